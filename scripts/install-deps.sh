@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Yearsmith needs on Debian 12 or
+# Ubuntu (22.04 or later), through sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev fonts-dejavu-core
+  googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-dev
+  xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils
+  poppler-utils
+)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace document_window {
+
+// The document text of an editor: its characters exactly as they stand (a
+// non-breaking space or U+2028 included), lines separated by CR LF.
+QString ReadDocumentText(const QPlainTextEdit& editor);
+
+// Replaces the editor's whole text. CR LF, a lone CR and a lone LF each
+// start a new line.
+void ReplaceDocumentText(QPlainTextEdit& editor, const QString& text);
+
+} // namespace document_window

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "generator/generation_run.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace platform {
+class Prompts;
+class Clipboard;
+} // namespace platform
+
+namespace document_window {
+
+class FileCommands;
+class EditCommands;
+class InputWindowLink;
+
+// The document window: a menu-driven editor whose whole client area is the
+// text area txtEdit. The text of txtEdit is the document.
+class frmResults : public QMainWindow, public generator::DocumentText {
+    Q_OBJECT
+
+public:
+    static inline const QString UntitledCaption = QStringLiteral("Document - Yearsmith");
+    static inline const QString CaptionSuffix = QStringLiteral(" - Yearsmith");
+
+    frmResults(platform::Prompts& prompts, platform::Clipboard& clipboard,
+               InputWindowLink& inputWindow, QWidget* parent = nullptr);
+    ~frmResults() override;
+
+    // The whole document text, lines separated by CR LF.
+    QString documentText() override;
+    // Replaces the whole document text; the change marks the document as
+    // changed (txtEdit_Change).
+    void replaceDocumentText(const QString& text) override;
+
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+    QPlainTextEdit* txtEdit() const { return txtEdit_; }
+    FileCommands& fileCommands() { return *fileCommands_; }
+    EditCommands& editCommands() { return *editCommands_; }
+
+    // The window's state, alongside its controls.
+    bool DocumentChanged = false;  // changed since loaded or last cleared by a file command
+    bool SaveCancelled = false;    // the last Save As ended without writing the file
+    QString FindString;            // the text last asked for by Find
+
+    // The menu tree, in display order.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFilePrint = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditFind = nullptr;
+    QAction* mnuEditFindNext = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+protected:
+    // Form_Unload: the save question may keep the window open.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void txtEdit_Change();
+    void mnuFileExit_Click();
+
+    QPlainTextEdit* txtEdit_ = nullptr;
+    std::unique_ptr<FileCommands> fileCommands_;
+    std::unique_ptr<EditCommands> editCommands_;
+};
+
+} // namespace document_window

@@ -1,0 +1,2 @@
+#pragma once
+// The fixed catalogue of event texts, one table per category.

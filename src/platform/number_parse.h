@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// The number at the start of a text: leading blanks (spaces and tabs), an
+// optional sign, digits, a decimal point and a fraction. Whatever follows is
+// ignored. There is no exponent, no hexadecimal and no blank inside the
+// number. A text that does not start with a number reads as 0.
+double NumberFromText(QStringView text);
+
+// To the nearest 16-bit integer, a half going to the even neighbour
+// (2.5 -> 2, 3.5 -> 4). Outside -32768..32767 (or not a number) there is no
+// result: the caller sees the overflow, nothing wraps.
+std::optional<std::int16_t> ToInt16Rounded(double value);
+
+// The integer part towards minus infinity, as the random draws need it.
+std::optional<std::int16_t> ToInt16Floor(double value);
+
+// A non-negative number as at least five decimal digits, padded on the left
+// with zeros: 150 -> "00150", 0 -> "00000".
+QString FormatZeroPadded(int value);
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+
+namespace platform {
+
+enum class MsgIcon { None, Stop, Information, Exclamation };
+enum class MsgButtons { Ok, YesNoCancel };
+enum class MsgResult { Ok, Yes, No, Cancel };
+
+// Everything a modal message box shows. Tests compare it whole.
+struct MessageBoxSpec {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgResult defaultButton = MsgResult::Ok;
+
+    friend bool operator==(const MessageBoxSpec&, const MessageBoxSpec&) = default;
+};
+
+// A file dialog's settings. `filter` is a list of description and pattern
+// pairs joined by "|", for example "Text Files(*.txt)|*.txt".
+struct FileDialogSpec {
+    QString filter;
+    QString fileName;               // the name offered when the dialog opens
+    bool confirmOverwrite = false;  // save dialog: ask before overwriting
+    bool folderMustExist = false;   // save dialog: refuse a folder that does not exist
+
+    friend bool operator==(const FileDialogSpec&, const FileDialogSpec&) = default;
+};
+
+// The modal boxes and dialogs the program shows. The program uses the Qt
+// implementation (QtPrompts); tests script the user's answers.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual MsgResult messageBox(const MessageBoxSpec& box) = 0;
+    // The typed text, or nothing when the user cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> openFileName(const FileDialogSpec& dialog) = 0;
+    virtual std::optional<QString> saveFileName(const FileDialogSpec& dialog) = 0;
+    // The printer dialog without selection, page range or print-to-file
+    // choices; true when the user chose to print.
+    virtual bool printerDialog(QPrinter& printer) = 0;
+};
+
+} // namespace platform
