@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils
   poppler-utils
+  desktop-file-utils appstream libxml2-utils dpkg-dev file
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch tree, validates its desktop entry, icon and
+# AppStream metadata, then builds the Debian package and checks its contents
+# and dependencies. Usage: scripts/check-package.sh BUILD_DIR
+set -euo pipefail
+build=${1:?build directory}
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+app=org.yearsmith.Yearsmith
+for f in usr/bin/yearsmith \
+         usr/share/applications/$app.desktop \
+         usr/share/metainfo/$app.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/$app.svg \
+         usr/share/icons/hicolor/256x256/apps/$app.png; do
+  [ -e "$stage/$f" ] || { echo "missing from the installed tree: /$f"; exit 1; }
+done
+desktop-file-validate "$stage/usr/share/applications/$app.desktop"
+appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/$app.metainfo.xml"
+xmllint --noout "$stage/usr/share/icons/hicolor/scalable/apps/$app.svg"
+
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/yearsmith_*.deb | head -n 1)
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/yearsmith ./usr/share/applications/$app.desktop \
+         ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app.svg; do
+  grep -q " $f\$" <<<"$contents" || { echo "missing from $deb: $f"; exit 1; }
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6printsupport6 libqt6core6 libc6 libstdc++6; do
+  grep -q "$lib" <<<"$depends" || { echo "$deb does not depend on $lib: $depends"; exit 1; }
+done
+echo "package ok: $(basename "$deb") depends on: $depends"
