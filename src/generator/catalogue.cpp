@@ -1,1 +1,2 @@
-// placeholder
+// The catalogue is constant data; its tables live in catalogue.h.
+#include "generator/catalogue.h"

@@ -8,6 +8,10 @@
 
 namespace generator {
 
+namespace catalogue {
+struct EventTable;
+}
+
 // The generator's shared state and procedures. One instance lives as long as
 // the program; nothing resets it between generations. The procedures return
 // nothing: a draw leaves its result in RollResult, the event procedures
@@ -52,6 +56,9 @@ public:
     platform::RandomSource& random() { return random_; }
 
 private:
+    // One draw with the table's bounds; appends the text for RollResult.
+    void AppendFrom(const catalogue::EventTable& table);
+
     platform::RandomSource& random_;
 };
 
