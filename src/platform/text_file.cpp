@@ -1,1 +1,261 @@
-// placeholder
+#include "platform/text_file.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <array>
+#include <new>
+
+namespace platform {
+namespace {
+
+constexpr char16_t CR = u'\r';
+constexpr char16_t LF = u'\n';
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+
+// Windows-1252 from 0x80 to 0x9F. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters
+// of the same value, so that every byte comes back unchanged. The other
+// bytes are the same number in Unicode (0x00-0x7F and 0xA0-0xFF).
+constexpr std::array<char16_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString DecodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = (byte >= 0x80 && byte < 0xA0) ? Windows1252High[byte - 0x80] : char16_t(byte);
+    }
+    return text;
+}
+
+// The byte of `c` in Windows-1252, or -1 when it has none.
+int Windows1252Byte(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (std::size_t i = 0; i < Windows1252High.size(); ++i) {
+        if (Windows1252High[i] == c)
+            return int(0x80 + i);
+    }
+    return -1;
+}
+
+// Valid UTF-8, or nothing. An initial mark is not part of `bytes` here, so
+// a second one is kept as a character.
+std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The kind of the first line break in `text`; CR LF when there is none.
+LineBreak FirstBreakKind(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == LF)
+            return LineBreak::Lf;
+        if (text[i] == CR)
+            return (i + 1 < text.size() && text[i + 1] == LF) ? LineBreak::CrLf : LineBreak::Cr;
+    }
+    return LineBreak::CrLf;
+}
+
+// True when every line break of `text` is CR LF already.
+bool OnlyCrLfBreaks(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    for (; p != end; ++p) {
+        if (*p == CR) {
+            if (p + 1 == end || p[1] != LF)
+                return false;
+            ++p;
+        } else if (*p == LF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `text` with every break (CR LF, a lone CR, a lone LF) written as `kind`.
+QString WithBreaks(QStringView text, LineBreak kind)
+{
+    QString out;
+    out.reserve(kind == LineBreak::CrLf ? text.size() + text.size() / 16 + 16 : text.size());
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    const char16_t* run = p;  // start of the characters not copied yet
+    for (; p != end; ++p) {
+        if (*p != CR && *p != LF)
+            continue;
+        out.append(QStringView(run, p - run));
+        if (*p == CR && p + 1 != end && p[1] == LF)
+            ++p;
+        switch (kind) {
+        case LineBreak::CrLf: out.append(u"\r\n"); break;
+        case LineBreak::Lf: out.append(QChar(LF)); break;
+        case LineBreak::Cr: out.append(QChar(CR)); break;
+        }
+        run = p + 1;
+    }
+    out.append(QStringView(run, end - run));
+    return out;
+}
+
+QByteArray EncodeUtf8(QStringView text, LineBreak kind, bool bom)
+{
+    QByteArray bytes = (kind == LineBreak::CrLf && OnlyCrLfBreaks(text))
+                           ? text.toUtf8()
+                           : WithBreaks(text, kind).toUtf8();
+    if (bom)
+        bytes.prepend(Utf8Bom);
+    return bytes;
+}
+
+std::optional<QByteArray> EncodeWindows1252(QStringView text, LineBreak kind)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() + (kind == LineBreak::CrLf ? text.size() / 16 : 0));
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    for (; p != end; ++p) {
+        if (*p == CR || *p == LF) {
+            if (*p == CR && p + 1 != end && p[1] == LF)
+                ++p;
+            switch (kind) {
+            case LineBreak::CrLf: bytes.append("\r\n", 2); break;
+            case LineBreak::Lf: bytes.append('\n'); break;
+            case LineBreak::Cr: bytes.append('\r'); break;
+            }
+            continue;
+        }
+        const int byte = Windows1252Byte(*p);
+        if (byte < 0)
+            return std::nullopt;
+        bytes.append(char(byte));
+    }
+    return bytes;
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("platform::TextFile", text);
+}
+
+} // namespace
+
+DecodedText DecodeText(QByteArrayView bytes)
+{
+    DecodedText result;
+    const bool bom = bytes.startsWith(QByteArrayView(Utf8Bom));
+    if (std::optional<QString> utf8 = DecodeStrictUtf8(bom ? bytes.sliced(Utf8Bom.size()) : bytes)) {
+        result.text = std::move(*utf8);
+        result.format.encoding = bom ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+    } else {
+        result.text = DecodeWindows1252(bytes);
+        result.format.encoding = TextEncoding::Windows1252;
+    }
+    result.format.lineBreak = FirstBreakKind(result.text);
+    if (!OnlyCrLfBreaks(result.text))
+        result.text = WithBreaks(result.text, LineBreak::CrLf);
+    return result;
+}
+
+std::optional<QByteArray> EncodeText(QStringView text, const TextFileFormat& format)
+{
+    switch (format.encoding) {
+    case TextEncoding::Utf8: return EncodeUtf8(text, format.lineBreak, false);
+    case TextEncoding::Utf8WithBom: return EncodeUtf8(text, format.lineBreak, true);
+    case TextEncoding::Windows1252: return EncodeWindows1252(text, format.lineBreak);
+    }
+    return std::nullopt;
+}
+
+ReadResult ReadTextFile(const QString& path, qint64 maxBytes)
+{
+    ReadResult read;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        read.result = FileResult::failure(tr("The file does not exist."));
+        return read;
+    }
+    if (info.isDir()) {
+        read.result = FileResult::failure(tr("It is a folder, not a file."));
+        return read;
+    }
+    // A device or a pipe could block or never end: only plain files are read.
+    if (!info.isFile()) {
+        read.result = FileResult::failure(tr("It is not a regular file."));
+        return read;
+    }
+    if (info.size() > maxBytes) {
+        read.result = FileResult::failure(tr("The file is too large to open."));
+        return read;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.result = FileResult::failure(file.errorString());
+        return read;
+    }
+    try {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            read.result = FileResult::failure(file.errorString());
+            return read;
+        }
+        if (bytes.size() > maxBytes) {
+            read.result = FileResult::failure(tr("The file is too large to open."));
+            return read;
+        }
+        read.document = DecodeText(bytes);
+    } catch (const std::bad_alloc&) {
+        read.document = {};
+        read.result = FileResult::failure(tr("The file is too large to open."));
+    }
+    return read;
+}
+
+FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes)
+{
+    // QSaveFile renames its temporary file over the target: run as root, it
+    // would replace a device or a read-only file, so look at the target first.
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir())
+            return FileResult::failure(tr("It is a folder, not a file."));
+        if (!info.isFile())
+            return FileResult::failure(tr("It is not a regular file."));
+        const QFile::Permissions writable =
+            QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        if (!(info.permissions() & writable))
+            return FileResult::failure(tr("The file is read-only."));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileResult::failure(file.errorString());
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return FileResult::failure(why);
+    }
+    if (!file.commit())
+        return FileResult::failure(file.errorString());
+    return {};
+}
+
+} // namespace platform

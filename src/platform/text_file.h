@@ -1,1 +1,74 @@
 #pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace platform {
+
+// How a document file stores its characters.
+enum class TextEncoding {
+    Utf8,         // UTF-8 without a byte-order mark
+    Utf8WithBom,  // UTF-8 starting with the mark EF BB BF
+    Windows1252,  // one byte per character; every byte value has a character
+};
+
+// The kind of line break a file uses.
+enum class LineBreak { CrLf, Lf, Cr };
+
+// What a document file looked like, so that saving writes it back alike. A
+// new document is UTF-8 with CR LF.
+struct TextFileFormat {
+    TextEncoding encoding = TextEncoding::Utf8;
+    LineBreak lineBreak = LineBreak::CrLf;
+
+    friend bool operator==(const TextFileFormat&, const TextFileFormat&) = default;
+};
+
+// A file's text, lines separated by CR LF, and the format it came in.
+struct DecodedText {
+    QString text;
+    TextFileFormat format;
+};
+
+// Bytes to text. Valid UTF-8 (with or without a mark) is read as UTF-8,
+// anything else as Windows-1252. The first line break found (CR LF, LF or
+// CR) gives the file's kind; every break of the text becomes CR LF.
+DecodedText DecodeText(QByteArrayView bytes);
+
+// Text to bytes in `format`: every line break of the text (CR LF, a lone CR
+// or a lone LF) is written as the format's kind. Nothing when a character
+// cannot be written in the format's encoding (only Windows-1252 can fail).
+std::optional<QByteArray> EncodeText(QStringView text, const TextFileFormat& format);
+
+// The outcome of reading or writing a file: on failure, why, as a sentence
+// for the user.
+struct FileResult {
+    bool ok = true;
+    QString reason;
+
+    static FileResult failure(const QString& why) { return {false, why}; }
+};
+
+struct ReadResult {
+    FileResult result;
+    DecodedText document;
+};
+
+// Files larger than this are not opened: the editor could not hold them.
+inline constexpr qint64 MaxTextFileBytes = qint64(1) << 30;
+
+// Reads and decodes a whole file. Only regular files of at most `maxBytes`
+// are read (never a folder, a device or a pipe).
+ReadResult ReadTextFile(const QString& path, qint64 maxBytes = MaxTextFileBytes);
+
+// Replaces the file at `path` with `bytes`, atomically: on any failure the
+// old file stays exactly as it was. A target that is not a regular file (a
+// folder, a device, a pipe) or that has no write permission at all is
+// refused, whoever runs the program. An existing file keeps its permissions.
+FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes);
+
+} // namespace platform

@@ -1,0 +1,346 @@
+// Document files: decoding, encoding and the atomic, checked write.
+#include "platform/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using platform::DecodeText;
+using platform::EncodeText;
+using platform::LineBreak;
+using platform::ReadTextFile;
+using platform::TextEncoding;
+using platform::TextFileFormat;
+using platform::WriteFileAtomically;
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(YEARSMITH_TEST_DATA_DIR "/text_files/") + QLatin1String(name);
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode;
+}
+
+// ---------------------------------------------------------------------------
+// Round trips: opening a file whose breaks are all of one kind and saving it
+// gives back the same bytes.
+
+struct RoundTripCase {
+    const char* file;
+    TextEncoding encoding;
+    LineBreak lineBreak;
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, OpeningAndSavingGivesBackTheSameBytes)
+{
+    const RoundTripCase& c = GetParam();
+    const QByteArray original = Bytes(Fixture(c.file));
+
+    const platform::ReadResult read = ReadTextFile(Fixture(c.file));
+    ASSERT_TRUE(read.result.ok) << read.result.reason.toStdString();
+    EXPECT_EQ(read.document.format.encoding, c.encoding);
+    EXPECT_EQ(read.document.format.lineBreak, c.lineBreak);
+    // The document text separates its lines with CR LF, whatever the file used.
+    const QString& text = read.document.text;
+    EXPECT_EQ(text.count(QLatin1Char('\r')), text.count(QLatin1Char('\n')));
+    EXPECT_EQ(text.count(QLatin1Char('\r')), text.count(QLatin1String("\r\n")));
+
+    const std::optional<QByteArray> encoded = EncodeText(text, read.document.format);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_EQ(*encoded, original);
+
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+    ASSERT_TRUE(WriteFileAtomically(copy, *encoded).ok);
+    EXPECT_EQ(Bytes(copy), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"utf8_bom_crlf.txt", TextEncoding::Utf8WithBom, LineBreak::CrLf},
+        RoundTripCase{"utf8_lf.txt", TextEncoding::Utf8, LineBreak::Lf},
+        RoundTripCase{"utf8_cr_no_final_break.txt", TextEncoding::Utf8, LineBreak::Cr},
+        RoundTripCase{"utf8_crlf_no_final_break.txt", TextEncoding::Utf8, LineBreak::CrLf},
+        RoundTripCase{"utf8_double_bom_lf.txt", TextEncoding::Utf8WithBom, LineBreak::Lf},
+        RoundTripCase{"cp1252_all_bytes_crlf.txt", TextEncoding::Windows1252, LineBreak::CrLf},
+        RoundTripCase{"cp1252_all_bytes_lf.txt", TextEncoding::Windows1252, LineBreak::Lf},
+        RoundTripCase{"cp1252_all_bytes_cr.txt", TextEncoding::Windows1252, LineBreak::Cr},
+        RoundTripCase{"cp1252_utf8_bom_then_invalid.txt", TextEncoding::Windows1252, LineBreak::CrLf},
+        RoundTripCase{"empty.txt", TextEncoding::Utf8, LineBreak::CrLf},
+        RoundTripCase{"one_line_no_break.txt", TextEncoding::Utf8, LineBreak::CrLf},
+        RoundTripCase{"only_breaks_lf.txt", TextEncoding::Utf8, LineBreak::Lf}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+        std::string name = info.param.file;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        }
+        return name;
+    });
+
+TEST(DecodeText, KeepsTheRareCharactersOfAUtf8File)
+{
+    const QString text = ReadTextFile(Fixture("utf8_lf.txt")).document.text;
+    EXPECT_TRUE(text.contains(QChar(0x0000)));
+    EXPECT_TRUE(text.contains(QChar(0x00A0)));
+    EXPECT_TRUE(text.contains(QChar(0x2028)));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\xF0\x9F\x90\x89")));  // outside the BMP
+    EXPECT_TRUE(text.startsWith(QLatin1String("Year 00001 AC ")));
+    // A second mark after the first is a character of the text.
+    EXPECT_TRUE(ReadTextFile(Fixture("utf8_double_bom_lf.txt")).document.text.startsWith(QChar(0xFEFF)));
+}
+
+TEST(DecodeText, Windows1252TableMatchesTheCodePageAndKeepsTheUndefinedBytes)
+{
+    EXPECT_EQ(DecodeText("\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF").text,
+              QString::fromUtf16(u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00A0\u00FF"));
+
+    QStringDecoder icu("windows-1252");
+    if (!icu.isValid())
+        GTEST_SKIP() << "this Qt has no Windows-1252 codec to compare with";
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char byte = char(b);
+        const QString ours = DecodeText(QByteArrayView(&byte, 1)).text;
+        const QString theirs = icu.decode(QByteArrayView(&byte, 1));
+        EXPECT_EQ(ours, theirs) << "byte " << b;
+    }
+}
+
+TEST(DecodeText, InvalidUtf8OpensAsWindows1252)
+{
+    for (const QByteArray& bytes : {QByteArray("caf\xC3"), QByteArray("\xC0\xAF"), QByteArray("\xED\xA0\x80"),
+                                    QByteArray("\xF4\x90\x80\x80"), QByteArray("ok\xFF")}) {
+        const platform::DecodedText decoded = DecodeText(bytes);
+        EXPECT_EQ(decoded.format.encoding, TextEncoding::Windows1252) << bytes.toHex().constData();
+        EXPECT_EQ(decoded.text.size(), bytes.size());
+        EXPECT_EQ(EncodeText(decoded.text, decoded.format), bytes);
+    }
+}
+
+TEST(DecodeText, MixedBreaksFollowTheFirstOne)
+{
+    struct Case {
+        QByteArray file;
+        LineBreak kind;
+        QByteArray saved;
+    };
+    for (const Case& c : {Case{"a\nb\r\nc\rd", LineBreak::Lf, "a\nb\nc\nd"},
+                          Case{"a\r\nb\nc\r", LineBreak::CrLf, "a\r\nb\r\nc\r\n"},
+                          Case{"a\rb\r\n\n", LineBreak::Cr, "a\rb\r\r"},
+                          Case{"\r\r\n", LineBreak::Cr, "\r\r"}}) {
+        const platform::DecodedText decoded = DecodeText(c.file);
+        EXPECT_EQ(decoded.format.lineBreak, c.kind) << c.file.toStdString();
+        EXPECT_FALSE(decoded.text.contains(QRegularExpression(QStringLiteral("\r(?!\n)|(?<!\r)\n"))));
+        EXPECT_EQ(EncodeText(decoded.text, decoded.format), c.saved) << c.file.toStdString();
+    }
+}
+
+TEST(EncodeText, NewDocumentIsUtf8WithCrLf)
+{
+    const TextFileFormat fresh;
+    EXPECT_EQ(EncodeText(u"\u20AC one\r\ntwo", fresh), QByteArray("\xE2\x82\xAC one\r\ntwo"));
+    // Breaks a caller left lone are written as the format's kind too.
+    EXPECT_EQ(EncodeText(u"a\nb\rc", fresh), QByteArray("a\r\nb\r\nc"));
+}
+
+TEST(EncodeText, Windows1252RefusesWhatItCannotHold)
+{
+    const TextFileFormat cp1252{TextEncoding::Windows1252, LineBreak::CrLf};
+    EXPECT_EQ(EncodeText(u"\u20AC\u0178\u00FF\u0081", cp1252), QByteArray("\x80\x9F\xFF\x81"));
+    EXPECT_FALSE(EncodeText(u"dragon \u4E16", cp1252).has_value());
+    EXPECT_FALSE(EncodeText(u"\u0080", cp1252).has_value());  // 0x80 is the euro sign there
+    EXPECT_FALSE(EncodeText(u"\u2028", cp1252).has_value());
+}
+
+// ---------------------------------------------------------------------------
+// Reading: only regular files, never too large ones.
+
+TEST(ReadTextFile, RefusesWhatIsNotAReadableFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString large = dir.filePath(QStringLiteral("large.txt"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(platform::MaxTextFileBytes + 1));  // sparse: costs no disk
+    }
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    for (const Case& c : {Case{dir.path(), QStringLiteral("It is a folder, not a file.")},
+                          Case{fifo, QStringLiteral("It is not a regular file.")},
+                          Case{dir.filePath(QStringLiteral("missing.txt")), QStringLiteral("The file does not exist.")},
+                          Case{large, QStringLiteral("The file is too large to open.")}}) {
+        const platform::ReadResult read = ReadTextFile(c.path);
+        EXPECT_FALSE(read.result.ok) << c.path.toStdString();
+        EXPECT_EQ(read.result.reason, c.reason);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Writing: atomic, never over something that is not a writable regular file.
+
+const QByteArray OldBytes("old\r\ncontent \x80\xFF\r\n");
+
+TEST(WriteFileAtomically, CreatesAndReplacesKeepingPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc"));  // no extension: kept as given
+    ASSERT_TRUE(WriteFileAtomically(path, "first").ok);
+    EXPECT_EQ(Bytes(path), QByteArray("first"));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "second").ok);
+    EXPECT_EQ(Bytes(path), QByteArray("second"));
+    EXPECT_EQ(Mode(path) & 07777, mode_t(0640));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc")});
+}
+
+TEST(WriteFileAtomically, RefusesTargetsThatAreNotWritableRegularFiles)
+{
+    QTemporaryDir dir;
+    const QString readOnly = dir.filePath(QStringLiteral("read-only.txt"));
+    Put(readOnly, OldBytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    struct Case {
+        QString path;
+        QString reason;
+        mode_t type;
+    };
+    for (const Case& c : {Case{readOnly, QStringLiteral("The file is read-only."), S_IFREG},
+                          Case{fifo, QStringLiteral("It is not a regular file."), S_IFIFO},
+                          Case{folder, QStringLiteral("It is a folder, not a file."), S_IFDIR}}) {
+        const platform::FileResult result = WriteFileAtomically(c.path, "new text");
+        EXPECT_FALSE(result.ok) << c.path.toStdString();
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(Mode(c.path) & S_IFMT, c.type) << c.path.toStdString();
+    }
+    EXPECT_EQ(Bytes(readOnly), OldBytes);
+    EXPECT_EQ(Mode(readOnly) & 07777, mode_t(0444));
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+TEST(WriteFileAtomically, FolderThatDoesNotExistIsReported)
+{
+    QTemporaryDir dir;
+    const platform::FileResult result =
+        WriteFileAtomically(dir.filePath(QStringLiteral("no/such/folder/doc.txt")), "text");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+}
+
+// A tmpfs mounted for one test: a real disk that can be filled or made
+// read-only. Mounting needs root (or the capability); without it the test
+// is skipped.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& dir) : dir_(QFile::encodeName(dir))
+    {
+        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(dir_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly()
+    {
+        return ::mount("tmpfs", dir_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+
+private:
+    QByteArray dir_;
+    bool mounted_ = false;
+};
+
+TEST(WriteFileAtomically, FullDiskLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
+    Put(path, OldBytes);
+    {
+        QFile filler(dir.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const platform::FileResult result = WriteFileAtomically(path, QByteArray(48 * 1024, 'y'));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(Bytes(path), OldBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("chronicle.txt"), QStringLiteral("filler")}));
+}
+
+TEST(WriteFileAtomically, FolderThatCannotBeWrittenLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    SmallDisk disk(dir.path());
+    const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
+    if (disk.mounted()) {
+        Put(path, OldBytes);
+        ASSERT_TRUE(disk.makeReadOnly());
+    } else if (::geteuid() != 0) {
+        Put(path, OldBytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    } else {
+        GTEST_SKIP() << "root can write every folder here, and no tmpfs can be mounted";
+    }
+    const platform::FileResult result = WriteFileAtomically(path, "new text");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(Bytes(path), OldBytes);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+}
+
+} // namespace
