@@ -1,0 +1,37 @@
+#pragma once
+
+#include "chronicle/year_labels.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace chronicle {
+
+// An event the user fixed at a year.
+struct Pin {
+    QString realm;  // the realm it belongs to; empty: every realm
+    std::int16_t year = 0;
+    QString text;
+};
+
+enum class Format { Text, Markdown, Csv, Json };
+
+enum class LineEnd { CrLf, Lf };
+
+// Everything a world chronicle is made from, checked.
+struct ChronicleRequest {
+    QStringList realms;  // in the order named; at least one
+    std::int16_t from = 0;
+    std::int16_t to = 0;
+    std::int16_t increment = 100;  // 0 or more
+    std::vector<Pin> pins;         // in the order given
+    Eras eras;
+    Format format = Format::Text;
+    LineEnd lineEnd = LineEnd::CrLf;  // text and csv
+    std::uint32_t seed = 0;
+};
+
+} // namespace chronicle

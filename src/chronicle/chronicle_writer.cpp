@@ -1,0 +1,58 @@
+#include "chronicle/chronicle_writer.h"
+
+#include "chronicle/format_writer.h"
+#include "chronicle/world_timeline.h"
+
+namespace chronicle {
+
+FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& output)
+    : request(request), output(output), labels(request.eras), severalRealms(request.realms.size() > 1)
+{
+    realmNames.reserve(static_cast<std::size_t>(request.realms.size()));
+    for (const QString& name : request.realms)
+        realmNames.push_back(name.toStdString());
+}
+
+void AppendUtf8(std::string& out, QStringView text)
+{
+    // The catalogue is plain ASCII: copy it directly; anything else goes
+    // through Qt's encoder.
+    const qsizetype size = text.size();
+    const QChar* chars = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray rest = text.sliced(i).toUtf8();
+            out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+            return;
+        }
+        out.push_back(static_cast<char>(c));
+    }
+}
+
+bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
+{
+    OutputBuffer output(sink);
+    const FormatContext context(request, output);
+    std::unique_ptr<FormatWriter> writer;
+    switch (request.format) {
+    case Format::Text: writer = MakeTextWriter(context); break;
+    case Format::Markdown: writer = MakeMarkdownWriter(context); break;
+    case Format::Csv: writer = MakeCsvWriter(context); break;
+    case Format::Json: writer = MakeJsonWriter(context); break;
+    }
+
+    WorldTimeline timeline(request);
+    writer->begin();
+    while (const ChronicleLine* line = timeline.next()) {
+        writer->line(*line);
+        output.maybeFlush();
+        if (output.failed())
+            return false;
+    }
+    writer->end();
+    output.flush();
+    return !output.failed() && sink.finish();
+}
+
+} // namespace chronicle

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "chronicle/year_labels.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace chronicle {
+
+// The inputs of a chronicle as the user typed them; an option that was not
+// given is an empty text.
+struct WindowTexts {
+    QStringList realmNames;
+    QString yearEstablished;
+    QString currentYear;
+    QString increment;
+};
+
+// The founding year, current year and increment after the checks passed.
+struct CheckedYears {
+    std::int16_t from = 0;
+    std::int16_t to = 0;
+    std::int16_t increment = 0;  // 0 or more; 0 walks in steps of 1
+};
+
+// The checks of the input window, in its order and with its messages: a name
+// (every realm name must be non-empty), the current year, the year
+// established, the increment, then the order and range of the years. The
+// increment matters only when there is a walk: when the two years differ, an
+// increment below 0 or beyond the 16-bit range is refused. Returns the
+// message of the first check that fails.
+std::variant<CheckedYears, QString> CheckWindowInputs(const WindowTexts& texts);
+
+// "AFTER,BEFORE": each name 1 to 6 letters or digits.
+std::variant<Eras, QString> ParseEras(const QString& text);
+
+// A whole number 0..4294967295.
+std::optional<std::uint32_t> ParseSeed(const QString& text);
+
+} // namespace chronicle

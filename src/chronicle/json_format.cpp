@@ -1,0 +1,81 @@
+// The json format: one array of objects, one object per line of the
+// chronicle (opening and closing lines included), each with the fields
+// "realm", "year" (a number, counted in its era), "era", "category" and
+// "event", one object to a line of output.
+#include "chronicle/format_writer.h"
+
+#include <string_view>
+
+namespace chronicle {
+
+namespace {
+
+void AppendString(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+class JsonWriter final : public FormatWriter {
+public:
+    explicit JsonWriter(const FormatContext& context) : context_(context) {}
+
+    void begin() override { context_.output.bytes() += "["; }
+
+    void line(const ChronicleLine& line) override
+    {
+        std::string& out = context_.output.bytes();
+        out += first_ ? "\n" : ",\n";
+        first_ = false;
+        out += "{\"realm\": ";
+        AppendString(out, context_.realmNames[static_cast<std::size_t>(line.realm)]);
+        out += ", \"year\": ";
+        out += std::to_string(YearInEra(line.year));
+        out += ", \"era\": ";
+        AppendString(out, context_.labels.era(line.year));
+        out += ", \"category\": ";
+        text_.clear();
+        AppendUtf8(text_, KindName(line.kind));
+        AppendString(out, text_);
+        out += ", \"event\": ";
+        text_.clear();
+        AppendUtf8(text_, line.text);
+        AppendString(out, text_);
+        out += '}';
+    }
+
+    void end() override { context_.output.bytes() += "\n]\n"; }
+
+private:
+    const FormatContext& context_;
+    std::string text_;
+    bool first_ = true;
+};
+
+} // namespace
+
+std::unique_ptr<FormatWriter> MakeJsonWriter(const FormatContext& context)
+{
+    return std::make_unique<JsonWriter>(context);
+}
+
+} // namespace chronicle

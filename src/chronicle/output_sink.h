@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace chronicle {
+
+// Where the bytes of a chronicle go.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // False when the bytes could not be written.
+    virtual bool write(std::string_view bytes) = 0;
+    // Called once after the last write: false when the output could not be
+    // completed.
+    virtual bool finish() = 0;
+    // What went wrong, for the user.
+    virtual QString errorText() const = 0;
+};
+
+// Writes to a C stream (standard output).
+class StreamSink final : public ByteSink {
+public:
+    explicit StreamSink(std::FILE* stream) : stream_(stream) {}
+    bool write(std::string_view bytes) override;
+    bool finish() override;
+    QString errorText() const override;
+
+private:
+    std::FILE* stream_;
+    int error_ = 0;
+};
+
+// Writes a file atomically: the file appears, or is replaced, whole when the
+// chronicle is complete, and is left as it was when anything fails.
+class SaveFileSink final : public ByteSink {
+public:
+    // Opens the file. A target that exists and is not a regular file (a
+    // folder, a device, a pipe) is refused; so is one that cannot be written.
+    static std::unique_ptr<SaveFileSink> open(const QString& path, QString& error);
+
+    bool write(std::string_view bytes) override;
+    bool finish() override;
+    QString errorText() const override;
+
+private:
+    explicit SaveFileSink(const QString& path) : file_(path) {}
+    QSaveFile file_;
+};
+
+// Drops everything (for measurements).
+class NullSink final : public ByteSink {
+public:
+    bool write(std::string_view bytes) override
+    {
+        written += bytes.size();
+        return true;
+    }
+    bool finish() override { return true; }
+    QString errorText() const override { return {}; }
+    std::size_t written = 0;
+};
+
+// Collects the bytes of many small appends and hands them to the sink in
+// large blocks. The first failure sticks: later appends are dropped.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(ByteSink& sink);
+    std::string& bytes() { return buffer_; }
+    // Hands the collected bytes on once there are enough of them.
+    void maybeFlush()
+    {
+        if (buffer_.size() >= kBlock)
+            flush();
+    }
+    void flush();
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    ByteSink& sink_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+} // namespace chronicle

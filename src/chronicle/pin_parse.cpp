@@ -1,0 +1,52 @@
+#include "chronicle/pin_parse.h"
+
+#include <QRegularExpression>
+
+namespace chronicle {
+
+std::variant<Pin, QString> ParsePin(const QString& spec, const QStringList& realms,
+                                    std::int16_t from, std::int16_t to)
+{
+    // The realm part is the shortest prefix before "@YEAR:", so a realm name
+    // may itself hold an "@" and the text may hold anything.
+    static const QRegularExpression kPlain(QStringLiteral("^([+-]?[0-9]+):(.*)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression kWithRealm(QStringLiteral("^(.*?)@([+-]?[0-9]+):(.*)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    bool named = false;
+    QString realm;
+    QString yearText;
+    QString text;
+    if (const QRegularExpressionMatch plain = kPlain.match(spec); plain.hasMatch()) {
+        yearText = plain.captured(1);
+        text = plain.captured(2);
+    } else if (const QRegularExpressionMatch withRealm = kWithRealm.match(spec); withRealm.hasMatch()) {
+        named = true;
+        realm = withRealm.captured(1);
+        yearText = withRealm.captured(2);
+        text = withRealm.captured(3);
+    } else {
+        return QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(spec);
+    }
+
+    if (text.isEmpty())
+        return QStringLiteral("The pin \"%1\" has no event text").arg(spec);
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return QStringLiteral("The pin \"%1\" must be one line").arg(spec);
+    if (named && !realms.contains(realm)) {
+        return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")
+            .arg(spec, realm);
+    }
+
+    bool ok = false;
+    const long long year = yearText.toLongLong(&ok);
+    if (!ok || year < from || year > to) {
+        return QStringLiteral("The pinned year %1 lies outside the chronicle, which runs from %2 to %3")
+            .arg(yearText)
+            .arg(from)
+            .arg(to);
+    }
+    return Pin{realm, static_cast<std::int16_t>(year), text};
+}
+
+} // namespace chronicle

@@ -1,0 +1,76 @@
+#include "chronicle/realm_walker.h"
+
+#include <algorithm>
+
+namespace chronicle {
+
+RealmWalker::RealmWalker(int realm, const ChronicleRequest& request)
+    : random_(request.seed, static_cast<std::uint32_t>(realm)),
+      module_(random_),
+      increment_(request.increment)
+{
+    const QString& name = request.realms.at(realm);
+    for (const Pin& pin : request.pins) {
+        if (pin.realm.isEmpty() || pin.realm == name)
+            pins_.push_back(&pin);
+    }
+    std::stable_sort(pins_.begin(), pins_.end(),
+                     [](const Pin* a, const Pin* b) { return a->year < b->year; });
+    module_.WalkYear = request.from;
+    module_.EndYear = request.to;
+    line_.realm = realm;
+}
+
+bool RealmWalker::advance()
+{
+    static constexpr QStringView kBeginning = u"Beginning of Recorded History.";
+    static constexpr QStringView kCurrent = u"Current Year.";
+
+    switch (stage_) {
+    case Stage::Opening:
+        stage_ = Stage::Walking;
+        line_.year = module_.WalkYear;
+        line_.kind = LineKind::Beginning;
+        line_.text = kBeginning;
+        return true;
+    case Stage::Done:
+        return false;
+    case Stage::Walking:
+        break;
+    }
+
+    for (;;) {
+        if (nextPin_ < pins_.size() && pins_[nextPin_]->year == module_.WalkYear) {
+            const Pin& pin = *pins_[nextPin_++];
+            line_.year = pin.year;
+            line_.kind = LineKind::Pinned;
+            line_.text = pin.text;
+            return true;
+        }
+        if (module_.WalkYear >= module_.EndYear)
+            break;
+
+        module_.RollRange(increment_, 1);  // 1..increment; always 1 for 0
+        const int reached = int{module_.WalkYear} + module_.RollResult;
+        if (nextPin_ < pins_.size() && reached >= pins_[nextPin_]->year) {
+            module_.WalkYear = pins_[nextPin_]->year;
+            continue;
+        }
+        if (reached > module_.EndYear)
+            break;  // past the current year (and so never past 32767 either)
+        module_.WalkYear = static_cast<std::int16_t>(reached);
+        module_.EntryText.resize(0);  // keeps its room: no allocation per line
+        line_.kind = DrawEvent(module_);
+        line_.year = module_.WalkYear;
+        line_.text = module_.EntryText;
+        return true;
+    }
+
+    stage_ = Stage::Done;
+    line_.year = module_.EndYear;
+    line_.kind = LineKind::Current;
+    line_.text = kCurrent;
+    return true;
+}
+
+} // namespace chronicle

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "chronicle/chronicle_request.h"
+#include "chronicle/event_draw.h"
+#include "chronicle/seeded_random.h"
+#include "generator/module1.h"
+
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace chronicle {
+
+// One line of a chronicle. The text is the event without the label; it stays
+// valid until its walker moves on.
+struct ChronicleLine {
+    int realm = 0;  // index into the realms, in the order named
+    std::int16_t year = 0;
+    LineKind kind = LineKind::Beginning;
+    QStringView text;
+};
+
+// The chronicle of one realm, one line at a time: the opening line, the event
+// lines of the random walk from the founding year to the current year, the
+// closing line. The walk and its draws are the generator's own (Module1), fed
+// by the realm's seeded sequence, so without pins a realm's lines are those of
+// the desktop program for the same sequence.
+//
+// A pinned year is never stepped over: a step that reaches or passes the next
+// pinned year ends at that year, which gets the pinned events (in the order
+// given, and no random event), and the walk goes on from there with a fresh
+// step. Pins at the founding year follow the opening line; pins at the current
+// year come before the closing line.
+class RealmWalker {
+public:
+    RealmWalker(int realm, const ChronicleRequest& request);
+    RealmWalker(const RealmWalker&) = delete;
+    RealmWalker& operator=(const RealmWalker&) = delete;
+
+    // Moves to the next line; false when the chronicle has ended. The first
+    // call gives the opening line.
+    bool advance();
+    const ChronicleLine& line() const { return line_; }
+
+private:
+    enum class Stage { Opening, Walking, Done };
+
+    SeededRandom random_;
+    generator::Module1 module_;
+    std::int16_t increment_;
+    std::vector<const Pin*> pins_;  // this realm's pins, by year
+    std::size_t nextPin_ = 0;
+    Stage stage_ = Stage::Opening;
+    ChronicleLine line_;
+};
+
+} // namespace chronicle
