@@ -1,0 +1,135 @@
+// The inputs only the command line has: fixed events, era names, seeds; and
+// the year labels they shape.
+#include "chronicle/input_checks.h"
+#include "chronicle/pin_parse.h"
+#include "chronicle/seeded_random.h"
+#include "chronicle/year_labels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+
+namespace {
+
+struct PinCase {
+    const char* spec;
+    const char* realm;  // nullptr: refused
+    int year;
+    const char* text;  // or the start of the message
+};
+
+TEST(ChroniclePins, FormsAndRefusals)
+{
+    const QStringList realms = {QStringLiteral("Gondor"), QStringLiteral("Mordor@East")};
+    const PinCase cases[] = {
+        {"-150:Founding of the city.", "", -150, "Founding of the city."},
+        {"+12:Plus sign.", "", 12, "Plus sign."},
+        {"120:Text: with colon @ and at 5:x", "", 120, "Text: with colon @ and at 5:x"},
+        {"Gondor@0:Crowning.", "Gondor", 0, "Crowning."},
+        {"Mordor@East@-1:Realm name with @.", "Mordor@East", -1, "Realm name with @."},
+        {"Gondor@120:Last year.", "Gondor", 120, "Last year."},
+        {"No year here", nullptr, 0, "The pin \"No year here\" must have the form YEAR:TEXT or REALM@YEAR:TEXT"},
+        {"12.5:Half.", nullptr, 0, "The pin \"12.5:Half.\" must have the form"},
+        {"12:", nullptr, 0, "The pin \"12:\" has no event text"},
+        {"12:two\nlines", nullptr, 0, "The pin \"12:two\nlines\" must be one line"},
+        {"Rohan@12:x", nullptr, 0, "The pin \"Rohan@12:x\" names the realm \"Rohan\", which is not one of the realms given"},
+        {"@12:x", nullptr, 0, "The pin \"@12:x\" names the realm \"\""},
+        {"-151:Too early.", nullptr, 0, "The pinned year -151 lies outside the chronicle, which runs from -150 to 120"},
+        {"Gondor@121:Too late.", nullptr, 0, "The pinned year 121 lies outside the chronicle, which runs from -150 to 120"},
+        {"99999999999999999999:Huge.", nullptr, 0, "The pinned year 99999999999999999999 lies outside"},
+    };
+    for (const PinCase& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const auto parsed = chronicle::ParsePin(QString::fromUtf8(c.spec), realms, -150, 120);
+        if (c.realm) {
+            ASSERT_TRUE(std::holds_alternative<chronicle::Pin>(parsed)) << std::get<QString>(parsed).toStdString();
+            const auto& pin = std::get<chronicle::Pin>(parsed);
+            EXPECT_EQ(pin.realm, QString::fromUtf8(c.realm));
+            EXPECT_EQ(pin.year, c.year);
+            EXPECT_EQ(pin.text, QString::fromUtf8(c.text));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<QString>(parsed));
+            EXPECT_TRUE(std::get<QString>(parsed).startsWith(QString::fromUtf8(c.text)))
+                << std::get<QString>(parsed).toStdString();
+        }
+    }
+}
+
+TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
+{
+    struct Case {
+        const char* eras;
+        int year;
+        const char* label;
+    } const cases[] = {
+        {"AC,BC", -150, "00150 BC     "},
+        {"AC,BC", 0, "00000 AC     "},
+        {"AC,BC", 8241, "08241 AC     "},
+        {"AC,BC", -10000, "10000 BC     "},
+        {"CE,BCE", 33, "00033 CE      "},
+        {"CE,BCE", -33, "00033 BCE     "},
+        {"A,B", 7, "00007 A     "},
+        {"Æ2,ÅR", -7, "00007 ÅR     "},
+        {"AR6789,X", -1, "00001 X          "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.eras) + " " + std::to_string(c.year));
+        const auto parsed = chronicle::ParseEras(QString::fromUtf8(c.eras));
+        ASSERT_TRUE(std::holds_alternative<chronicle::Eras>(parsed));
+        const chronicle::YearLabels labels(std::get<chronicle::Eras>(parsed));
+        std::string label;
+        labels.appendLabel(label, static_cast<std::int16_t>(c.year));
+        EXPECT_EQ(label, c.label);
+        EXPECT_EQ(QString::fromStdString(label).size(), labels.width());
+    }
+    EXPECT_EQ(chronicle::YearLabels().width(), 13);
+}
+
+TEST(ChronicleEras, RefusedNames)
+{
+    for (const char* text : {"", "AC", "AC,", ",BC", "AC,BC,XX", "A C,BC", "AC,B-C", "SEVENNN,BC", "AC,BC "}) {
+        SCOPED_TRACE(text);
+        const auto parsed = chronicle::ParseEras(QString::fromUtf8(text));
+        ASSERT_TRUE(std::holds_alternative<QString>(parsed));
+        EXPECT_TRUE(std::get<QString>(parsed).contains(u"1 to 6 letters or digits"));
+    }
+}
+
+TEST(ChronicleSeeds, WholeNumbersOfThirtyTwoBits)
+{
+    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("0")), 0u);
+    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("4294967295")), 4294967295u);
+    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("007")), 7u);
+    for (const char* text : {"", "-1", "+1", "4294967296", "1.5", "1e3", " 1", "0x10", "99999999999999999999999"})
+        EXPECT_FALSE(chronicle::ParseSeed(QString::fromUtf8(text)).has_value()) << text;
+}
+
+TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)
+{
+    chronicle::SeededRandom a(42, 0);
+    chronicle::SeededRandom b(42, 0);
+    chronicle::SeededRandom otherRealm(42, 1);
+    chronicle::SeededRandom otherSeed(43, 0);
+    std::vector<float> first;
+    int sameRealm = 0;
+    int sameSeed = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const float value = a.next();
+        ASSERT_EQ(value, b.next());
+        ASSERT_GE(value, 0.0f);
+        ASSERT_LT(value, 1.0f);
+        // Every value is a whole number of 2^-24.
+        ASSERT_EQ(std::ldexp(double(value), 24), std::floor(std::ldexp(double(value), 24)));
+        sameRealm += value == otherRealm.next();
+        sameSeed += value == otherSeed.next();
+        first.push_back(value);
+    }
+    EXPECT_LT(sameRealm, 5);
+    EXPECT_LT(sameSeed, 5);
+    a.reseedFromClock();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(a.next(), first[static_cast<std::size_t>(i)]);
+}
+
+} // namespace

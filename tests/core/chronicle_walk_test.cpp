@@ -1,0 +1,209 @@
+// The walk of one realm with fixed events, and the merge of several realms
+// into one world timeline.
+#include "chronicle/chronicle_request.h"
+#include "chronicle/realm_walker.h"
+#include "chronicle/world_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using chronicle::LineKind;
+
+struct Line {
+    int realm;
+    int year;
+    LineKind kind;
+    QString text;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+void PrintTo(const Line& line, std::ostream* os)
+{
+    *os << line.realm << "@" << line.year << ":" << int(line.kind) << ":" << line.text.toStdString();
+}
+
+chronicle::ChronicleRequest Request(int from, int to, int increment, std::uint32_t seed = 7)
+{
+    chronicle::ChronicleRequest request;
+    request.realms = {QStringLiteral("Realm")};
+    request.from = static_cast<std::int16_t>(from);
+    request.to = static_cast<std::int16_t>(to);
+    request.increment = static_cast<std::int16_t>(increment);
+    request.seed = seed;
+    return request;
+}
+
+std::vector<Line> Walk(const chronicle::ChronicleRequest& request, int realm = 0)
+{
+    chronicle::RealmWalker walker(realm, request);
+    std::vector<Line> lines;
+    while (walker.advance()) {
+        const auto& line = walker.line();
+        lines.push_back({line.realm, line.year, line.kind, line.text.toString()});
+    }
+    return lines;
+}
+
+std::vector<Line> World(const chronicle::ChronicleRequest& request)
+{
+    chronicle::WorldTimeline timeline(request);
+    std::vector<Line> lines;
+    while (const chronicle::ChronicleLine* line = timeline.next())
+        lines.push_back({line->realm, line->year, line->kind, line->text.toString()});
+    return lines;
+}
+
+std::vector<Line> Before(const std::vector<Line>& lines, int year)
+{
+    std::vector<Line> kept;
+    for (const Line& line : lines) {
+        if (line.year < year)
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+// Two neighbouring event years of an unpinned walk at least `gap` apart.
+std::pair<int, int> GapOf(const std::vector<Line>& lines, int gap)
+{
+    for (std::size_t i = 1; i + 2 < lines.size(); ++i) {
+        if (lines[i + 1].year - lines[i].year >= gap)
+            return {lines[i].year, lines[i + 1].year};
+    }
+    ADD_FAILURE() << "no gap of " << gap;
+    return {0, 0};
+}
+
+TEST(ChronicleWalk, PinAtTheFoundingYearFollowsTheOpeningLineAndChangesNoDraw)
+{
+    const auto plain = Walk(Request(-200, 300, 50));
+    auto request = Request(-200, 300, 50);
+    request.pins = {{QString(), -200, QStringLiteral("The founding.")}};
+    auto expected = plain;
+    expected.insert(expected.begin() + 1, Line{0, -200, LineKind::Pinned, QStringLiteral("The founding.")});
+    EXPECT_EQ(Walk(request), expected);
+}
+
+TEST(ChronicleWalk, PinAtTheCurrentYearComesBeforeTheClosingLine)
+{
+    const auto plain = Walk(Request(-200, 300, 50));
+    auto request = Request(-200, 300, 50);
+    request.pins = {{QString(), 300, QStringLiteral("Now.")}};
+    const auto pinned = Walk(request);
+    ASSERT_GE(pinned.size(), 3u);
+    EXPECT_EQ(pinned[pinned.size() - 2], (Line{0, 300, LineKind::Pinned, QStringLiteral("Now.")}));
+    EXPECT_EQ(pinned.back(), (Line{0, 300, LineKind::Current, QStringLiteral("Current Year.")}));
+    // Up to the pinned year the walk is the unpinned one.
+    EXPECT_EQ(Before(pinned, 300), Before(plain, 300));
+}
+
+TEST(ChronicleWalk, AStepThatWouldPassAPinnedYearStopsThereAndGoesOn)
+{
+    const auto plain = Walk(Request(0, 3000, 200));
+    const auto [last, next] = GapOf(plain, 3);
+    auto request = Request(0, 3000, 200);
+    request.pins = {{QString(), static_cast<std::int16_t>(last + 1), QStringLiteral("Pinned.")}};
+    const auto pinned = Walk(request);
+
+    const auto head = Before(pinned, last + 1);
+    EXPECT_EQ(head, Before(plain, last + 1));
+    ASSERT_GT(pinned.size(), head.size() + 1);
+    EXPECT_EQ(pinned[head.size()], (Line{0, last + 1, LineKind::Pinned, QStringLiteral("Pinned.")}));
+    // The walk goes on after the pin, in increasing years, to the closing line.
+    for (std::size_t i = head.size() + 1; i < pinned.size(); ++i)
+        EXPECT_GT(pinned[i].year, last + 1);
+    EXPECT_EQ(pinned.back().kind, LineKind::Current);
+    (void)next;
+}
+
+TEST(ChronicleWalk, APinnedYearTheWalkLandsOnGetsThePinInsteadOfARandomEvent)
+{
+    const auto plain = Walk(Request(0, 3000, 200));
+    const auto [last, next] = GapOf(plain, 1);
+    auto request = Request(0, 3000, 200);
+    request.pins = {{QString(), static_cast<std::int16_t>(next), QStringLiteral("First.")},
+                    {QString(), static_cast<std::int16_t>(next), QStringLiteral("Second.")}};
+    const auto pinned = Walk(request);
+    const auto head = Before(pinned, next);
+    EXPECT_EQ(head, Before(plain, next));
+    ASSERT_GT(pinned.size(), head.size() + 2);
+    EXPECT_EQ(pinned[head.size()], (Line{0, next, LineKind::Pinned, QStringLiteral("First.")}));
+    EXPECT_EQ(pinned[head.size() + 1], (Line{0, next, LineKind::Pinned, QStringLiteral("Second.")}));
+    EXPECT_GT(pinned[head.size() + 2].year, next);
+    (void)last;
+}
+
+TEST(ChronicleWalk, PinsInEqualYearsAndOneYearRanges)
+{
+    auto request = Request(500, 500, 100);
+    request.pins = {{QString(), 500, QStringLiteral("Only.")}};
+    EXPECT_EQ(Walk(request), (std::vector<Line>{
+                                 {0, 500, LineKind::Beginning, QStringLiteral("Beginning of Recorded History.")},
+                                 {0, 500, LineKind::Pinned, QStringLiteral("Only.")},
+                                 {0, 500, LineKind::Current, QStringLiteral("Current Year.")},
+                             }));
+}
+
+TEST(ChronicleWalk, EveryPinnedYearAppearsWhateverTheSteps)
+{
+    // Pins on every tenth year with steps of up to 32767: no pin is lost.
+    auto request = Request(-1000, 1000, 32767);
+    for (int year = -1000; year <= 1000; year += 10)
+        request.pins.push_back({QString(), static_cast<std::int16_t>(year), QString::number(year)});
+    const auto lines = Walk(request);
+    int pins = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            EXPECT_GE(lines[i].year, lines[i - 1].year);
+        if (lines[i].kind == LineKind::Pinned) {
+            EXPECT_EQ(lines[i].text, QString::number(lines[i].year));
+            ++pins;
+        }
+    }
+    EXPECT_EQ(pins, 201);
+}
+
+TEST(ChronicleWalk, APinForOneRealmLeavesTheOthersAlone)
+{
+    auto request = Request(0, 400, 40);
+    request.realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan")};
+    const auto gondorPlain = Walk(request, 0);
+    request.pins = {{QStringLiteral("Rohan"), 200, QStringLiteral("Edoras.")}};
+    EXPECT_EQ(Walk(request, 0), gondorPlain);
+    const auto rohan = Walk(request, 1);
+    EXPECT_NE(std::find(rohan.begin(), rohan.end(), Line{1, 200, LineKind::Pinned, QStringLiteral("Edoras.")}),
+              rohan.end());
+}
+
+TEST(ChronicleWorld, LinesComeInYearOrderTiesInRealmOrderEachRealmWalkingOnItsOwn)
+{
+    auto request = Request(-300, 300, 20, 12345);
+    request.realms = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                      QStringLiteral("E")};
+    request.pins = {{QString(), 0, QStringLiteral("Everywhere.")}, {QStringLiteral("C"), 150, QStringLiteral("C only.")}};
+    const auto world = World(request);
+
+    for (std::size_t i = 1; i < world.size(); ++i) {
+        EXPECT_LE(std::tie(world[i - 1].year, world[i - 1].realm), std::tie(world[i].year, world[i].realm))
+            << "line " << i;
+    }
+    std::size_t total = 0;
+    for (int realm = 0; realm < 5; ++realm) {
+        std::vector<Line> own;
+        for (const Line& line : world) {
+            if (line.realm == realm)
+                own.push_back(line);
+        }
+        EXPECT_EQ(own, Walk(request, realm)) << realm;
+        total += own.size();
+    }
+    EXPECT_EQ(total, world.size());
+    // The realms draw from different sequences.
+    EXPECT_NE(Walk(request, 0)[1].year, Walk(request, 1)[1].year);
+}
+
+} // namespace
