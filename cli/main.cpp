@@ -149,7 +149,10 @@ int main(int argc, char* argv[])
     if (!parser.parse(QCoreApplication::arguments()))
         return UsageErrorWithHint(parser.errorText());
     if (parser.isSet(help)) {
-        const QByteArray text = (parser.helpText() + QString::fromLatin1(kEpilog)).toLocal8Bit();
+        // The usage line names the program, not the path it was started by.
+        QString usage = parser.helpText();
+        usage.replace(0, usage.indexOf(u" [options]"), QStringLiteral("Usage: ") + QString::fromLatin1(kProgram));
+        const QByteArray text = (usage + QString::fromLatin1(kEpilog)).toLocal8Bit();
         std::fputs(text.constData(), stdout);
         return 0;
     }
