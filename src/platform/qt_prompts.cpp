@@ -1,6 +1,8 @@
 #include "platform/qt_prompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -34,6 +36,11 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
 
 } // namespace
 
+bool FolderOfPathExists(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
 QString ToQtNameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -54,6 +61,9 @@ MsgResult QtPrompts::messageBox(const MessageBoxSpec& box)
                         QApplication::activeWindow());
     if (box.buttons == MsgButtons::Ok) {
         message.setStandardButtons(QMessageBox::Ok);
+    } else if (box.buttons == MsgButtons::YesNo) {
+        message.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        message.setEscapeButton(QMessageBox::No);
     } else {
         message.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         message.setEscapeButton(QMessageBox::Cancel);
@@ -63,7 +73,10 @@ MsgResult QtPrompts::messageBox(const MessageBoxSpec& box)
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
     case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return box.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    default:
+        if (box.buttons == MsgButtons::YesNo)
+            return MsgResult::No;
+        return box.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
     }
 }
 
@@ -100,9 +113,20 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogSpec& dialog)
     // No default suffix: a name typed without an extension is kept as typed.
     if (!dialog.fileName.isEmpty())
         fileDialog.selectFile(dialog.fileName);
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return fileDialog.selectedFiles().constFirst();
+    for (;;) {
+        if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString chosen = fileDialog.selectedFiles().constFirst();
+        if (!dialog.folderMustExist || FolderOfPathExists(chosen))
+            return chosen;
+        // The dialog lets a name in a missing folder through: say so and
+        // ask again, the typed name still offered.
+        QMessageBox::warning(&fileDialog, fileDialog.windowTitle(),
+                             QApplication::translate("platform::QtPrompts",
+                                                     "The folder \"%1\" does not exist.")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath())));
+        fileDialog.selectFile(chosen);
+    }
 }
 
 bool QtPrompts::printerDialog(QPrinter& printer)

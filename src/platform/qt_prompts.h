@@ -18,4 +18,7 @@ public:
 // "Text Files(*.txt) (*.txt);;All Files(*.*) (*)". "*.*" means every file.
 QString ToQtNameFilters(const QString& filter);
 
+// True when the folder that would hold `path` exists.
+bool FolderOfPathExists(const QString& path);
+
 } // namespace platform

@@ -1,0 +1,536 @@
+// The File menu of the document window: the save question, New, Open, Save,
+// Save As and Print, through a real frmResults and real files.
+#include "document_window/file_commands.h"
+#include "document_window/frm_results.h"
+
+#include "fake_clipboard.h"
+#include "scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+using document_window::FileCommands;
+using document_window::frmResults;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+const platform::MessageBoxSpec SaveQuestion{QStringLiteral("Do you want to save the current document?"),
+                                            QStringLiteral("Editor"), MsgIcon::Exclamation,
+                                            MsgButtons::YesNoCancel, MsgResult::Cancel};
+
+class FakeInputWindow final : public document_window::InputWindowLink {
+public:
+    int resets = 0;
+    void resetTextsAndShow() override { ++resets; }
+};
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<frmResults>(prompts, clipboard, input);
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    FileCommands& commands() { return window->fileCommands(); }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    // Opens `file` through File > Open on an unchanged document.
+    void open(const QString& file)
+    {
+        prompts.fileAnswers.push_back(file);
+        commands().mnuFileOpen_Click();
+        ASSERT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+        forgetPrompts();
+    }
+
+    // The user edits the document.
+    void edit(const QString& text) { window->replaceDocumentText(text); }
+
+    void forgetPrompts()
+    {
+        prompts.messageBoxes.clear();
+        prompts.fileDialogs.clear();
+    }
+
+    int dialogsShown(bool save) const
+    {
+        return int(std::count_if(prompts.fileDialogs.begin(), prompts.fileDialogs.end(),
+                                 [save](const auto& shown) { return shown.save == save; }));
+    }
+
+    test_support::ScriptedPrompts prompts;
+    test_support::FakeClipboard clipboard;
+    FakeInputWindow input;
+    std::unique_ptr<frmResults> window;
+    QTemporaryDir dir;
+};
+
+// ---------------------------------------------------------------------------
+// The save question before New, Open and the closing of the window.
+
+enum class Command { New, Open, Close };
+enum class Document { Unchanged, Untitled, Titled, TitledReadOnly };
+enum class SaveAsDialog { NotShown, Chosen, Cancelled, Failing };
+
+struct QuestionCase {
+    Document document;
+    MsgResult answer;
+    SaveAsDialog saveAs;
+    bool goesOn;
+};
+
+std::string CommandName(Command c)
+{
+    switch (c) {
+    case Command::New: return "New";
+    case Command::Open: return "Open";
+    case Command::Close: return "Close";
+    }
+    return "";
+}
+
+class SaveQuestionMatrix : public FileCommandsTest,
+                           public ::testing::WithParamInterface<std::tuple<Command, QuestionCase>> {};
+
+TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
+{
+    const auto& [command, c] = GetParam();
+    const QString titled = path("titled.txt");
+    const QString other = path("other.txt");
+    const QString chosen = path("chosen");
+    Put(other, "other file\n");
+
+    if (c.document == Document::Titled || c.document == Document::TitledReadOnly) {
+        Put(titled, "before\r\n");
+        open(titled);
+    }
+    if (c.document != Document::Unchanged)
+        edit(QStringLiteral("edited\r\ntext"));
+    if (c.document == Document::TitledReadOnly)
+        ASSERT_EQ(::chmod(QFile::encodeName(titled).constData(), 0444), 0);
+    const QString captionBefore = window->caption();
+
+    prompts.messageAnswers.push_back(c.answer);
+    switch (c.saveAs) {
+    case SaveAsDialog::NotShown: break;
+    case SaveAsDialog::Chosen: prompts.fileAnswers.push_back(chosen); break;
+    case SaveAsDialog::Cancelled: prompts.fileAnswers.push_back(std::nullopt); break;
+    case SaveAsDialog::Failing: prompts.fileAnswers.push_back(dir.path()); break;  // a folder
+    }
+    prompts.fileAnswers.push_back(other);  // for Open's own dialog
+
+    bool closed = false;
+    switch (command) {
+    case Command::New: commands().mnuFileNew_Click(); break;
+    case Command::Open: commands().mnuFileOpen_Click(); break;
+    case Command::Close: closed = window->close(); break;
+    }
+
+    // The question, exactly, when the document had changed; then a failure
+    // report when saving failed.
+    const bool asked = c.document != Document::Unchanged;
+    const bool failed = c.answer == MsgResult::Yes &&
+                        (c.saveAs == SaveAsDialog::Failing || c.document == Document::TitledReadOnly);
+    ASSERT_EQ(prompts.messageBoxes.size(), size_t(asked) + size_t(failed));
+    if (asked)
+        EXPECT_EQ(prompts.messageBoxes[0], SaveQuestion);
+    if (failed) {
+        EXPECT_EQ(prompts.messageBoxes[1].icon, MsgIcon::Stop);
+        EXPECT_TRUE(prompts.messageBoxes[1].text.contains(
+            c.saveAs == SaveAsDialog::Failing ? dir.path() : titled));
+    }
+    EXPECT_EQ(dialogsShown(true), c.saveAs == SaveAsDialog::NotShown ? 0 : 1);
+
+    // What was saved.
+    const bool savedTitled = c.document == Document::Titled && c.answer == MsgResult::Yes;
+    EXPECT_EQ(Bytes(chosen), c.saveAs == SaveAsDialog::Chosen ? QByteArray("edited\r\ntext")
+                                                                 : QByteArray("<unreadable>"));
+    if (c.document == Document::Titled || c.document == Document::TitledReadOnly)
+        EXPECT_EQ(Bytes(titled), savedTitled ? QByteArray("edited\r\ntext") : QByteArray("before\r\n"));
+    EXPECT_FALSE(window->SaveCancelled);
+
+    if (c.goesOn) {
+        switch (command) {
+        case Command::New:
+            EXPECT_EQ(input.resets, 1);
+            EXPECT_EQ(window->documentText(), QString());
+            EXPECT_EQ(window->caption(), frmResults::UntitledCaption);
+            break;
+        case Command::Open:
+            EXPECT_EQ(dialogsShown(false), 1);
+            EXPECT_EQ(window->documentText(), QStringLiteral("other file\r\n"));
+            EXPECT_EQ(window->caption(), other + QStringLiteral(" - Yearsmith"));
+            break;
+        case Command::Close: EXPECT_TRUE(closed); break;
+        }
+        if (command != Command::Close)
+            EXPECT_FALSE(window->DocumentChanged);
+    } else {
+        // Stopped: no further step, the document as it was.
+        EXPECT_EQ(input.resets, 0);
+        EXPECT_EQ(dialogsShown(false), 0);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(window->documentText(), QStringLiteral("edited\r\ntext"));
+        EXPECT_EQ(window->caption(), captionBefore);
+        EXPECT_TRUE(window->DocumentChanged);
+    }
+}
+
+const QuestionCase QuestionCases[] = {
+    {Document::Unchanged, MsgResult::Cancel, SaveAsDialog::NotShown, true},
+    {Document::Untitled, MsgResult::No, SaveAsDialog::NotShown, true},
+    {Document::Untitled, MsgResult::Cancel, SaveAsDialog::NotShown, false},
+    {Document::Untitled, MsgResult::Yes, SaveAsDialog::Chosen, true},
+    {Document::Untitled, MsgResult::Yes, SaveAsDialog::Cancelled, false},
+    {Document::Untitled, MsgResult::Yes, SaveAsDialog::Failing, false},
+    {Document::Titled, MsgResult::Yes, SaveAsDialog::NotShown, true},
+    {Document::Titled, MsgResult::No, SaveAsDialog::NotShown, true},
+    {Document::Titled, MsgResult::Cancel, SaveAsDialog::NotShown, false},
+    {Document::TitledReadOnly, MsgResult::Yes, SaveAsDialog::NotShown, false},
+};
+
+std::string QuestionCaseName(const ::testing::TestParamInfo<std::tuple<Command, QuestionCase>>& info)
+{
+    const Command command = std::get<0>(info.param);
+    const QuestionCase& c = std::get<1>(info.param);
+    static const char* documents[] = {"Unchanged", "Untitled", "Titled", "TitledReadOnly"};
+    static const char* answers[] = {"Ok", "Yes", "No", "Cancel"};
+    static const char* saveAs[] = {"", "SaveAsChosen", "SaveAsCancelled", "SaveAsFailing"};
+    return CommandName(command) + "_" + documents[int(c.document)] +
+           (c.document == Document::Unchanged ? std::string() : std::string("_") + answers[int(c.answer)]) +
+           saveAs[int(c.saveAs)];
+}
+
+INSTANTIATE_TEST_SUITE_P(NewOpenClose, SaveQuestionMatrix,
+                         ::testing::Combine(::testing::Values(Command::New, Command::Open, Command::Close),
+                                            ::testing::ValuesIn(QuestionCases)),
+                         QuestionCaseName);
+
+TEST_F(FileCommandsTest, SaveAsCancelledFromTheMenuDoesNotStopALaterQuestion)
+{
+    edit(QStringLiteral("text"));
+    commands().mnuFileSaveAs_Click();  // cancelled: nothing scripted
+    EXPECT_TRUE(window->SaveCancelled);
+
+    prompts.messageAnswers.push_back(MsgResult::Yes);
+    prompts.fileAnswers.push_back(path("kept.txt"));
+    EXPECT_EQ(commands().SaveQuestion(), FileCommands::Answer::GoOn);
+    EXPECT_EQ(Bytes(path("kept.txt")), QByteArray("text"));
+    EXPECT_FALSE(window->SaveCancelled);
+}
+
+// ---------------------------------------------------------------------------
+// New, Open, Save and Save As, step by step.
+
+TEST_F(FileCommandsTest, NewClearsTheDocumentAndTheDialogNameAndShowsTheInputWindow)
+{
+    const QString file = path("a.txt");
+    Put(file, "alpha");
+    open(file);
+    window->FindString = QStringLiteral("dragon");
+    commands().mnuFileNew_Click();
+
+    EXPECT_TRUE(prompts.messageBoxes.empty());
+    EXPECT_EQ(window->documentText(), QString());
+    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_EQ(window->caption(), QStringLiteral("Document - Yearsmith"));
+    EXPECT_EQ(commands().dialogFileName(), QString());
+    EXPECT_EQ(window->FindString, QStringLiteral("dragon"));
+    EXPECT_EQ(input.resets, 1);
+
+    // The save dialog of the next Save offers no name, and a new document is
+    // UTF-8 with CR LF.
+    edit(QStringLiteral("\u20AC\r\nline"));
+    prompts.fileAnswers.push_back(path("new.txt"));
+    commands().mnuFileSave_Click();
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts.fileDialogs[0].spec.fileName, QString());
+    EXPECT_EQ(Bytes(path("new.txt")), QByteArray("\xE2\x82\xAC\r\nline"));
+}
+
+TEST_F(FileCommandsTest, OpenShowsItsDialogAndTakesTheFile)
+{
+    const QString file = path("chronicle.txt");
+    Put(file, "one\ntwo\n");
+    edit(QStringLiteral("unsaved"));
+    prompts.messageAnswers.push_back(MsgResult::No);
+    prompts.fileAnswers.push_back(file);
+    commands().mnuFileOpen_Click();
+
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_FALSE(prompts.fileDialogs[0].save);
+    EXPECT_EQ(prompts.fileDialogs[0].spec,
+              (platform::FileDialogSpec{QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*"), QString(),
+                                        false, false}));
+    EXPECT_EQ(window->documentText(), QStringLiteral("one\r\ntwo\r\n"));
+    EXPECT_EQ(window->txtEdit()->document()->blockCount(), 3);
+    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(commands().dialogFileName(), file);
+}
+
+TEST_F(FileCommandsTest, OpenCancelledLeavesTheChangedDocumentAndEmptiesTheDialogName)
+{
+    const QString file = path("a.txt");
+    Put(file, "alpha");
+    open(file);
+    edit(QStringLiteral("changed"));
+    prompts.messageAnswers.push_back(MsgResult::No);
+    commands().mnuFileOpen_Click();  // the dialog is cancelled
+
+    EXPECT_EQ(window->documentText(), QStringLiteral("changed"));
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_TRUE(window->DocumentChanged);
+    EXPECT_EQ(prompts.messageBoxes.size(), 1u);  // only the question: a cancel is silent
+    EXPECT_EQ(commands().dialogFileName(), QString());
+
+    // Save still writes the document's own file, the one the caption names.
+    commands().mnuFileSave_Click();
+    EXPECT_EQ(Bytes(file), QByteArray("changed"));
+    EXPECT_FALSE(window->DocumentChanged);
+}
+
+TEST_F(FileCommandsTest, OpenEmptyFile)
+{
+    const QString file = path("empty.txt");
+    Put(file, "");
+    edit(QStringLiteral("something"));
+    prompts.messageAnswers.push_back(MsgResult::No);
+    prompts.fileAnswers.push_back(file);
+    commands().mnuFileOpen_Click();
+    EXPECT_EQ(window->documentText(), QString());
+    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+}
+
+TEST_F(FileCommandsTest, OpenFailureIsReportedAndChangesNothing)
+{
+    const QString fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString missing = path("missing.txt");
+    edit(QStringLiteral("kept"));
+    for (const QString& target : {fifo, dir.path(), missing}) {
+        forgetPrompts();
+        prompts.messageAnswers.push_back(MsgResult::No);
+        prompts.fileAnswers.push_back(target);
+        commands().mnuFileOpen_Click();
+        ASSERT_EQ(prompts.messageBoxes.size(), 2u) << target.toStdString();
+        const platform::MessageBoxSpec& report = prompts.messageBoxes[1];
+        EXPECT_TRUE(report.text.contains(target)) << report.text.toStdString();
+        EXPECT_EQ(report.title, QStringLiteral("Editor"));
+        EXPECT_EQ(report.buttons, MsgButtons::Ok);
+        EXPECT_EQ(window->documentText(), QStringLiteral("kept"));
+        EXPECT_EQ(window->caption(), frmResults::UntitledCaption);
+        EXPECT_TRUE(window->DocumentChanged);
+    }
+}
+
+TEST_F(FileCommandsTest, SaveAsUsesItsDialogAndNamesTheDocumentAfterTheFile)
+{
+    edit(QStringLiteral("chronicle"));
+    window->SaveCancelled = true;  // left as it was by a Save As that completes
+    const QString file = path("no-extension");
+    prompts.fileAnswers.push_back(file);
+    commands().mnuFileSaveAs_Click();
+
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_TRUE(prompts.fileDialogs[0].save);
+    EXPECT_EQ(prompts.fileDialogs[0].spec,
+              (platform::FileDialogSpec{QStringLiteral("Text Files(*.txt)|*.txt"), QString(), true, true}));
+    EXPECT_EQ(Bytes(file), QByteArray("chronicle"));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".txt")));
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_TRUE(window->SaveCancelled);
+
+    // The next Save As offers the document's name; Save writes it silently.
+    edit(QStringLiteral("chronicle, longer"));
+    commands().mnuFileSave_Click();
+    EXPECT_EQ(Bytes(file), QByteArray("chronicle, longer"));
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(prompts.fileDialogs.back().spec.fileName, file);
+}
+
+TEST_F(FileCommandsTest, FailedSaveAsKeepsTheDocumentsOwnFile)
+{
+    const QString file = path("own.txt");
+    Put(file, "own\n");
+    open(file);
+    edit(QStringLiteral("newer\r\n"));
+    const QString fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+
+    prompts.fileAnswers.push_back(fifo);
+    commands().mnuFileSaveAs_Click();
+    EXPECT_TRUE(window->SaveCancelled);
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_TRUE(prompts.messageBoxes[0].text.contains(fifo));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_TRUE(window->DocumentChanged);
+
+    // Save writes the file the caption names, in its own line breaks.
+    commands().mnuFileSave_Click();
+    EXPECT_EQ(Bytes(file), QByteArray("newer\n"));
+    EXPECT_FALSE(window->DocumentChanged);
+}
+
+TEST_F(FileCommandsTest, SaveOfAReadOnlyFileIsRefusedAndReported)
+{
+    const QString file = path("read-only.txt");
+    Put(file, "old");
+    open(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    edit(QStringLiteral("new"));
+    commands().mnuFileSave_Click();
+
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_TRUE(prompts.messageBoxes[0].text.contains(file));
+    EXPECT_TRUE(prompts.messageBoxes[0].text.contains(QStringLiteral("read-only")));
+    EXPECT_EQ(Bytes(file), QByteArray("old"));
+    EXPECT_TRUE(window->DocumentChanged);
+    EXPECT_FALSE(window->SaveCancelled);
+}
+
+// ---------------------------------------------------------------------------
+// Every fixture opened in the window and saved comes back byte for byte: the
+// window's document text keeps NUL, U+00A0, U+2028 and every 8-bit character.
+
+class WindowRoundTrip : public FileCommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowRoundTrip, OpenAndSaveGiveBackTheSameBytes)
+{
+    const QByteArray original =
+        Bytes(QStringLiteral(YEARSMITH_TEST_DATA_DIR "/text_files/") + QLatin1String(GetParam()));
+    const QString file = path("copy.txt");
+    Put(file, original);
+    open(file);
+    edit(window->documentText());  // the user touched it
+    commands().mnuFileSave_Click();
+    EXPECT_TRUE(prompts.messageBoxes.empty());
+    EXPECT_EQ(Bytes(file), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WindowRoundTrip,
+                         ::testing::Values("utf8_bom_crlf.txt", "utf8_lf.txt", "utf8_cr_no_final_break.txt",
+                                           "utf8_double_bom_lf.txt", "cp1252_all_bytes_crlf.txt",
+                                           "cp1252_all_bytes_lf.txt", "cp1252_all_bytes_cr.txt", "empty.txt",
+                                           "only_breaks_lf.txt"));
+
+TEST_F(FileCommandsTest, ACharacterAn8BitFileCannotHoldOffersUtf8)
+{
+    const QString file = path("old.txt");
+    Put(file, "caf\xE9\n");
+    open(file);
+    edit(window->documentText() + QStringLiteral("\u4E16\n"));
+
+    prompts.messageAnswers.push_back(MsgResult::No);
+    commands().mnuFileSave_Click();
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(prompts.messageBoxes[0].text.contains(QStringLiteral("UTF-8")));
+    EXPECT_EQ(Bytes(file), QByteArray("caf\xE9\n"));
+    EXPECT_TRUE(window->DocumentChanged);
+
+    prompts.messageAnswers.push_back(MsgResult::Yes);
+    commands().mnuFileSave_Click();
+    EXPECT_EQ(Bytes(file), QByteArray("caf\xC3\xA9\n\xE4\xB8\x96\n"));
+    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_EQ(commands().documentFormat().encoding, platform::TextEncoding::Utf8);
+}
+
+// ---------------------------------------------------------------------------
+// Print: the whole document, in its font, after the printer dialog.
+
+QString PdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    // The columns of a line come out with their blanks squeezed.
+    QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.simplified();
+    return lines.join(QLatin1Char('\n'));
+}
+
+TEST_F(FileCommandsTest, PrintsEveryLineOfALongDocument)
+{
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines << QStringLiteral("%1 AC     The realm records event number %2.").arg(i, 5, 10, QLatin1Char('0')).arg(i);
+    edit(lines.join(QStringLiteral("\r\n")));
+    window->resize(300, 200);  // the window shows only a few of them
+    const QString pdf = path("chronicle.pdf");
+    prompts.printToPdf = pdf;
+    prompts.printerAnswers.push_back(true);
+    commands().mnuFilePrint_Click();
+
+    EXPECT_EQ(prompts.printerDialogs, 1);
+    EXPECT_TRUE(prompts.messageBoxes.empty());
+    const QString printed = PdfText(pdf);
+    ASSERT_FALSE(printed.isEmpty()) << "pdftotext gave nothing";
+    for (const QString& line : lines)
+        EXPECT_TRUE(printed.contains(line.simplified())) << line.toStdString();
+    EXPECT_TRUE(window->DocumentChanged);  // printing changes nothing
+
+    // In the document's font.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QString family = QFontInfo(window->txtEdit()->font()).family();
+    EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).remove(QLatin1Char('-')).contains(
+        QString(family).remove(QLatin1Char(' ')), Qt::CaseInsensitive))
+        << family.toStdString();
+}
+
+TEST_F(FileCommandsTest, PrintCancelledDoesNothingAndAFailureIsReported)
+{
+    edit(QStringLiteral("text"));
+    prompts.printToPdf = path("cancelled.pdf");
+    commands().mnuFilePrint_Click();  // the dialog is cancelled
+    EXPECT_FALSE(QFileInfo::exists(path("cancelled.pdf")));
+    EXPECT_TRUE(prompts.messageBoxes.empty());
+
+    prompts.printToPdf = path("no/such/folder/out.pdf");
+    prompts.printerAnswers.push_back(true);
+    commands().mnuFilePrint_Click();
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0].icon, MsgIcon::Stop);
+    EXPECT_EQ(window->documentText(), QStringLiteral("text"));
+}
+
+} // namespace
