@@ -3,6 +3,8 @@
 #include "generator/generation_run.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -44,6 +46,11 @@ public:
     QString caption() const;
     void setCaption(const QString& caption);
 
+    // The design size of the client area (below the menu bar) and its
+    // place on the screen, in pixels at 96 dpi.
+    static constexpr QSize DesignClientSize{442, 261};
+    static constexpr QPoint DesignClientOrigin{76, 122};
+
     QPlainTextEdit* txtEdit() const { return txtEdit_; }
     FileCommands& fileCommands() { return *fileCommands_; }
     EditCommands& editCommands() { return *editCommands_; }
@@ -70,12 +77,20 @@ public:
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpAbout = nullptr;
 
+signals:
+    // The window has been closed for good: the save question let it go.
+    void unloaded();
+
 protected:
     // Form_Unload: the save question may keep the window open.
     void closeEvent(QCloseEvent* event) override;
+    // Lets the menu's shortcuts through while txtEdit has the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createActions();
+    void placeAtDesignPosition();
+    QAction* menuActionFor(const QKeySequence& keys) const;
     void txtEdit_Change();
     void mnuFileExit_Click();
 

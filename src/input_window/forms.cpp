@@ -4,6 +4,7 @@
 #include "input_window/frm_get_data.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace input_window {
 
@@ -16,20 +17,23 @@ Forms::~Forms()
 {
     delete getData_.data();
     delete results_.data();
+    for (const QPointer<QWidget>& window : unloading_)
+        delete window.data();
 }
 
 void Forms::startUp()
 {
     getData();
-    results().show();
     showGetData();
+    getData().txtName->setFocus();
 }
 
 document_window::frmResults& Forms::results()
 {
     if (!results_) {
         results_ = new document_window::frmResults(prompts_, clipboard_, *this);
-        results_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(results_, &document_window::frmResults::unloaded, this,
+                [this] { unload(results_.data()); });
     }
     return *results_;
 }
@@ -38,16 +42,21 @@ frmGetData& Forms::getData()
 {
     if (!getData_) {
         getData_ = new frmGetData(*this);
-        getData_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(getData_, &frmGetData::unloaded, this, [this] { unload(getData_.data()); });
+        getData_->Form_Load();
     }
     return *getData_;
 }
 
 void Forms::showGetData()
 {
-    getData().show();
-    getData().raise();
-    getData().activateWindow();
+    frmGetData& window = getData();
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void Forms::unloadGetData()
@@ -56,13 +65,61 @@ void Forms::unloadGetData()
         getData_->close();
 }
 
+void Forms::showResults()
+{
+    document_window::frmResults& window = results();
+    if (!window.isVisible())
+        window.show();
+}
+
+void Forms::focusResults()
+{
+    if (!results_ || !results_->isVisible())
+        return;
+    results_->raise();
+    results_->activateWindow();
+    results_->txtEdit()->setFocus(Qt::OtherFocusReason);
+}
+
 void Forms::resetTextsAndShow()
 {
-    getData().txtName->setText(QString());
-    getData().txtYrEst->setText(QString());
-    getData().txtYrCurr->setText(QStringLiteral("8241"));
-    getData().txtIncr->setText(QStringLiteral("100"));
+    frmGetData& window = getData();
+    window.txtName->setText(QString());
+    window.txtYrEst->setText(QString());
+    window.txtYrCurr->setText(QStringLiteral("8241"));
+    window.txtIncr->setText(QStringLiteral("100"));
     showGetData();
+}
+
+void Forms::unload(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    if (window == results_.data())
+        results_.clear();
+    else if (window == getData_.data())
+        getData_.clear();
+    else
+        return;
+    unloading_.emplace_back(window);
+    window->deleteLater();
+    endWhenNoneLoaded();
+}
+
+void Forms::endWhenNoneLoaded()
+{
+    if (!results_ && !getData_)
+        emit allUnloaded();
+}
+
+QString Forms::LazyDocument::documentText()
+{
+    return forms_.results().documentText();
+}
+
+void Forms::LazyDocument::replaceDocumentText(const QString& text)
+{
+    forms_.results().replaceDocumentText(text);
 }
 
 } // namespace input_window

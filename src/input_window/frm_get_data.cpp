@@ -5,42 +5,240 @@
 #include "input_window/forms.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace input_window {
 
+namespace {
+
+// "MS Sans Serif" 9.75 pt, or a similar sans-serif face the machine has,
+// one whose two lines fit the note's height.
+QFont InputFont()
+{
+    static const char* const preferred[] = {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                            "Liberation Sans", "DejaVu Sans"};
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const char* family : preferred) {
+        if (QFontDatabase::hasFamily(QLatin1String(family))) {
+            font = QFont(QLatin1String(family));
+            break;
+        }
+    }
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.75);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// The faces that stand in for MS Sans Serif are wider than it: such a face
+// is narrowed just enough for every one-line caption to fit its label.
+void NarrowToFit(QFont& font, const std::initializer_list<const QLabel*> labels)
+{
+    for (int stretch = 100; stretch >= 75; --stretch) {
+        font.setStretch(stretch);
+        const QFontMetrics metrics(font);
+        const bool fits = std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+            return metrics.horizontalAdvance(label->text()) <= label->width();
+        });
+        if (fits)
+            return;
+    }
+}
+
+// A design rectangle in twips, as pixels at 96 dpi.
+QRect FromTwips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& place)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& text, const QRect& place,
+                       const QString& toolTip, QLabel* label)
+{
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(place);
+    box->setToolTip(toolTip);
+    // Screen readers and test tools find the box by its label.
+    label->setBuddy(box);
+    box->setAccessibleName(label->text().trimmed());
+    return box;
+}
+
+} // namespace
+
+void SelectWholeText(QLineEdit& box)
+{
+    box.setSelection(0, static_cast<int>(box.text().size()));
+}
+
 frmGetData::frmGetData(Forms& forms, QWidget* parent) : QWidget(parent), forms_(forms)
 {
+    setObjectName(QStringLiteral("frmGetData"));
     setWindowTitle(tr("Input Data"));
-    Label1 = new QLabel(tr("Enter Kingdom/Race Name:"), this);
-    txtName = new QLineEdit(this);
-    Label2 = new QLabel(tr("Enter Current Year:"), this);
-    Label3 = new QLabel(tr("Enter Year Established:"), this);
-    txtYrEst = new QLineEdit(this);
-    txtYrCurr = new QLineEdit(QStringLiteral("8241"), this);
-    Label4 = new QLabel(tr("NOTE: This program generates the years by randomly generating a number from 1 to 100 by default. "), this);
-    Label5 = new QLabel(tr("Change Default:"), this);
-    txtIncr = new QLineEdit(QStringLiteral("100"), this);
+    setFont(InputFont());
+    createControls();
+
+    // Centred on the screen each time the window is created.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, DesignClientSize, screen));
+    txtName->setFocus();
+}
+
+void frmGetData::createControls()
+{
+    Label1 = MakeLabel(this, "Label1", tr("Enter Kingdom/Race Name:"), FromTwips(240, 240, 2505, 360));
+    txtName = MakeTextBox(this, "txtName", QString(), FromTwips(2880, 240, 2235, 360),
+                          tr("Enter Kingdom/Race Name"), Label1);
+    txtName->setMaxLength(30);
+    Label2 = MakeLabel(this, "Label2", tr("Enter Current Year:"), FromTwips(240, 1200, 1665, 360));
+    Label3 = MakeLabel(this, "Label3", tr("Enter Year Established:"), FromTwips(240, 720, 2100, 360));
+    txtYrEst = MakeTextBox(this, "txtYrEst", QString(), FromTwips(2880, 720, 855, 360),
+                           tr("Enter the first year of the kingdoms/races history"), Label3);
+    txtYrCurr = MakeTextBox(this, "txtYrCurr", QStringLiteral("8241"), FromTwips(2880, 1200, 855, 360),
+                            tr("Enter the current year for your world"), Label2);
+    Label4 = MakeLabel(this, "Label4",
+                       tr("NOTE: This program generates the years by randomly generating a number "
+                          "from 1 to 100 by default. "),
+                       FromTwips(240, 1680, 4980, 480));
+    Label4->setWordWrap(true);
+    Label5 = MakeLabel(this, "Label5", tr("Change Default:"), FromTwips(240, 2400, 1425, 360));
+    txtIncr = MakeTextBox(this, "txtIncr", QStringLiteral("100"), FromTwips(2880, 2400, 855, 360),
+                          tr("Change Default"), Label5);
+    txtIncr->setMaxLength(6);
+
+    // "&Generate Timeline": Alt+G presses it from any control. Enter in a
+    // text box presses it as well.
     cmdGenerate = new QPushButton(tr("&Generate Timeline"), this);
+    cmdGenerate->setObjectName(QStringLiteral("cmdGenerate"));
+    cmdGenerate->setGeometry(FromTwips(1695, 3120, 2055, 495));
+    cmdGenerate->setDefault(true);
     connect(cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
+
+    QFont narrowed = font();
+    NarrowToFit(narrowed, {Label1, Label2, Label3, Label5});
+    setFont(narrowed);
+
+    setTabOrder(txtName, txtYrEst);
+    setTabOrder(txtYrEst, txtYrCurr);
+    setTabOrder(txtYrCurr, txtIncr);
+    setTabOrder(txtIncr, cmdGenerate);
+    for (QLineEdit* box : {txtName, txtYrEst, txtYrCurr, txtIncr}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::returnPressed, cmdGenerate, &QPushButton::click);
+    }
+}
+
+void frmGetData::Form_Load()
+{
+    forms_.results().show();
 }
 
 void frmGetData::cmdGenerate_Click()
 {
     const generator::GenerationInputs inputs{txtName->text(), txtYrEst->text(), txtYrCurr->text(),
                                              txtIncr->text()};
-    if (generator::RunGeneration(forms_.module(), inputs, forms_.results(), forms_.prompts())
+    if (generator::RunGeneration(forms_.module(), inputs, forms_.document(), forms_.prompts())
         == generator::RunOutcome::Written) {
+        // The document window may have been closed and loaded again by the
+        // run: the chronicle is shown either way.
+        forms_.showResults();
         forms_.unloadGetData();
     }
 }
 
+void frmGetData::txtName_GotFocus() { SelectWholeText(*txtName); }
+void frmGetData::txtYrEst_GotFocus() { SelectWholeText(*txtYrEst); }
+void frmGetData::txtYrCurr_GotFocus() { SelectWholeText(*txtYrCurr); }
+void frmGetData::txtIncr_GotFocus() { SelectWholeText(*txtIncr); }
+
+void frmGetData::gotFocus(QLineEdit* box)
+{
+    if (box == txtName)
+        txtName_GotFocus();
+    else if (box == txtYrEst)
+        txtYrEst_GotFocus();
+    else if (box == txtYrCurr)
+        txtYrCurr_GotFocus();
+    else if (box == txtIncr)
+        txtIncr_GotFocus();
+}
+
+bool frmGetData::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box == nullptr)
+        return QWidget::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason) {
+            // Back from the box's own context menu: the focus never left
+            // the box as far as the user can tell.
+        } else if (reason == Qt::MouseFocusReason) {
+            // The press that gave the focus places the caret after this;
+            // the selection is made once the press is over, and again when
+            // the button comes up.
+            focusedByMouse_ = box;
+            QTimer::singleShot(0, box, [this, box] { gotFocus(box); });
+        } else {
+            gotFocus(box);
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        // Dragging during the click that gave the focus does not shrink the
+        // selection.
+        if (box == focusedByMouse_ && (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (box == focusedByMouse_) {
+            focusedByMouse_ = nullptr;
+            gotFocus(box);
+        }
+        break;
+    case QEvent::FocusOut:
+        if (box == focusedByMouse_)
+            focusedByMouse_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmGetData::closeEvent(QCloseEvent* event)
 {
+    // Form_Unload: hide, then hand the focus to the document window. The
+    // closing is never refused.
     hide();
+    forms_.focusResults();
     event->accept();
+    emit unloaded();
 }
 
 } // namespace input_window

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 class QLabel;
@@ -11,11 +12,17 @@ namespace input_window {
 class Forms;
 
 // The input window: the four inputs of a generation and the button that
-// starts it.
+// starts it. The controls keep their design places whatever the window's
+// size.
 class frmGetData : public QWidget {
     Q_OBJECT
 
 public:
+    // The design size of the client area, in pixels at 96 dpi.
+    static constexpr QSize DesignClientSize{359, 261};
+
+    // Creates the window hidden, centred on the screen, with the design
+    // texts. The caller runs Form_Load once the window is registered.
     explicit frmGetData(Forms& forms, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -29,15 +36,40 @@ public:
     QLineEdit* txtIncr = nullptr;
     QPushButton* cmdGenerate = nullptr;
 
+    // The load step: loads the document window and shows it.
+    void Form_Load();
+
     // The generation run on the four texts.
     void cmdGenerate_Click();
+
+    // The focus rule: the box's whole text is selected, so that typing
+    // replaces it.
+    void txtName_GotFocus();
+    void txtYrEst_GotFocus();
+    void txtYrCurr_GotFocus();
+    void txtIncr_GotFocus();
+
+signals:
+    // The window has been closed for good (its unload step has run).
+    void unloaded();
 
 protected:
     // Form_Unload: hide, then give the focus to the document window.
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createControls();
+    void gotFocus(QLineEdit* box);
+
     Forms& forms_;
+    // The box that took the focus from a mouse press: its selection is made
+    // again when the button is released, after the press placed the caret.
+    QLineEdit* focusedByMouse_ = nullptr;
 };
+
+// Selects the whole text of a box: selection start 0, length the text's
+// length at this moment.
+void SelectWholeText(QLineEdit& box);
 
 } // namespace input_window
