@@ -3,7 +3,7 @@
 #include "generator/catalogue.h"
 #include "platform/number_parse.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace generator {
 
@@ -90,10 +90,20 @@ void Module1::AddMortalityRate() { AppendFrom(catalogue::kMortalityRate); }
 
 void Module1::StartEntry(std::int16_t year)
 {
+    // The year's magnitude as five zero-padded digits ("00000"), then the
+    // era. Every 16-bit magnitude has at most five digits, so the label is
+    // always thirteen characters; it is written in place so that EntryText
+    // keeps its room from line to line.
     const bool beforeZero = year < 0;
-    const int magnitude = beforeZero ? -int{year} : int{year};
-    EntryText = platform::FormatZeroPadded(magnitude);
-    EntryText += beforeZero ? u" BC     " : u" AC     ";
+    int magnitude = beforeZero ? -int{year} : int{year};
+    const QStringView suffix = beforeZero ? QStringView(u" BC     ") : QStringView(u" AC     ");
+    EntryText.resize(5 + suffix.size());
+    QChar* label = EntryText.data();
+    for (int i = 4; i >= 0; --i) {
+        label[i] = QChar(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    std::copy(suffix.begin(), suffix.end(), label + 5);
 }
 
 } // namespace generator

@@ -106,6 +106,10 @@ TEST(ToInt16Floor, TakesTheIntegerPartTowardsMinusInfinity)
         {32768.0, std::nullopt},
         {-32768.0, -32768},
         {-32768.1, std::nullopt},
+        {-32768.999, std::nullopt},
+        {-0.0, 0},
+        {1e300, std::nullopt},
+        {-1e300, std::nullopt},
         {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
     };
     for (const ConversionCase& c : cases)

@@ -1,0 +1,153 @@
+// Time of one generation run for chronicles of 1,000, 4,000 and 18,243 lines
+// (founding year -10000, current year 8241, increment 1), beside the cost of
+// writing the same chronicle the line-at-a-time way: the whole document text
+// read, extended by one line and written back for every line.
+#include "generator/generation_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// A cheap, repeatable sequence: xorshift32, 24 bits scaled into [0, 1).
+class CheapRandom final : public platform::RandomSource {
+public:
+    float next() override
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_ >> 8) * (1.0f / 16777216.0f);
+    }
+    void reseedFromClock() override { state_ = 2463534242u; }
+
+private:
+    std::uint32_t state_ = 2463534242u;
+};
+
+// The document as the run reaches it: one read, one replacement.
+class MemoryDocument final : public generator::DocumentText {
+public:
+    QString text;
+    QString documentText() override { return text; }
+    void replaceDocumentText(const QString& newText) override { text = newText; }
+};
+
+// A text box's Text property: reading gives a copy of the whole text, and
+// setting it copies the whole text in.
+class CopyingDocument final : public generator::DocumentText {
+public:
+    QString text;
+    QString documentText() override { return QString(text.constData(), text.size()); }
+    void replaceDocumentText(const QString& newText) override { text = QString(newText.constData(), newText.size()); }
+};
+
+class PlainTextEditDocument final : public generator::DocumentText {
+public:
+    QPlainTextEdit editor;
+    QString documentText() override { return editor.toPlainText(); }
+    void replaceDocumentText(const QString& newText) override { editor.setPlainText(newText); }
+};
+
+// The current year stays 8241; the founding year gives `lines` lines with
+// increment 1.
+generator::GenerationInputs InputsFor(std::int64_t lines)
+{
+    const int established = 8241 - static_cast<int>(lines) + 2;
+    return {"Ulm", QString::number(established), "8241", "1"};
+}
+
+void CoreRun(benchmark::State& state)
+{
+    CheapRandom random;
+    generator::Module1 module{random};
+    const generator::GenerationInputs inputs = InputsFor(state.range(0));
+    // Warnings cannot happen with these inputs.
+    struct NoPrompts final : platform::Prompts {
+        platform::MsgResult messageBox(const platform::MessageBoxSpec&) override { std::abort(); }
+        std::optional<QString> inputBox(const QString&, const QString&) override { return {}; }
+        std::optional<QString> openFileName(const platform::FileDialogSpec&) override { return {}; }
+        std::optional<QString> saveFileName(const platform::FileDialogSpec&) override { return {}; }
+        bool printerDialog(QPrinter&) override { return false; }
+    } prompts;
+    qsizetype size = 0;
+    for (auto _ : state) {
+        MemoryDocument document;
+        generator::RunGeneration(module, inputs, document, prompts);
+        size = document.text.size();
+        benchmark::DoNotOptimize(document.text.constData());
+    }
+    state.counters["chars"] = static_cast<double>(size);
+}
+
+// The same walk and the same lines, each line written by replacing the whole
+// document text with the old text plus the line.
+void PerLine(generator::Module1& module, generator::DocumentText& document, std::int16_t walkYear)
+{
+    module.WalkYear = walkYear;
+    module.EndYear = 8241;
+    module.StartEntry(module.WalkYear);
+    document.replaceDocumentText(document.documentText() + module.EntryText + QStringLiteral("Beginning of Recorded History.\r\n"));
+    module.random().reseedFromClock();
+    while (module.WalkYear < module.EndYear) {
+        module.RollRange(1, 1);
+        module.WalkYear = static_cast<std::int16_t>(module.WalkYear + module.RollResult);
+        if (module.WalkYear > module.EndYear)
+            break;
+        module.StartEntry(module.WalkYear);
+        module.AddRandomEvent();
+        document.replaceDocumentText(document.documentText() + module.EntryText + QStringLiteral("\r\n"));
+    }
+    module.StartEntry(module.EndYear);
+    document.replaceDocumentText(document.documentText() + module.EntryText + QStringLiteral("Current Year."));
+}
+
+void PerLineCopyingText(benchmark::State& state)
+{
+    CheapRandom random;
+    generator::Module1 module{random};
+    const auto walkYear = static_cast<std::int16_t>(8241 - state.range(0) + 2);
+    for (auto _ : state) {
+        CopyingDocument document;
+        PerLine(module, document, walkYear);
+        benchmark::DoNotOptimize(document.text.constData());
+    }
+}
+
+void PerLinePlainTextEdit(benchmark::State& state)
+{
+    CheapRandom random;
+    generator::Module1 module{random};
+    const auto walkYear = static_cast<std::int16_t>(8241 - state.range(0) + 2);
+    for (auto _ : state) {
+        PlainTextEditDocument document;
+        PerLine(module, document, walkYear);
+    }
+}
+
+} // namespace
+
+BENCHMARK(CoreRun)->Arg(1000)->Arg(4000)->Arg(18243)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(PerLineCopyingText)->Arg(1000)->Arg(4000)->Arg(18243)->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
+// Seconds per run: once, at the smallest size only.
+BENCHMARK(PerLinePlainTextEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
