@@ -1,0 +1,74 @@
+// Any bytes, decoded as a document file and encoded again, must come back
+// unchanged when all their line breaks are of one kind; otherwise the breaks
+// are made uniform and the text is kept.
+#include "platform/text_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+enum Break : unsigned { CrLf = 1, Lf = 2, Cr = 4 };
+
+// The kinds of line break found in `bytes`, as a set of bits. CR and LF are
+// single bytes in both UTF-8 and Windows-1252.
+unsigned BreakKinds(const std::uint8_t* data, std::size_t size)
+{
+    unsigned kinds = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\r') {
+            if (i + 1 < size && data[i + 1] == '\n') {
+                kinds |= CrLf;
+                ++i;
+            } else {
+                kinds |= Cr;
+            }
+        } else if (data[i] == '\n') {
+            kinds |= Lf;
+        }
+    }
+    return kinds;
+}
+
+bool OneKind(unsigned kinds)
+{
+    return kinds == 0 || kinds == CrLf || kinds == Lf || kinds == Cr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(data, qsizetype(size));
+    const platform::DecodedText decoded = platform::DecodeText(bytes);
+
+    // The document text separates its lines with CR LF only.
+    const QString& text = decoded.text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            std::abort();
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
+            std::abort();
+    }
+
+    // What was read can always be written back in the file's own format.
+    const std::optional<QByteArray> encoded = platform::EncodeText(text, decoded.format);
+    if (!encoded)
+        std::abort();
+
+    if (OneKind(BreakKinds(data, size))) {
+        if (*encoded != bytes)
+            std::abort();
+    } else {
+        // Mixed breaks: written back with the first kind only, the same
+        // text and format read again.
+        if (!OneKind(BreakKinds(reinterpret_cast<const std::uint8_t*>(encoded->constData()),
+                                std::size_t(encoded->size()))))
+            std::abort();
+        const platform::DecodedText again = platform::DecodeText(*encoded);
+        if (again.text != text || !(again.format == decoded.format))
+            std::abort();
+    }
+    return 0;
+}
