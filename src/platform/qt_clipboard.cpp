@@ -5,6 +5,11 @@
 
 namespace platform {
 
+// QClipboard returns no result from its calls: a clipboard that another
+// program holds shows up as a clipboard without text, and a write that does
+// not reach it is not reported. These calls therefore fail only when the
+// application has no clipboard at all.
+
 bool QtClipboard::clear()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -19,6 +24,7 @@ std::optional<QString> QtClipboard::text()
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return std::nullopt;
+    // Plain text only: a clipboard holding an image or only HTML has none.
     return clipboard->text(QClipboard::Clipboard);
 }
 

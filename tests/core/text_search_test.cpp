@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"IgnoresCase", 1, "The Dragon wakes", "dRAGON", 5},
         SearchCase{"FoldsLettersBeyondAscii", 1, "Isle of \u00C6R\u00D8", "\u00E6r\u00F8", 9},
         SearchCase{"FoldsGreek", 1, "\u039A\u03A1\u0397\u03A4\u0397", "\u03BA\u03C1\u03B7\u03C4\u03B7", 1},
+        SearchCase{"FoldsFinalSigma", 1, "\u039F\u03A3\u039F\u03A3", "\u03BF\u03C2", 1},
+        SearchCase{"FoldsBeyondTheBasicPlane", 1, "xx\U00010400yy", "\U00010428Y", 3},
         SearchCase{"NoMatch", 1, "The Dragon wakes", "wyrm", 0},
         SearchCase{"FromAStartPastAnOccurrence", 2, "abcabc", "abc", 4},
         SearchCase{"AStartOnTheOccurrence", 4, "abcabc", "abc", 4},
