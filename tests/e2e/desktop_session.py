@@ -1,0 +1,110 @@
+"""A throw-away desktop for one test: an X server (Xvfb), a window manager
+(openbox) and the accessibility bus, all inside the dbus session this
+process runs in (start it under dbus-run-session). Everything started here is
+stopped again when the session ends."""
+
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+
+class SessionError(RuntimeError):
+    pass
+
+
+def wait_for(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise SessionError(f"timed out waiting for {what}")
+
+
+class DesktopSession:
+    AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+    NEEDED = ("Xvfb", "openbox", "xprop", "xdotool")
+
+    def __init__(self, width=1024, height=768):
+        self.size = (width, height)
+        self.processes = []
+        self.env = dict(os.environ)
+
+    @classmethod
+    def missing_tools(cls):
+        missing = [tool for tool in cls.NEEDED if shutil.which(tool) is None]
+        if not os.access(cls.AT_SPI_LAUNCHER, os.X_OK):
+            missing.append(cls.AT_SPI_LAUNCHER)
+        if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            missing.append("a dbus session (run under dbus-run-session)")
+        return missing
+
+    def start(self, name, argv, **kwargs):
+        process = subprocess.Popen(argv, env=self.env, start_new_session=True,
+                                   stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append((name, process))
+        return process
+
+    def __enter__(self):
+        try:
+            self._start_x_server()
+            self._start_window_manager()
+            self.start("at-spi-bus-launcher", [self.AT_SPI_LAUNCHER, "--launch-immediately"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def _start_x_server(self):
+        read_end, write_end = os.pipe()
+        width, height = self.size
+        self.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                            f"{width}x{height}x24", "-nolisten", "tcp"],
+                   pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            display = pipe.readline().strip()
+        if not display:
+            raise SessionError("Xvfb did not start")
+        self.env["DISPLAY"] = f":{display}"
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def _start_window_manager(self):
+        self.start("openbox", ["openbox", "--sm-disable"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def managed():
+            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                    env=self.env, capture_output=True, text=True)
+            return "window id" in result.stdout
+
+        wait_for(managed, 10, "the window manager")
+
+    def run(self, argv, **kwargs):
+        return subprocess.run(argv, env=self.env, check=True, **kwargs)
+
+    def stop(self):
+        for name, process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for name, process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                process.wait()
+        self.processes.clear()

@@ -1,0 +1,145 @@
+"""End to end: the built program in a real X server, driven through the
+accessibility interface and the keyboard as a person would. The input window
+comes up with the caret in the name box; the test types the four inputs,
+presses Alt+G and reads the chronicle from the document window.
+
+Usage (under dbus-run-session): python3 generate_e2e.py PATH/TO/yearsmith
+Exit code 77 when the machine lacks what the test needs."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+from desktop_session import DesktopSession, SessionError, wait_for
+
+SKIP = 77
+
+
+def find(root, predicate, depth=0):
+    """The first accessible under root (root included) that predicate accepts."""
+    try:
+        if predicate(root):
+            return root
+        if depth > 12:
+            return None
+        for child in root:
+            if child is None:
+                continue
+            found = find(child, predicate, depth + 1)
+            if found is not None:
+                return found
+    except Exception:  # an object that went away while walking
+        return None
+    return None
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    missing = DesktopSession.missing_tools()
+    if missing:
+        print("SKIP: missing " + ", ".join(missing))
+        return SKIP
+    try:
+        import pyatspi
+    except ImportError:
+        print("SKIP: python3-pyatspi is not installed")
+        return SKIP
+
+    with DesktopSession() as session:
+        env = session.env
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_ACCESSIBILITY"] = "1"
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        app_process = session.start("yearsmith", [program])
+
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def application():
+            if app_process.poll() is not None:
+                raise SessionError(f"yearsmith ended early with {app_process.returncode}")
+            for app in desktop:
+                if app is not None and app.name.lower() == "yearsmith":
+                    return app
+            return None
+
+        app = wait_for(application, 20, "yearsmith on the accessibility bus")
+
+        def window(title):
+            return lambda: find(app, lambda a: a.name == title and a.getRole() in (
+                pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER, pyatspi.ROLE_DIALOG))
+
+        document = wait_for(window("Document - Yearsmith"), 10, "the document window")
+        inputs = wait_for(window("Input Data"), 10, "the input window")
+
+        def box(label):
+            return find(inputs, lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == label)
+
+        name_box = wait_for(lambda: box("Enter Kingdom/Race Name:"), 5, "the name box")
+        current_box = box("Enter Current Year:")
+        assert current_box is not None, "no box named after its label 'Enter Current Year:'"
+        assert text_of(current_box) == "8241", text_of(current_box)
+
+        # The input window stands in front with the caret in the name box.
+        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), 10,
+                 "the focus in the name box")
+
+        # Tabbing into a box selects its whole text, so typing replaces it;
+        # so does a click into it.
+        session.run(["xdotool", "type", "--delay", "20", "Eldoria"])
+        for text in ("1", "40"):
+            session.run(["xdotool", "key", "Tab"])
+            session.run(["xdotool", "type", "--delay", "20", text])
+        wait_for(lambda: text_of(current_box) == "40", 5, "the current year replaced by 40")
+        increment_box = box("Change Default:")
+        assert increment_box is not None, "no box named after its label 'Change Default:'"
+        x, y, width, height = increment_box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        session.run(["xdotool", "mousemove", str(x + 4), str(y + height // 2), "click", "1"])
+        wait_for(lambda: increment_box.getState().contains(pyatspi.STATE_FOCUSED), 5,
+                 "the focus in the increment box")
+        session.run(["xdotool", "type", "--delay", "20", "5"])
+        wait_for(lambda: text_of(increment_box) == "5", 5, "the increment replaced by 5")
+        session.run(["xdotool", "key", "alt+g"])
+
+        editor = find(document, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
+        assert editor is not None, "the document window has no text area"
+        chronicle = wait_for(lambda: text_of(editor), 10, "the chronicle in the document")
+        lines = re.split(r"\r?\n|\u2029", chronicle)
+        print("\n".join(lines))
+        assert lines[0] == "00001 AC     Beginning of Recorded History.", lines[0]
+        assert lines[-1] == "00040 AC     Current Year.", lines[-1]
+        years = [int(line[:5]) for line in lines]
+        steps = [later - earlier for earlier, later in zip(years[:-2], years[1:-1])]
+        assert all(1 <= step <= 5 for step in steps), years
+        # Steps of at most 5 from year 1 make at least 7 event years up to 40.
+        assert len(lines) >= 2 + 7, years
+        assert all(re.fullmatch(r"\d{5} AC {5}\S.*", line) for line in lines), lines
+
+        # The input window is gone and the focus is in the document.
+        wait_for(lambda: find(app, lambda a: a.name == "Input Data") is None, 10,
+                 "the input window to close")
+        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), 10,
+                 "the focus in the document")
+        print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    started = time.monotonic()
+    try:
+        code = main()
+    except (AssertionError, SessionError) as failure:
+        print(f"FAIL: {failure}")
+        code = 1
+    print(f"took {time.monotonic() - started:.1f} s")
+    sys.exit(code)
