@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils
+  xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils scrot
   poppler-utils
   desktop-file-utils appstream libxml2-utils dpkg-dev file
 )

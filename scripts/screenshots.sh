@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Takes screenshots of both windows of the running program under a virtual X
+# server (Xvfb with openbox): the input window with a kingdom typed in, and
+# the document window with the chronicle it produced. Writes
+# docs/screenshots/input-window.png and docs/screenshots/document-window.png.
+#
+# Usage: scripts/screenshots.sh [path/to/yearsmith]   (default: build/app/yearsmith)
+# Needs: Xvfb, openbox, xdotool, scrot (scripts/install-deps.sh installs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${1:-build/app/yearsmith}
+out=docs/screenshots
+[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
+for tool in Xvfb openbox xdotool scrot; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
+done
+mkdir -p "$out"
+
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -f "${displayfile:-}"
+}
+trap cleanup EXIT
+
+# A display number the X server picks itself.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 800x560x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$displayfile")"
+[ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
+
+QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+pids+=($!)
+
+input=$(xdotool search --sync --onlyvisible --name '^Input Data$' | head -n1)
+document=$(xdotool search --sync --onlyvisible --name '^Document - Yearsmith$' | head -n1)
+
+# The caret starts in the name box; Tab selects each box's text whole.
+xdotool windowactivate --sync "$input"
+sleep 0.3
+xdotool type --delay 15 "Kingdom of Eldoria"
+xdotool key Tab
+xdotool type --delay 15 "1000"
+xdotool key Tab
+xdotool type --delay 15 "1250"
+xdotool key Tab
+xdotool type --delay 15 "20"
+xdotool key Tab
+sleep 0.3
+scrot --overwrite --focused --border "$out/input-window.png"
+
+xdotool key alt+g
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Input Data$' >/dev/null 2>&1 || break
+  sleep 0.05
+done
+xdotool windowactivate --sync "$document"
+sleep 0.3
+scrot --overwrite --focused --border "$out/document-window.png"
+
+echo "wrote $out/input-window.png and $out/document-window.png"
