@@ -3,6 +3,7 @@
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 #include "platform/qt_clipboard.h"
+#include "platform/text_search.h"
 
 #include "fake_clipboard.h"
 #include "scripted_prompts.h"
@@ -21,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <vector>
 
 // Readable strings in failure messages.
 void PrintTo(const QString& text, std::ostream* out)
@@ -116,6 +119,11 @@ QString LongDocument()
     return text + QLatin1String("the DRAGON sleeps");
 }
 
+void PrintTo(const FindCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FindTest : public EditCommandsTest, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(FindTest, SelectsTheMatchOrReports)
@@ -206,6 +214,59 @@ TEST_F(EditCommandsTest, FindNextStepsThroughEveryOccurrence)
     EXPECT_EQ(prompts.messageBoxes, std::vector<MessageBoxSpec>{Completed});
 }
 
+// Find Next against the plain rule on the document text: a random mix of
+// letters and line breaks, searched from the selection start + 2 counted in
+// the document text, the match brought back to the editor's positions by
+// counting line breaks (CR LF is one character in the editor; the place
+// between CR and LF counts as the start of the next line).
+TEST_F(EditCommandsTest, FindNextAgreesWithTheSearchOfTheDocumentText)
+{
+    std::mt19937 random(20261212);
+    const auto pick = [&random](std::initializer_list<const char*> pieces, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QLatin1String(pieces.begin()[random() % pieces.size()]);
+        return text;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const QString text = pick({"a", "A", "b", "\r\n"}, int(random() % 12));
+        const QString sought = pick({"a", "A", "b", "a", "B", "\r\n"}, int(random() % 4));
+
+        // editorAt[i]: the editor's position for document-text position i.
+        std::vector<int> editorAt;
+        std::vector<qsizetype> documentAt;  // the inverse, for the editor's positions
+        for (qsizetype i = 0, editor = 0; i <= text.size(); ++i) {
+            const bool betweenCrAndLf = i > 0 && text[i - 1] == QLatin1Char('\r');
+            if (betweenCrAndLf)
+                ++editor;
+            else
+                documentAt.push_back(i);
+            editorAt.push_back(int(editor));
+            if (!betweenCrAndLf && i < text.size() && text[i] != QLatin1Char('\r'))
+                ++editor;
+        }
+        const int caret = int(random() % documentAt.size());
+        SCOPED_TRACE(testing::Message() << "text '" << text.toStdString() << "' sought '" << sought.toStdString()
+                                        << "' caret " << caret);
+
+        open(text, caret, 0);
+        window.FindString = sought;
+        prompts.messageBoxes.clear();
+        window.editCommands().mnuEditFindNext_Click();
+
+        const qsizetype found = platform::FindText(documentAt[caret] + 2, text, sought);
+        if (found == 0) {
+            EXPECT_EQ(prompts.messageBoxes, std::vector<MessageBoxSpec>{Completed});
+            EXPECT_EQ(selectionStart(), caret);
+            EXPECT_EQ(selectionLength(), 0);
+        } else {
+            EXPECT_TRUE(prompts.messageBoxes.empty());
+            EXPECT_EQ(selectionStart(), editorAt[found - 1]);
+            EXPECT_EQ(selectionStart() + selectionLength(), editorAt[found - 1 + sought.size()]);
+        }
+    }
+}
+
 TEST_F(EditCommandsTest, FindsTheLastCharactersOfATwentyMegabyteDocument)
 {
     const QString line = QStringLiteral("01234 AC     The kingdom signs a treaty with a neighbouring realm.\r\n");
@@ -242,6 +303,11 @@ struct ClipboardCase {
     bool expectedChanged;
     std::optional<MessageBoxSpec> expectedMessage;
 };
+
+void PrintTo(const ClipboardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ClipboardTest : public EditCommandsTest, public ::testing::WithParamInterface<ClipboardCase> {};
 
