@@ -48,14 +48,23 @@ QFont InputFont()
 // is narrowed just enough for every one-line caption to fit its label.
 void NarrowToFit(QFont& font, const std::initializer_list<const QLabel*> labels)
 {
-    for (int stretch = 100; stretch >= 75; --stretch) {
+    // The widest caption for its label, as a share of the label's width.
+    const auto overflow = [&](int stretch) {
         font.setStretch(stretch);
         const QFontMetrics metrics(font);
-        const bool fits = std::all_of(labels.begin(), labels.end(), [&](const QLabel* label) {
-            return metrics.horizontalAdvance(label->text()) <= label->width();
-        });
-        if (fits)
-            return;
+        double widest = 0;
+        for (const QLabel* label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label->text()) / double(label->width()));
+        return widest;
+    };
+    // A face narrows about in proportion to its stretch (a condensed cut
+    // of the face, where there is one, takes over part of the way), so a
+    // few guesses, each from the last one's overflow, find the stretch.
+    int stretch = 100;
+    double over = overflow(stretch);
+    for (int guess = 0; over > 1.0 && guess < 8 && stretch > 75; ++guess) {
+        stretch = std::max(75, std::min(stretch - 1, static_cast<int>(stretch / over)));
+        over = overflow(stretch);
     }
 }
 
