@@ -282,6 +282,11 @@ TEST_F(EditCommandsTest, FindsTheLastCharactersOfATwentyMegabyteDocument)
     window.editCommands().mnuEditFind_Click();
     EXPECT_EQ(selectionStart(), text.size() - 11 - lines);
     EXPECT_EQ(edit().textCursor().selectedText(), QStringLiteral("Drachenfels"));
+
+    select(0, 0);
+    window.editCommands().mnuEditFindNext_Click();
+    EXPECT_EQ(selectionStart(), text.size() - 11 - lines);
+    EXPECT_EQ(selectionLength(), 11);
     EXPECT_TRUE(prompts.messageBoxes.empty());
 }
 
