@@ -10,6 +10,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Yearsmith"));
+    // Task bars find the program's icon and name through its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.yearsmith.Yearsmith"));
+    // The program ends when no window is loaded any more, which Forms
+    // tells; a hidden window that is still loaded keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
 
     platform::QtPrompts prompts;

@@ -134,6 +134,8 @@ TEST_F(DocumentWindowTest, CtrlAOpensSaveAsInsteadOfSelectingAll)
     QTest::keyClick(window.txtEdit(), Qt::Key_A, Qt::ControlModifier);
 
     EXPECT_EQ(saveAs.size(), 1);
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u) << "the Save As dialog";
+    EXPECT_TRUE(prompts.fileDialogs[0].save);
     EXPECT_EQ(selected(window), "") << "Ctrl+A must not select the whole text";
 }
 
