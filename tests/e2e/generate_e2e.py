@@ -90,6 +90,17 @@ def main():
         assert current_box is not None, "no box named after its label 'Enter Current Year:'"
         assert text_of(current_box) == "8241", text_of(current_box)
 
+        # The document's text area fills the client area, 442 x 261 at
+        # (76, 122); the input window's client area is centred.
+        editor = find(document, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
+        assert editor is not None, "the document window has no text area"
+        extents = tuple(editor.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        assert extents == (76, 122, 442, 261), extents
+        x, y, width, height = inputs.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        assert (width, height) == (359, 261), (width, height)
+        screen_width, screen_height = session.size
+        assert abs(2 * x + width - screen_width) <= 4 and abs(2 * y + height - screen_height) <= 4, (x, y)
+
         # The input window stands in front with the caret in the name box.
         wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), 10,
                  "the focus in the name box")
@@ -111,8 +122,6 @@ def main():
         wait_for(lambda: text_of(increment_box) == "5", 5, "the increment replaced by 5")
         session.run(["xdotool", "key", "alt+g"])
 
-        editor = find(document, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
-        assert editor is not None, "the document window has no text area"
         chronicle = wait_for(lambda: text_of(editor), 10, "the chronicle in the document")
         lines = re.split(r"\r?\n|\u2029", chronicle)
         print("\n".join(lines))

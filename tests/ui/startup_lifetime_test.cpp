@@ -130,7 +130,10 @@ TEST_F(StartupLifetimeTest, ClosingTheInputWindowHandsTheFocusToTheDocument)
     EXPECT_EQ(allUnloaded.size(), 0);
 
     // File > New brings back a fresh window, centred, with the design texts.
-    forms->resetTextsAndShow();
+    document().DocumentChanged = false;
+    document().mnuFileNew->trigger();
+    EXPECT_TRUE(prompts.messageBoxes.empty()) << "nothing to save";
+    EXPECT_EQ(document().documentText(), "");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&input()));
     EXPECT_TRUE(centred(input()));
     EXPECT_EQ(texts(), QStringList({"", "", "8241", "100"}));
@@ -145,7 +148,7 @@ TEST_F(StartupLifetimeTest, NewWhileTheInputWindowIsOpenResetsItWhereItStands)
     document().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&document()));
 
-    forms->resetTextsAndShow();
+    document().mnuFileNew->trigger();
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&input()));
     EXPECT_EQ(input().geometry(), place);
