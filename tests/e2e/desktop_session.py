@@ -26,7 +26,7 @@ def wait_for(condition, timeout, what):
 
 class DesktopSession:
     AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-    NEEDED = ("Xvfb", "openbox", "xprop", "xdotool")
+    NEEDED = ("Xvfb", "openbox", "xprop", "xdotool", "dbus-send")
 
     def __init__(self, width=1024, height=768):
         self.size = (width, height)
@@ -52,8 +52,7 @@ class DesktopSession:
         try:
             self._start_x_server()
             self._start_window_manager()
-            self.start("at-spi-bus-launcher", [self.AT_SPI_LAUNCHER, "--launch-immediately"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self._start_accessibility_bus()
         except BaseException:
             self.stop()
             raise
@@ -87,6 +86,22 @@ class DesktopSession:
             return "window id" in result.stdout
 
         wait_for(managed, 10, "the window manager")
+
+    def _start_accessibility_bus(self):
+        """The accessibility bus, ready before any client asks for it: a
+        client that asked earlier would have the session bus start a second
+        launcher."""
+        self.start("at-spi-bus-launcher", [self.AT_SPI_LAUNCHER, "--launch-immediately"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def ready():
+            result = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                env=self.env, capture_output=True, text=True)
+            return "boolean true" in result.stdout
+
+        wait_for(ready, 10, "the accessibility bus")
 
     def run(self, argv, **kwargs):
         return subprocess.run(argv, env=self.env, check=True, **kwargs)

@@ -6,6 +6,7 @@ presses Alt+G and reads the chronicle from the document window.
 Usage (under dbus-run-session): python3 generate_e2e.py PATH/TO/yearsmith
 Exit code 77 when the machine lacks what the test needs."""
 
+import importlib.util
 import os
 import re
 import subprocess
@@ -49,13 +50,14 @@ def main():
     if missing:
         print("SKIP: missing " + ", ".join(missing))
         return SKIP
-    try:
-        import pyatspi
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:
         print("SKIP: python3-pyatspi is not installed")
         return SKIP
 
     with DesktopSession() as session:
+        # Only now: pyatspi looks for the accessibility bus as it loads.
+        import pyatspi
+
         env = session.env
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env["QT_QPA_PLATFORM"] = "xcb"
