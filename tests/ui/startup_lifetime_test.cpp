@@ -215,6 +215,11 @@ TEST_F(StartupLifetimeTest, GeneratingAfterTheDocumentWasClosedShowsANewDocument
     EXPECT_FALSE(forms->isGetDataLoaded());
     EXPECT_EQ(QApplication::activeWindow(), &document());
     EXPECT_EQ(allUnloaded.size(), 0);
+
+    prompts.messageAnswers.push_back(platform::MsgResult::No);  // do not save
+    closeDocument();
+    EXPECT_EQ(prompts.messageBoxes.size(), 1u) << "the save question";
+    EXPECT_EQ(allUnloaded.size(), 1);
 }
 
 TEST_F(StartupLifetimeTest, FailedGenerationAfterTheDocumentWasClosedLoadsNoDocument)
