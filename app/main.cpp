@@ -5,6 +5,7 @@
 #include "platform/random_source.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +16,10 @@ int main(int argc, char* argv[])
     // The program ends when no window is loaded any more, which Forms
     // tells; a hidden window that is still loaded keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/yearsmith-64.png"));
+    icon.addFile(QStringLiteral(":/icons/yearsmith-256.png"));
+    QApplication::setWindowIcon(icon);
 
     platform::QtPrompts prompts;
     platform::QtClipboard clipboard;
