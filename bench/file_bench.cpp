@@ -1,0 +1,273 @@
+// Opening and saving a 20 MB document through the File menu, against the
+// bare editor doing the same in the same run.
+//   Open: File > Open (read, decode, show in the window) against
+//         QPlainTextEdit::setPlainText of the already decoded text.
+//   Save: File > Save (document text, encode, checked atomic write) against
+//         toPlainText() and a plain QFile write of its UTF-8 bytes.
+// Time: the median of five repetitions each, every repetition in a fresh
+// window. Memory: the peak resident size (VmHWM) of a child process opening
+// the file through the window against one reading it with QFile and
+// setPlainText; both are this program, started again with --memory-child.
+#include "document_window/file_commands.h"
+#include "document_window/frm_results.h"
+#include "platform/text_file.h"
+
+#include "fake_clipboard.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kFileBytes = 20 * 1024 * 1024;
+
+QString g_file;        // the 20 MB document
+QString g_text;        // its text, decoded once
+QString g_saveFolder;  // where the saves go
+
+// The user: picks the file in the open dialog, and nothing else.
+class FileChoosingPrompts final : public platform::Prompts {
+public:
+    QString file;
+    int messageBoxes = 0;
+
+    platform::MsgResult messageBox(const platform::MessageBoxSpec& box) override
+    {
+        ++messageBoxes;
+        return box.defaultButton;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> openFileName(const platform::FileDialogSpec&) override { return file; }
+    std::optional<QString> saveFileName(const platform::FileDialogSpec&) override { return std::nullopt; }
+    bool printerDialog(QPrinter&) override { return false; }
+};
+
+class NoInputWindow final : public document_window::InputWindowLink {
+public:
+    void resetTextsAndShow() override {}
+};
+
+// A chronicle-like UTF-8 file with CR LF breaks and a few non-ASCII letters.
+QByteArray MakeDocument()
+{
+    QByteArray bytes;
+    bytes.reserve(kFileBytes + 256);
+    for (int i = 0; bytes.size() < kFileBytes; ++i) {
+        bytes += QStringLiteral("%1 AC     The kingdom of \u00C6rendal signs a treaty with the dwarves of K\u00FBl.\r\n")
+                     .arg(i % 100000, 5, 10, QLatin1Char('0'))
+                     .toUtf8();
+    }
+    return bytes;
+}
+
+// A document window with the scripted user behind it.
+struct Window {
+    FileChoosingPrompts prompts;
+    test_support::FakeClipboard clipboard;
+    NoInputWindow input;
+    document_window::frmResults window{prompts, clipboard, input};
+
+    void open(const QString& file)
+    {
+        prompts.file = file;
+        window.fileCommands().mnuFileOpen_Click();
+    }
+};
+
+void OpenThroughWindow(benchmark::State& state)
+{
+    auto window = std::make_unique<Window>();
+    for (auto _ : state)
+        window->open(g_file);
+    if (window->window.caption() != g_file + document_window::frmResults::CaptionSuffix)
+        state.SkipWithError("the file was not opened");
+}
+
+void BareSetPlainText(benchmark::State& state)
+{
+    auto editor = std::make_unique<QPlainTextEdit>();
+    for (auto _ : state)
+        editor->setPlainText(g_text);
+}
+
+void SaveThroughWindow(benchmark::State& state)
+{
+    const QString copy = g_saveFolder + QStringLiteral("/saved.txt");
+    QFile::remove(copy);
+    QFile::copy(g_file, copy);
+    auto window = std::make_unique<Window>();
+    window->open(copy);
+    for (auto _ : state)
+        window->window.fileCommands().mnuFileSave_Click();
+    if (window->prompts.messageBoxes != 0)
+        state.SkipWithError("saving failed");
+}
+
+void BareToPlainTextAndWrite(benchmark::State& state)
+{
+    auto editor = std::make_unique<QPlainTextEdit>();
+    editor->setPlainText(g_text);
+    const QString copy = g_saveFolder + QStringLiteral("/plain.txt");
+    for (auto _ : state) {
+        QFile file(copy);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            state.SkipWithError("cannot write");
+            break;
+        }
+        file.write(editor->toPlainText().toUtf8());
+    }
+}
+
+// Keeps every run's time per benchmark, to compare them afterwards.
+class KeepingReporter final : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> seconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                seconds[run.run_name.function_name].push_back(run.real_accumulated_time
+                                                              / static_cast<double>(run.iterations));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Opens `file` once, through the window or bare, and prints the peak size.
+int MemoryChild(const char* how, const QString& file)
+{
+    if (std::strcmp(how, "window") == 0) {
+        Window window;
+        window.open(file);
+        if (window.window.caption() != file + document_window::frmResults::CaptionSuffix)
+            return 1;
+        std::printf("%ld\n", PeakResidentKilobytes());
+    } else {
+        QPlainTextEdit editor;
+        QString text;
+        {
+            QFile source(file);
+            if (!source.open(QIODevice::ReadOnly))
+                return 1;
+            text = QString::fromUtf8(source.readAll());
+        }
+        editor.setPlainText(text);
+        std::printf("%ld\n", PeakResidentKilobytes());
+    }
+    return 0;
+}
+
+long MeasureChild(const char* self, const char* how)
+{
+    QProcess child;
+    child.start(QString::fromLocal8Bit(self),
+                {QStringLiteral("--memory-child"), QString::fromLatin1(how), g_file});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+}
+
+double Fastest(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+// The medians decide; the fastest runs show what the ratio is when other
+// programs on the machine do not get in the way.
+void PrintRatio(const char* what, const std::vector<double>& ours, const std::vector<double>& baseline, double goal)
+{
+    const double window = Median(ours);
+    const double bare = Median(baseline);
+    if (window > 0 && bare > 0) {
+        std::printf("%s: window %.0f ms, baseline %.0f ms, ratio %.3f (goal at most %.1f); fastest runs %.0f ms "
+                    "and %.0f ms, ratio %.3f\n",
+                    what, window * 1e3, bare * 1e3, window / bare, goal, Fastest(ours) * 1e3,
+                    Fastest(baseline) * 1e3, Fastest(ours) / Fastest(baseline));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0)
+        return MemoryChild(argv[2], QString::fromLocal8Bit(argv[3]));
+
+    QTemporaryDir dir;
+    g_file = dir.filePath(QStringLiteral("chronicle.txt"));
+    g_saveFolder = dir.path();
+    {
+        QFile file(g_file);
+        if (!file.open(QIODevice::WriteOnly) || file.write(MakeDocument()) < kFileBytes) {
+            std::fprintf(stderr, "cannot write the 20 MB document in %s\n", qPrintable(dir.path()));
+            return 1;
+        }
+    }
+    g_text = platform::ReadTextFile(g_file).document.text;
+
+    for (const auto& [name, function] :
+         {std::pair{"OpenThroughWindow", &OpenThroughWindow}, std::pair{"BareSetPlainText", &BareSetPlainText},
+          std::pair{"SaveThroughWindow", &SaveThroughWindow},
+          std::pair{"BareToPlainTextAndWrite", &BareToPlainTextAndWrite}}) {
+        benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    }
+    // The repetitions of the window and the baseline take turns, so that a
+    // busy moment of the machine does not fall on one of them only.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = int(args.size());
+    benchmark::Initialize(&argCount, args.data());
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    PrintRatio("open 20 MB", reporter.seconds["OpenThroughWindow"], reporter.seconds["BareSetPlainText"], 1.3);
+    PrintRatio("save 20 MB", reporter.seconds["SaveThroughWindow"], reporter.seconds["BareToPlainTextAndWrite"],
+               1.5);
+
+    const long window = MeasureChild(argv[0], "window");
+    const long bare = MeasureChild(argv[0], "bare");
+    if (window > 0 && bare > 0) {
+        std::printf("peak memory, open 20 MB: window %ld kB, baseline %ld kB, ratio %.3f (goal at most 1.3)\n",
+                    window, bare, static_cast<double>(window) / static_cast<double>(bare));
+    } else {
+        std::printf("peak memory: could not be measured (needs /proc)\n");
+    }
+    return 0;
+}
