@@ -17,16 +17,20 @@ void AppendUtf8(std::string& out, QStringView text)
 {
     // The catalogue is plain ASCII: copy it directly; anything else goes
     // through Qt's encoder.
-    const qsizetype size = text.size();
-    const QChar* chars = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = chars[i].unicode();
+    const std::size_t start = out.size();
+    const std::size_t size = static_cast<std::size_t>(text.size());
+    out.resize(start + size);
+    char* target = out.data() + start;
+    const char16_t* chars = text.utf16();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
         if (c >= 0x80) {
-            const QByteArray rest = text.sliced(i).toUtf8();
+            out.resize(start + i);
+            const QByteArray rest = text.sliced(static_cast<qsizetype>(i)).toUtf8();
             out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
             return;
         }
-        out.push_back(static_cast<char>(c));
+        target[i] = static_cast<char>(c);
     }
 }
 

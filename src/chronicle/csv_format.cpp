@@ -5,15 +5,25 @@
 // Records end with CR LF (or LF).
 #include "chronicle/format_writer.h"
 
+#include <array>
 #include <string_view>
 
 namespace chronicle {
 
 namespace {
 
+bool NeedsQuotes(std::string_view field)
+{
+    for (const char c : field) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
 void AppendField(std::string& out, std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!NeedsQuotes(field)) {
         out += field;
         return;
     }
@@ -26,11 +36,28 @@ void AppendField(std::string& out, std::string_view field)
     out += '"';
 }
 
+std::string Field(std::string_view text)
+{
+    std::string field;
+    AppendField(field, text);
+    return field;
+}
+
 class CsvWriter final : public FormatWriter {
 public:
     explicit CsvWriter(const FormatContext& context)
         : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n")
     {
+        // Names, eras and categories are the same on many lines: made once.
+        for (const std::string& name : context.realmNames)
+            realms_.push_back(Field(name) + ',');
+        afterEra_ = ',' + Field(context.labels.era(0)) + ',';
+        beforeEra_ = ',' + Field(context.labels.era(-1)) + ',';
+        for (int kind = 1; kind <= static_cast<int>(LineKind::Pinned); ++kind) {
+            std::string name;
+            AppendUtf8(name, KindName(static_cast<LineKind>(kind)));
+            kinds_[static_cast<std::size_t>(kind)] = name + ',';
+        }
     }
 
     void begin() override
@@ -43,26 +70,41 @@ public:
     void line(const ChronicleLine& line) override
     {
         std::string& out = context_.output.bytes();
-        AppendField(out, context_.realmNames[static_cast<std::size_t>(line.realm)]);
-        out += ',';
-        out += std::to_string(YearInEra(line.year));
-        out += ',';
-        AppendField(out, context_.labels.era(line.year));
-        out += ',';
-        AppendUtf8(out, KindName(line.kind));
-        out += ',';
-        text_.clear();
-        AppendUtf8(text_, line.text);
-        AppendField(out, text_);
+        out += realms_[static_cast<std::size_t>(line.realm)];
+        AppendNumber(out, YearInEra(line.year));
+        out += line.year < 0 ? beforeEra_ : afterEra_;
+        out += kinds_[static_cast<std::size_t>(line.kind)];
+        const std::size_t start = out.size();
+        AppendUtf8(out, line.text);
+        if (NeedsQuotes(std::string_view(out).substr(start))) {
+            const std::string text = out.substr(start);
+            out.resize(start);
+            AppendField(out, text);
+        }
         out += lineEnd_;
     }
 
     void end() override {}
 
 private:
+    static void AppendNumber(std::string& out, int value)
+    {
+        char digits[8];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (count > 0)
+            out += digits[--count];
+    }
+
     const FormatContext& context_;
     const char* lineEnd_;
-    std::string text_;
+    std::vector<std::string> realms_;
+    std::string afterEra_;
+    std::string beforeEra_;
+    std::array<std::string, static_cast<std::size_t>(LineKind::Pinned) + 1> kinds_;
 };
 
 } // namespace

@@ -43,16 +43,28 @@ public:
     bool advance();
     const ChronicleLine& line() const { return line_; }
 
+    // Asks the processor to fetch what the next advance() reads: with many
+    // realms, each realm's state has left the cache by its next turn.
+    void prefetch() const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&module_);
+        __builtin_prefetch(module_.EntryText.constData());
+#endif
+        random_.prefetch();
+    }
+
 private:
     enum class Stage { Opening, Walking, Done };
 
-    SeededRandom random_;
+    SeededRandom random_;  // before the module, which draws from it
+    // The members advance() reads on every line, together.
     generator::Module1 module_;
-    std::int16_t increment_;
-    std::vector<const Pin*> pins_;  // this realm's pins, by year
-    std::size_t nextPin_ = 0;
-    Stage stage_ = Stage::Opening;
     ChronicleLine line_;
+    std::int16_t increment_;
+    Stage stage_ = Stage::Opening;
+    std::size_t nextPin_ = 0;
+    std::vector<const Pin*> pins_;  // this realm's pins, by year
 };
 
 } // namespace chronicle

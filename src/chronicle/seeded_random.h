@@ -2,20 +2,58 @@
 
 #include "platform/random_source.h"
 
+#include <array>
 #include <cstdint>
-#include <random>
 
 namespace chronicle {
 
+// The 32-bit Mersenne Twister exactly as std::mt19937 (same seeding from a
+// seed sequence, same outputs), with its state kept in 32-bit words: half the
+// room of the standard library's engine where its words are 64 bits wide,
+// which counts with a thousand realms.
+class MersenneTwister32 {
+public:
+    // As std::mt19937::seed(std::seed_seq{words...}).
+    void seed(std::uint32_t first, std::uint32_t second);
+
+    std::uint32_t operator()()
+    {
+        if (index_ >= kSize)
+            twist();
+        std::uint32_t y = state_[static_cast<std::size_t>(index_++)];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        return y;
+    }
+
+    // Asks the processor to fetch the words the next outputs read.
+    void prefetch() const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        if (index_ < kSize)
+            __builtin_prefetch(&state_[static_cast<std::size_t>(index_)]);
+#endif
+    }
+
+private:
+    static constexpr int kSize = 624;
+    void twist();
+
+    int index_ = kSize;
+    std::array<std::uint32_t, kSize> state_{};
+};
+
 // A random sequence fixed by a seed, the same on every machine and build.
 //
-// The engine is std::mt19937 (32-bit Mersenne Twister, whose every output is
-// laid down by the C++ standard). Realm number `realm` (0 for the first realm
-// named, 1 for the second, ...) seeds it with std::seed_seq{seed, realm}, the
-// standard's seed sequence over the two 32-bit words. Each value of the
-// sequence takes one 32-bit output x of the engine and forms
-// (x >> 8) * 2^-24: the top 24 bits as a single-precision number in [0, 1),
-// exact, never rounded up to 1.
+// The engine is the 32-bit Mersenne Twister std::mt19937, whose every output
+// is laid down by the C++ standard. Realm number `realm` (0 for the first
+// realm named, 1 for the second, ...) seeds it as
+// std::mt19937::seed(std::seed_seq{seed, realm}), the standard's seed sequence
+// over the two 32-bit words. Each value of the sequence takes one 32-bit
+// output x of the engine and forms (x >> 8) * 2^-24: the top 24 bits as a
+// single-precision number in [0, 1), exact, never rounded up to 1.
 //
 // A seeded sequence ignores the clock: reseeding starts it again at its seed,
 // so a run that reseeds before its first draw sees the same values.
@@ -25,17 +63,16 @@ public:
 
     float next() override
     {
-        const std::uint32_t bits = static_cast<std::uint32_t>(engine_()) >> 8;
+        const std::uint32_t bits = engine_() >> 8;
         return static_cast<float>(bits) * (1.0f / 16777216.0f);
     }
     void reseedFromClock() override;
+    void prefetch() const { engine_.prefetch(); }
 
 private:
-    void restart();
-
     std::uint32_t seed_;
     std::uint32_t realm_;
-    std::mt19937 engine_;
+    MersenneTwister32 engine_;
 };
 
 // A seed taken from the clock, for a run the user did not seed.

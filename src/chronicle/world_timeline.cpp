@@ -1,79 +1,80 @@
 #include "chronicle/world_timeline.h"
 
-#include <stdexcept>
-#include <utility>
+#include <algorithm>
 
 namespace chronicle {
 
 WorldTimeline::WorldTimeline(const ChronicleRequest& request)
+    : from_(request.from),
+      year_(request.from - 1),
+      first_(static_cast<std::size_t>(request.to - request.from + 1), -1),
+      last_(first_.size(), -1)
 {
-    // The key keeps the realm in 16 bits.
-    if (request.realms.size() > 65536)
-        throw std::length_error("at most 65536 realms");
     const int realms = static_cast<int>(request.realms.size());
     walkers_.reserve(static_cast<std::size_t>(realms));
-    heap_.reserve(static_cast<std::size_t>(realms));
+    following_.assign(static_cast<std::size_t>(realms), -1);
+    now_.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
         walkers_.push_back(std::make_unique<RealmWalker>(realm, request));
-        if (walkers_.back()->advance()) {
-            heap_.push_back({Key(walkers_.back()->line()), realm});
-            siftUp(heap_.size() - 1);
-        }
+        if (walkers_.back()->advance())
+            wait(realm, walkers_.back()->line().year);
     }
 }
 
 const ChronicleLine* WorldTimeline::next()
 {
     if (taken_ >= 0) {
-        // The line handed out last is written: its realm moves on, and its
-        // next line takes the place at the top of the heap.
+        // The line handed out last is written: its realm moves on. Its lines
+        // of this year come now; a later one waits for its year.
         RealmWalker& walker = *walkers_[static_cast<std::size_t>(taken_)];
         if (walker.advance()) {
-            heap_.front().key = Key(walker.line());
-        } else {
-            heap_.front() = heap_.back();
-            heap_.pop_back();
+            if (walker.line().year == year_)
+                return &walker.line();
+            wait(taken_, walker.line().year);
         }
-        if (!heap_.empty())
-            siftDown(0);
-    }
-    if (heap_.empty()) {
         taken_ = -1;
-        return nullptr;
     }
-    taken_ = heap_.front().realm;
+    while (position_ == now_.size()) {
+        if (!reachNextYear())
+            return nullptr;
+    }
+    taken_ = now_[position_++];
+    if (position_ < now_.size())
+        walkers_[static_cast<std::size_t>(now_[position_])]->prefetch();
     return &walkers_[static_cast<std::size_t>(taken_)]->line();
 }
 
-void WorldTimeline::siftDown(std::size_t at)
+void WorldTimeline::wait(int realm, int year)
 {
-    const std::size_t size = heap_.size();
-    const Entry moving = heap_[at];
-    for (;;) {
-        std::size_t child = 2 * at + 1;
-        if (child >= size)
-            break;
-        if (child + 1 < size && heap_[child + 1].key < heap_[child].key)
-            ++child;
-        if (heap_[child].key >= moving.key)
-            break;
-        heap_[at] = heap_[child];
-        at = child;
-    }
-    heap_[at] = moving;
+    const auto slot = static_cast<std::size_t>(year - from_);
+    following_[static_cast<std::size_t>(realm)] = -1;
+    if (last_[slot] < 0)
+        first_[slot] = realm;
+    else
+        following_[static_cast<std::size_t>(last_[slot])] = realm;
+    last_[slot] = realm;
 }
 
-void WorldTimeline::siftUp(std::size_t at)
+bool WorldTimeline::reachNextYear()
 {
-    const Entry moving = heap_[at];
-    while (at > 0) {
-        const std::size_t parent = (at - 1) / 2;
-        if (heap_[parent].key <= moving.key)
-            break;
-        heap_[at] = heap_[parent];
-        at = parent;
-    }
-    heap_[at] = moving;
+    const int years = static_cast<int>(first_.size());
+    do {
+        ++year_;
+        if (year_ - from_ >= years)
+            return false;
+    } while (first_[static_cast<std::size_t>(year_ - from_)] < 0);
+
+    const auto slot = static_cast<std::size_t>(year_ - from_);
+    now_.clear();
+    for (int realm = first_[slot]; realm >= 0; realm = following_[static_cast<std::size_t>(realm)])
+        now_.push_back(realm);
+    first_[slot] = last_[slot] = -1;
+    // Realms join a year's list in the order they left earlier years; most
+    // often that is already realm order.
+    if (!std::is_sorted(now_.begin(), now_.end()))
+        std::sort(now_.begin(), now_.end());
+    position_ = 0;
+    return true;
 }
 
 } // namespace chronicle

@@ -3,7 +3,6 @@
 #include "chronicle/chronicle_request.h"
 #include "chronicle/realm_walker.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,11 @@ namespace chronicle {
 // own lines keep their order). Each realm walks on its own; the timeline holds
 // one pending line per realm, never the whole chronicle, so its memory does
 // not grow with the number of lines.
+//
+// The years are few (at most 18,242), so the merge keeps a list of waiting
+// realms per year instead of a heap: a realm whose next line lies in a later
+// year joins that year's list, and when the timeline reaches a year it writes
+// the realms of its list in realm order, each with all its lines of that year.
 class WorldTimeline {
 public:
     explicit WorldTimeline(const ChronicleRequest& request);
@@ -23,22 +27,18 @@ public:
     const ChronicleLine* next();
 
 private:
-    // Orders pending lines by year, then by realm.
-    static std::uint32_t Key(const ChronicleLine& line)
-    {
-        return (static_cast<std::uint32_t>(int{line.year} + 32768) << 16)
-               | static_cast<std::uint32_t>(line.realm);
-    }
-    void siftDown(std::size_t at);
-    void siftUp(std::size_t at);
+    void wait(int realm, int year);
+    bool reachNextYear();
 
     std::vector<std::unique_ptr<RealmWalker>> walkers_;
-    // A binary min-heap of (key, realm) over the realms that have a line.
-    struct Entry {
-        std::uint32_t key;
-        int realm;
-    };
-    std::vector<Entry> heap_;
+    int from_;
+    int year_;  // the year being written
+    // The realms waiting for each year (index year - from), as linked lists.
+    std::vector<int> first_;
+    std::vector<int> last_;
+    std::vector<int> following_;  // per realm: the next realm in its list
+    std::vector<int> now_;        // the realms of the year being written, in order
+    std::size_t position_ = 0;
     int taken_ = -1;  // the realm whose line was handed out last
 };
 

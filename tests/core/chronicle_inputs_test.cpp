@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <variant>
 
 namespace {
@@ -103,6 +104,18 @@ TEST(ChronicleSeeds, WholeNumbersOfThirtyTwoBits)
     EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("007")), 7u);
     for (const char* text : {"", "-1", "+1", "4294967296", "1.5", "1e3", " 1", "0x10", "99999999999999999999999"})
         EXPECT_FALSE(chronicle::ParseSeed(QString::fromUtf8(text)).has_value()) << text;
+}
+
+TEST(ChronicleSeeds, TheEngineIsStdMt19937SeededBySeedSeq)
+{
+    for (const auto& [seed, realm] : {std::pair{0u, 0u}, {1u, 0u}, {1u, 1u}, {4294967295u, 999u}}) {
+        std::seed_seq words{seed, realm};
+        std::mt19937 standard(words);
+        chronicle::MersenneTwister32 ours;
+        ours.seed(seed, realm);
+        for (int i = 0; i < 100000; ++i)
+            ASSERT_EQ(ours(), standard()) << seed << " " << realm << " output " << i;
+    }
 }
 
 TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)

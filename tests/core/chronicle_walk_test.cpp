@@ -157,8 +157,9 @@ TEST(ChronicleWalk, EveryPinnedYearAppearsWhateverTheSteps)
     const auto lines = Walk(request);
     int pins = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(lines[i].year, lines[i - 1].year);
+        }
         if (lines[i].kind == LineKind::Pinned) {
             EXPECT_EQ(lines[i].text, QString::number(lines[i].year));
             ++pins;

@@ -1,0 +1,159 @@
+// The world chronicle at its largest: 1,000 realms over -10000..8241 with
+// increment 1 (about 18 million lines) streamed to a sink that drops the
+// bytes, against 1,000 runs of one realm over the same years, in the same run.
+// Time: the median of three repetitions each. Memory: the peak resident size
+// (VmHWM) of a child process streaming 1,000 realms against one streaming one
+// realm; both are this program, started again with --memory-child.
+#include "chronicle/chronicle_request.h"
+#include "chronicle/chronicle_writer.h"
+#include "chronicle/output_sink.h"
+
+#include <QProcess>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRealms = 1000;
+
+// The realms are named "Realm 1000" to "Realm 1999" (from `first` on), so
+// that every line carries a name of the same length.
+chronicle::ChronicleRequest LargestRequest(int realms, std::uint32_t seed, int first = 0)
+{
+    chronicle::ChronicleRequest request;
+    for (int i = 0; i < realms; ++i)
+        request.realms.push_back(QStringLiteral("Realm %1").arg(kRealms + first + i));
+    request.from = -10000;
+    request.to = 8241;
+    request.increment = 1;
+    request.seed = seed;
+    // csv names the realm on every line whatever their number, so both sides
+    // write the same kind of line.
+    request.format = chronicle::Format::Csv;
+    return request;
+}
+
+void OneRealmThousandTimes(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < kRealms; ++run) {
+            chronicle::NullSink sink;
+            chronicle::WriteChronicle(LargestRequest(1, static_cast<std::uint32_t>(run), run), sink);
+            bytes += sink.written;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+void ThousandRealms(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::WriteChronicle(LargestRequest(kRealms, 0), sink);
+        bytes += sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// Keeps every run's time per benchmark, to compare the two afterwards.
+class KeepingReporter final : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> cpuSeconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const auto iterations = static_cast<double>(run.iterations);
+            seconds[run.run_name.function_name].push_back(run.real_accumulated_time / iterations);
+            cpuSeconds[run.run_name.function_name].push_back(run.cpu_accumulated_time / iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Streams the largest chronicle of `realms` realms and prints the peak size.
+int MemoryChild(int realms)
+{
+    chronicle::NullSink sink;
+    chronicle::WriteChronicle(LargestRequest(realms, 0), sink);
+    std::printf("%ld %zu\n", PeakResidentKilobytes(), sink.written);
+    return 0;
+}
+
+long MeasureChild(const char* self, int realms)
+{
+    QProcess child;
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-child"), QString::number(realms)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(child.readAllStandardOutput()).split(u' ').value(0).toLong();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
+        return MemoryChild(std::atoi(argv[2]));
+
+    benchmark::RegisterBenchmark("OneRealmThousandTimes", OneRealmThousandTimes)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealms", ThousandRealms)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double alone = Median(reporter.seconds["OneRealmThousandTimes"]);
+    const double world = Median(reporter.seconds["ThousandRealms"]);
+    if (alone > 0 && world > 0) {
+        std::printf("time: 1,000 realms %.0f ms, 1,000 runs of one realm %.0f ms, ratio %.3f (goal at most 1.2)\n",
+                    world * 1e3, alone * 1e3, world / alone);
+        const double aloneCpu = Median(reporter.cpuSeconds["OneRealmThousandTimes"]);
+        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
+        std::printf("processor time: 1,000 realms %.0f ms, 1,000 runs of one realm %.0f ms, ratio %.3f\n",
+                    worldCpu * 1e3, aloneCpu * 1e3, worldCpu / aloneCpu);
+    }
+
+    const long one = MeasureChild(argv[0], 1);
+    const long thousand = MeasureChild(argv[0], kRealms);
+    if (one > 0 && thousand > 0) {
+        std::printf("peak memory: 1,000 realms %ld kB, one realm %ld kB, ratio %.3f (goal at most 1.5)\n",
+                    thousand, one, static_cast<double>(thousand) / static_cast<double>(one));
+    } else {
+        std::printf("peak memory: could not be measured (needs /proc)\n");
+    }
+    return 0;
+}
