@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -234,6 +235,18 @@ TEST(WriteFileAtomically, CreatesAndReplacesKeepingPermissions)
     EXPECT_EQ(Bytes(path), QByteArray("second"));
     EXPECT_EQ(Mode(path) & 07777, mode_t(0640));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc")});
+}
+
+TEST(WriteFileAtomically, WritesThroughASymbolicLink)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    Put(target, OldBytes);
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(WriteFileAtomically(link, "through the link").ok);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Bytes(target), QByteArray("through the link"));
 }
 
 TEST(WriteFileAtomically, RefusesTargetsThatAreNotWritableRegularFiles)

@@ -3,16 +3,23 @@
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 
+#include "platform/qt_prompts.h"
+
 #include "fake_clipboard.h"
 #include "scripted_prompts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -531,6 +538,49 @@ TEST_F(FileCommandsTest, PrintCancelledDoesNothingAndAFailureIsReported)
     ASSERT_EQ(prompts.messageBoxes.size(), 1u);
     EXPECT_EQ(prompts.messageBoxes[0].icon, MsgIcon::Stop);
     EXPECT_EQ(window->documentText(), QStringLiteral("text"));
+}
+
+// ---------------------------------------------------------------------------
+// The real save dialog: a name in a folder that does not exist is refused,
+// and the dialog asks again.
+
+TEST(QtSaveDialog, RefusesAFolderThatDoesNotExist)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/doc.txt"));
+    const QString good = dir.filePath(QStringLiteral("doc"));
+    QStringList seen;  // what the user met, in order
+
+    // Plays the user at whatever modal window is in front.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* front = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(front)) {
+            seen << QStringLiteral("box: ") + box->text();
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return dialog->reject();
+            const bool first = !seen.contains(QStringLiteral("dialog"));
+            seen << QStringLiteral("dialog");
+            name->setText(first ? missing : good);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    user.start(20);
+
+    platform::QtPrompts prompts;
+    const std::optional<QString> chosen =
+        prompts.saveFileName({QStringLiteral("Text Files(*.txt)|*.txt"), QString(), true, true});
+    user.stop();
+
+    ASSERT_EQ(seen.size(), 3) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(seen[0], QStringLiteral("dialog"));
+    EXPECT_TRUE(seen[1].contains(QStringLiteral("does not exist"))) << seen[1].toStdString();
+    EXPECT_EQ(seen[2], QStringLiteral("dialog"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QFileInfo(good).absoluteFilePath());
 }
 
 } // namespace
