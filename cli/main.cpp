@@ -14,6 +14,10 @@
 
 #include <cstdio>
 #include <memory>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <optional>
 #include <variant>
 
@@ -223,6 +227,10 @@ int main(int argc, char* argv[])
         if (!sink)
             return UsageError(error);
     } else {
+#ifdef _WIN32
+        // The line ends are the chronicle's own: no translation of LF.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         sink = std::make_unique<chronicle::StreamSink>(stdout);
     }
 

@@ -354,6 +354,15 @@ class OutputFile(unittest.TestCase):
         self.assertEqual(result.stdout, b"")
 
 
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_a_full_disk_on_standard_output_is_status_1(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([PROGRAM, *ONE_REALM], stdout=full, stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(),
+                         "yearsmith-chronicle: cannot write the chronicle: No space left on device\n")
+
+
 class HelpAndVersion(unittest.TestCase):
     def test_help_documents_every_option(self):
         result = run("--help")
