@@ -102,19 +102,27 @@ long PeakResidentKilobytes()
     return -1;
 }
 
-// Streams the largest chronicle of `realms` realms and prints the peak size.
-int MemoryChild(int realms)
+// Streams the largest chronicle of `realms` realms (or a short one, of 11
+// years) and prints the peak size.
+int MemoryChild(int realms, bool shortRange)
 {
     chronicle::NullSink sink;
-    chronicle::WriteChronicle(LargestRequest(realms, 0), sink);
+    chronicle::ChronicleRequest request = LargestRequest(realms, 0);
+    if (shortRange) {
+        request.from = 0;
+        request.to = 10;
+    }
+    chronicle::WriteChronicle(request, sink);
     std::printf("%ld %zu\n", PeakResidentKilobytes(), sink.written);
     return 0;
 }
 
-long MeasureChild(const char* self, int realms)
+long MeasureChild(const char* self, int realms, bool shortRange = false)
 {
     QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-child"), QString::number(realms)});
+    child.start(QString::fromLocal8Bit(self),
+                {shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
+                 QString::number(realms)});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return -1;
     return QString::fromLatin1(child.readAllStandardOutput()).split(u' ').value(0).toLong();
@@ -125,7 +133,9 @@ long MeasureChild(const char* self, int realms)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
-        return MemoryChild(std::atoi(argv[2]));
+        return MemoryChild(std::atoi(argv[2]), false);
+    if (argc == 3 && std::strcmp(argv[1], "--memory-child-short") == 0)
+        return MemoryChild(std::atoi(argv[2]), true);
 
     benchmark::RegisterBenchmark("OneRealmThousandTimes", OneRealmThousandTimes)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
@@ -154,6 +164,13 @@ int main(int argc, char** argv)
                     thousand, one, static_cast<double>(thousand) / static_cast<double>(one));
     } else {
         std::printf("peak memory: could not be measured (needs /proc)\n");
+    }
+    // The number of lines does not count: one realm over 11 years against
+    // the same over 18,242 years.
+    const long few = MeasureChild(argv[0], 1, true);
+    if (one > 0 && few > 0) {
+        std::printf("peak memory: one realm, 18,243 lines %ld kB, 12 lines %ld kB, ratio %.3f\n", one, few,
+                    static_cast<double>(one) / static_cast<double>(few));
     }
     return 0;
 }

@@ -185,8 +185,6 @@ int main(int argc, char* argv[])
     request.from = years.from;
     request.to = years.to;
     request.increment = years.increment;
-    if (request.realms.size() > 65536)
-        return UsageError(QStringLiteral("at most 65536 realms"));
 
     if (parser.isSet(era)) {
         const std::variant<chronicle::Eras, QString> eras = chronicle::ParseEras(parser.value(era));

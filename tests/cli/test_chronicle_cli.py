@@ -245,7 +245,7 @@ class Reproducible(unittest.TestCase):
 
 MESSAGES = [
     # (arguments, message on standard error)
-    ([], "You must enter a kingdom or racial name"),  # the default realm is named: see below
+    ([], "You must enter the current year"),  # without --realm there is one realm, named "Realm"
     (["--realm", ""], "You must enter a kingdom or racial name"),
     (["--realm", "A", "--realm", "", "--from", "1", "--to", "2"], "You must enter a kingdom or racial name"),
     (["--from", "1"], "You must enter the current year"),
@@ -284,9 +284,6 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "extra"],
      "unexpected argument 'extra'\nTry 'yearsmith-chronicle --help' for more information."),
 ]
-# Without --realm there is one realm named "Realm": the first case fails on
-# the current year instead.
-MESSAGES[0] = ([], "You must enter the current year")
 
 
 class Checks(unittest.TestCase):
