@@ -6,9 +6,9 @@
 namespace chronicle {
 
 // Streams the world chronicle of a checked request into the sink in the
-// requested format, a block at a time. Returns false when the sink failed
-// (its errorText() tells why); the sink is finished either way only on
-// success.
+// requested format, a block at a time, and finishes the sink. Returns false
+// when the sink failed (its errorText() tells why); a failed sink is not
+// finished, so a file sink leaves its file as it was.
 bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink);
 
 } // namespace chronicle
