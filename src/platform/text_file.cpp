@@ -9,6 +9,10 @@
 #include <array>
 #include <new>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -75,19 +79,17 @@ LineBreak FirstBreakKind(QStringView text)
     return LineBreak::CrLf;
 }
 
-// True when every line break of `text` is CR LF already.
+// True when every line break of `text` is CR LF already. Searches jump from
+// break to break, which is much faster than looking at every character.
 bool OnlyCrLfBreaks(QStringView text)
 {
-    const char16_t* p = text.utf16();
-    const char16_t* end = p + text.size();
-    for (; p != end; ++p) {
-        if (*p == CR) {
-            if (p + 1 == end || p[1] != LF)
-                return false;
-            ++p;
-        } else if (*p == LF) {
+    for (qsizetype at = text.indexOf(QChar(LF)); at >= 0; at = text.indexOf(QChar(LF), at + 1)) {
+        if (at == 0 || text[at - 1] != CR)
             return false;
-        }
+    }
+    for (qsizetype at = text.indexOf(QChar(CR)); at >= 0; at = text.indexOf(QChar(CR), at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != LF)
+            return false;
     }
     return true;
 }
@@ -248,6 +250,13 @@ FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::failure(file.errorString());
+#ifdef Q_OS_UNIX
+    // The new file keeps the old one's owner and group where the system
+    // lets us (QSaveFile keeps its permissions).
+    if (info.exists() && ::fchown(file.handle(), info.ownerId(), info.groupId()) != 0) {
+        // Not ours to give away: the file becomes the saving user's.
+    }
+#endif
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();

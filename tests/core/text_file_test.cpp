@@ -235,6 +235,17 @@ TEST(WriteFileAtomically, CreatesAndReplacesKeepingPermissions)
     EXPECT_EQ(Bytes(path), QByteArray("second"));
     EXPECT_EQ(Mode(path) & 07777, mode_t(0640));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc")});
+
+    // Saved by root, another user's file stays that user's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
+        ASSERT_TRUE(WriteFileAtomically(path, "third").ok);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(4321));
+        EXPECT_EQ(st.st_gid, gid_t(4322));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+    }
 }
 
 TEST(WriteFileAtomically, WritesThroughASymbolicLink)
