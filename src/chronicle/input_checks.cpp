@@ -1,6 +1,6 @@
 #include "chronicle/input_checks.h"
 
-#include "platform/number_parse.h"
+#include "generator/input_checks.h"
 
 namespace chronicle {
 
@@ -30,38 +30,15 @@ bool IsEraName(const QString& name)
 
 std::variant<CheckedYears, QString> CheckWindowInputs(const WindowTexts& texts)
 {
-    if (texts.realmNames.isEmpty() || AnyEmpty(texts.realmNames))
-        return QStringLiteral("You must enter a kingdom or racial name");
-    if (texts.currentYear.isEmpty())
-        return QStringLiteral("You must enter the current year");
-    if (texts.yearEstablished.isEmpty())
-        return QStringLiteral("You must enter the year established");
-    if (texts.increment.isEmpty())
-        return QStringLiteral("You must enter an increment value");
-    const double established = platform::NumberFromText(texts.yearEstablished);
-    const double current = platform::NumberFromText(texts.currentYear);
-    if (established > current)
-        return QStringLiteral("Year established must be lower than current year");
-    if (established < -10000.0)
-        return QStringLiteral("Year establised cannot be less than -10,000");
-    if (current > 8241.0)
-        return QStringLiteral("Current year cannot be greater than 8,241");
-
-    // Both years lie within -10000..8241 now, so they convert.
-    CheckedYears years;
-    years.from = *platform::ToInt16Rounded(established);
-    years.to = *platform::ToInt16Rounded(current);
-    if (years.from < years.to) {
-        const double number = platform::NumberFromText(texts.increment);
-        const std::optional<std::int16_t> increment = platform::ToInt16Rounded(number);
-        if (!increment)
-            return number > 0 ? QStringLiteral("Increment cannot be greater than 32,767")
-                              : QStringLiteral("Increment cannot be less than 0");
-        if (*increment < 0)
-            return QStringLiteral("Increment cannot be less than 0");
-        years.increment = *increment;
-    }
-    return years;
+    // Every realm needs a name: an empty one fails the name check.
+    const bool named = !texts.realmNames.isEmpty() && !AnyEmpty(texts.realmNames);
+    const generator::GenerationInputs inputs{named ? texts.realmNames.constFirst() : QString(),
+                                             texts.yearEstablished, texts.currentYear, texts.increment};
+    const std::variant<generator::CheckedInputs, QString> checked = generator::CheckInputs(inputs);
+    if (const QString* failure = std::get_if<QString>(&checked))
+        return *failure;
+    const generator::CheckedInputs& years = std::get<generator::CheckedInputs>(checked);
+    return CheckedYears{years.walkYear, years.endYear, years.increment};
 }
 
 std::variant<Eras, QString> ParseEras(const QString& text)
