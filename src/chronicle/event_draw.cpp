@@ -26,24 +26,9 @@ QStringView KindName(LineKind kind)
 
 LineKind DrawEvent(generator::Module1& module)
 {
-    using Procedure = void (generator::Module1::*)();
-    static constexpr Procedure kCategories[12] = {
-        &generator::Module1::AddTreatyEvent,
-        &generator::Module1::AddTechnologyEvent,
-        &generator::Module1::AddNaturalDisasterEvent,
-        &generator::Module1::AddEpidemicEvent,
-        &generator::Module1::AddDeathEvent,
-        &generator::Module1::AddAssassinationAttemptEvent,
-        &generator::Module1::AddMilitaryCampaignEvent,
-        &generator::Module1::AddRegionalUnrestEvent,
-        &generator::Module1::AddRaidEvent,
-        &generator::Module1::AddReligiousEvent,
-        &generator::Module1::AddInvasionEvent,
-        &generator::Module1::AddIntrigueEvent,
-    };
     module.RollRange(12, 1);
     const int category = module.RollResult;
-    (module.*kCategories[category - 1])();
+    (module.*generator::Module1::CategoryProcedures[static_cast<std::size_t>(category - 1)])();
     return static_cast<LineKind>(category);
 }
 

@@ -35,25 +35,25 @@ bool Module1::RollRange(std::int16_t upper, std::int16_t lower)
     return true;
 }
 
+const std::array<Module1::EventProcedure, 12> Module1::CategoryProcedures = {
+    &Module1::AddTreatyEvent,
+    &Module1::AddTechnologyEvent,
+    &Module1::AddNaturalDisasterEvent,
+    &Module1::AddEpidemicEvent,
+    &Module1::AddDeathEvent,
+    &Module1::AddAssassinationAttemptEvent,
+    &Module1::AddMilitaryCampaignEvent,
+    &Module1::AddRegionalUnrestEvent,
+    &Module1::AddRaidEvent,
+    &Module1::AddReligiousEvent,
+    &Module1::AddInvasionEvent,
+    &Module1::AddIntrigueEvent,
+};
+
 void Module1::AddRandomEvent()
 {
-    using Procedure = void (Module1::*)();
-    static constexpr Procedure kCategories[12] = {
-        &Module1::AddTreatyEvent,
-        &Module1::AddTechnologyEvent,
-        &Module1::AddNaturalDisasterEvent,
-        &Module1::AddEpidemicEvent,
-        &Module1::AddDeathEvent,
-        &Module1::AddAssassinationAttemptEvent,
-        &Module1::AddMilitaryCampaignEvent,
-        &Module1::AddRegionalUnrestEvent,
-        &Module1::AddRaidEvent,
-        &Module1::AddReligiousEvent,
-        &Module1::AddInvasionEvent,
-        &Module1::AddIntrigueEvent,
-    };
     RollRange(12, 1);
-    (this->*kCategories[RollResult - 1])();
+    (this->*CategoryProcedures[static_cast<std::size_t>(RollResult - 1)])();
 }
 
 void Module1::AppendFrom(const catalogue::EventTable& table)

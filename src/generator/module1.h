@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 namespace generator {
@@ -31,8 +32,13 @@ public:
     // leaves the 16-bit range.
     bool RollRange(std::int16_t upper, std::int16_t lower);
 
-    // Appends one event (one or two catalogue texts) to EntryText.
+    // Appends one event (one or two catalogue texts) to EntryText: the
+    // category roll 1..12, then that category's procedure.
     void AddRandomEvent();
+
+    // The category procedures, in the order of the category roll.
+    using EventProcedure = void (Module1::*)();
+    static const std::array<EventProcedure, 12> CategoryProcedures;
 
     void AddTreatyEvent();
     void AddTechnologyEvent();
