@@ -4,6 +4,8 @@
 // Time: the median of three repetitions each. Memory: the peak resident size
 // (VmHWM) of a child process streaming 1,000 realms against one streaming one
 // realm; both are this program, started again with --memory-child.
+#include "support/bench_support.h"
+
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
@@ -66,41 +68,9 @@ void ThousandRealms(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
-// Keeps every run's time per benchmark, to compare the two afterwards.
-class KeepingReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> seconds;
-    std::map<std::string, std::vector<double>> cpuSeconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const auto iterations = static_cast<double>(run.iterations);
-            seconds[run.run_name.function_name].push_back(run.real_accumulated_time / iterations);
-            cpuSeconds[run.run_name.function_name].push_back(run.cpu_accumulated_time / iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-long PeakResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
+using bench_support::KeepingReporter;
+using bench_support::Median;
+using bench_support::PeakResidentKilobytes;
 
 // Streams the largest chronicle of `realms` realms (or a short one, of 11
 // years) and prints the peak size.

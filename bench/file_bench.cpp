@@ -8,6 +8,8 @@
 // window. Memory: the peak resident size (VmHWM) of a child process opening
 // the file through the window against one reading it with QFile and
 // setPlainText; both are this program, started again with --memory-child.
+#include "support/bench_support.h"
+
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 #include "platform/text_file.h"
@@ -132,38 +134,9 @@ void BareToPlainTextAndWrite(benchmark::State& state)
     }
 }
 
-// Keeps every run's time per benchmark, to compare them afterwards.
-class KeepingReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name].push_back(run.real_accumulated_time
-                                                              / static_cast<double>(run.iterations));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-long PeakResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
+using bench_support::KeepingReporter;
+using bench_support::Median;
+using bench_support::PeakResidentKilobytes;
 
 // Opens `file` once, through the window or bare, and prints the peak size.
 int MemoryChild(const char* how, const QString& file)

@@ -1,0 +1,54 @@
+#pragma once
+// What the benchmarks share: a reporter that keeps every run's time, the
+// median, and the process's peak resident size.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+// Keeps every run's time per benchmark (wall and CPU seconds per
+// iteration), to compare them afterwards.
+class KeepingReporter final : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> cpuSeconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const auto iterations = static_cast<double>(run.iterations);
+            seconds[run.run_name.function_name].push_back(run.real_accumulated_time / iterations);
+            cpuSeconds[run.run_name.function_name].push_back(run.cpu_accumulated_time / iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The peak resident size of this process in kB (VmHWM), or -1 where the
+// system does not tell.
+inline long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+} // namespace bench_support
