@@ -1,4 +1,5 @@
 // Document files: decoding, encoding and the atomic, checked write.
+#include "file_bytes.h"
 #include "platform/text_file.h"
 
 #include <QDir>
@@ -33,20 +34,8 @@ QString Fixture(const char* name)
     return QStringLiteral(YEARSMITH_TEST_DATA_DIR "/text_files/") + QLatin1String(name);
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void Put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test_support::Bytes;
+using test_support::Put;
 
 mode_t Mode(const QString& path)
 {

@@ -1,5 +1,6 @@
 // The File menu of the document window: the save question, New, Open, Save,
 // Save As and Print, through a real frmResults and real files.
+#include "file_bytes.h"
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 
@@ -45,20 +46,8 @@ public:
     void resetTextsAndShow() override { ++resets; }
 };
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void Put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test_support::Bytes;
+using test_support::Put;
 
 class FileCommandsTest : public ::testing::Test {
 protected:
