@@ -14,5 +14,5 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 for name in "${names[@]}"; do
   echo "== $name"
-  "build-release/bench/${name}_bench"
+  "build-release/bench/${name}_bench" --benchmark_color=false
 done
