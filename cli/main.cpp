@@ -192,9 +192,9 @@ int main(int argc, char* argv[])
             return UsageError(*message);
         request.eras = std::get<chronicle::Eras>(eras);
     }
-    for (const QString& spec : parser.values(pin)) {
+    for (const QString& pinText : parser.values(pin)) {
         std::variant<chronicle::Pin, QString> parsed =
-            chronicle::ParsePin(spec, request.realms, request.from, request.to);
+            chronicle::ParsePin(pinText, request.realms, request.from, request.to);
         if (const QString* message = std::get_if<QString>(&parsed))
             return UsageError(*message);
         request.pins.push_back(std::move(std::get<chronicle::Pin>(parsed)));

@@ -4,7 +4,7 @@
 
 namespace chronicle {
 
-std::variant<Pin, QString> ParsePin(const QString& spec, const QStringList& realms,
+std::variant<Pin, QString> ParsePin(const QString& pinText, const QStringList& realms,
                                     std::int16_t from, std::int16_t to)
 {
     // The realm part is the shortest prefix before "@YEAR:", so a realm name
@@ -17,25 +17,25 @@ std::variant<Pin, QString> ParsePin(const QString& spec, const QStringList& real
     QString realm;
     QString yearText;
     QString text;
-    if (const QRegularExpressionMatch plain = kPlain.match(spec); plain.hasMatch()) {
+    if (const QRegularExpressionMatch plain = kPlain.match(pinText); plain.hasMatch()) {
         yearText = plain.captured(1);
         text = plain.captured(2);
-    } else if (const QRegularExpressionMatch withRealm = kWithRealm.match(spec); withRealm.hasMatch()) {
+    } else if (const QRegularExpressionMatch withRealm = kWithRealm.match(pinText); withRealm.hasMatch()) {
         named = true;
         realm = withRealm.captured(1);
         yearText = withRealm.captured(2);
         text = withRealm.captured(3);
     } else {
-        return QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(spec);
+        return QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(pinText);
     }
 
     if (text.isEmpty())
-        return QStringLiteral("The pin \"%1\" has no event text").arg(spec);
+        return QStringLiteral("The pin \"%1\" has no event text").arg(pinText);
     if (text.contains(u'\n') || text.contains(u'\r'))
-        return QStringLiteral("The pin \"%1\" must be one line").arg(spec);
+        return QStringLiteral("The pin \"%1\" must be one line").arg(pinText);
     if (named && !realms.contains(realm)) {
         return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")
-            .arg(spec, realm);
+            .arg(pinText, realm);
     }
 
     bool ok = false;

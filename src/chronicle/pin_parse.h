@@ -14,7 +14,7 @@ namespace chronicle {
 // YEAR is a whole number, written with an optional sign; TEXT is one line
 // and not empty. A year outside from..to, or a realm that is not among the
 // realms, is refused with a message that says so.
-std::variant<Pin, QString> ParsePin(const QString& spec, const QStringList& realms,
+std::variant<Pin, QString> ParsePin(const QString& pinText, const QStringList& realms,
                                     std::int16_t from, std::int16_t to);
 
 } // namespace chronicle

@@ -14,7 +14,7 @@
 namespace {
 
 struct PinCase {
-    const char* spec;
+    const char* pinText;
     const char* realm;  // nullptr: refused
     int year;
     const char* text;  // or the start of the message
@@ -41,8 +41,8 @@ TEST(ChroniclePins, FormsAndRefusals)
         {"99999999999999999999:Huge.", nullptr, 0, "The pinned year 99999999999999999999 lies outside"},
     };
     for (const PinCase& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const auto parsed = chronicle::ParsePin(QString::fromUtf8(c.spec), realms, -150, 120);
+        SCOPED_TRACE(c.pinText);
+        const auto parsed = chronicle::ParsePin(QString::fromUtf8(c.pinText), realms, -150, 120);
         if (c.realm) {
             ASSERT_TRUE(std::holds_alternative<chronicle::Pin>(parsed)) << std::get<QString>(parsed).toStdString();
             const auto& pin = std::get<chronicle::Pin>(parsed);

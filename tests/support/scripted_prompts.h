@@ -23,7 +23,7 @@ public:
     };
     struct FileDialogShown {
         bool save = false;
-        platform::FileDialogSpec spec;
+        platform::FileDialogSpec settings;
     };
 
     std::deque<platform::MsgResult> messageAnswers;

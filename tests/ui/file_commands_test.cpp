@@ -270,7 +270,7 @@ TEST_F(FileCommandsTest, NewClearsTheDocumentAndTheDialogNameAndShowsTheInputWin
     prompts.fileAnswers.push_back(path("new.txt"));
     commands().mnuFileSave_Click();
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
-    EXPECT_EQ(prompts.fileDialogs[0].spec.fileName, QString());
+    EXPECT_EQ(prompts.fileDialogs[0].settings.fileName, QString());
     EXPECT_EQ(Bytes(path("new.txt")), QByteArray("\xE2\x82\xAC\r\nline"));
 }
 
@@ -285,7 +285,7 @@ TEST_F(FileCommandsTest, OpenShowsItsDialogAndTakesTheFile)
 
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_FALSE(prompts.fileDialogs[0].save);
-    EXPECT_EQ(prompts.fileDialogs[0].spec,
+    EXPECT_EQ(prompts.fileDialogs[0].settings,
               (platform::FileDialogSpec{QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*"), QString(),
                                         false, false}));
     EXPECT_EQ(window->documentText(), QStringLiteral("one\r\ntwo\r\n"));
@@ -361,7 +361,7 @@ TEST_F(FileCommandsTest, SaveAsUsesItsDialogAndNamesTheDocumentAfterTheFile)
 
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_TRUE(prompts.fileDialogs[0].save);
-    EXPECT_EQ(prompts.fileDialogs[0].spec,
+    EXPECT_EQ(prompts.fileDialogs[0].settings,
               (platform::FileDialogSpec{QStringLiteral("Text Files(*.txt)|*.txt"), QString(), true, true}));
     EXPECT_EQ(Bytes(file), QByteArray("chronicle"));
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".txt")));
@@ -374,7 +374,7 @@ TEST_F(FileCommandsTest, SaveAsUsesItsDialogAndNamesTheDocumentAfterTheFile)
     commands().mnuFileSave_Click();
     EXPECT_EQ(Bytes(file), QByteArray("chronicle, longer"));
     commands().mnuFileSaveAs_Click();
-    EXPECT_EQ(prompts.fileDialogs.back().spec.fileName, file);
+    EXPECT_EQ(prompts.fileDialogs.back().settings.fileName, file);
 }
 
 TEST_F(FileCommandsTest, FailedSaveAsKeepsTheDocumentsOwnFile)
