@@ -11,21 +11,21 @@ jobs=$(nproc)
 fuzz_seconds=${YEARSMITH_FUZZ_SECONDS:-60}
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYEARSMITH_BUILD_TESTS=ON -DYEARSMITH_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" --timeout 300
 
 echo "== installed tree and Debian package"
 scripts/check-package.sh build
 
 echo "== sanitizers (ASan + UBSan) and fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DYEARSMITH_SANITIZE=ON -DYEARSMITH_BUILD_FUZZERS=ON -DYEARSMITH_BUILD_BENCHMARKS=OFF
+  -DYEARSMITH_SANITIZE=ON -DYEARSMITH_BUILD_FUZZERS=ON -DYEARSMITH_BUILD_TESTS=ON -DYEARSMITH_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" --timeout 600
 for fuzzer in build-sanitize/fuzz/*_fuzz; do
   corpus=$(mktemp -d)
   echo "-- $(basename "$fuzzer") for ${fuzz_seconds}s"
