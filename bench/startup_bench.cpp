@@ -75,7 +75,8 @@ int BareChild(int argc, char** argv)
     return ReportWhenShown(app, first, second);
 }
 
-// The same start-up as the program's main().
+// The program's start-up as main() does it, less the window icon, which lives
+// in the executable's resources (decoding a 64 px PNG, well under a millisecond).
 int YearsmithChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
