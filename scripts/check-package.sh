@@ -9,7 +9,8 @@ trap 'rm -rf "$stage"' EXIT
 
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 app=org.yearsmith.Yearsmith
-for f in usr/bin/yearsmith \
+for f in usr/bin/yearsmith usr/bin/yearsmith-chronicle \
+         usr/share/man/man1/yearsmith-chronicle.1 \
          usr/share/applications/$app.desktop \
          usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
@@ -23,7 +24,8 @@ xmllint --noout "$stage/usr/share/icons/hicolor/scalable/apps/$app.svg"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/yearsmith_*.deb | head -n 1)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/yearsmith ./usr/share/applications/$app.desktop \
+for f in ./usr/bin/yearsmith ./usr/bin/yearsmith-chronicle ./usr/share/man/man1/yearsmith-chronicle.1 \
+         ./usr/share/applications/$app.desktop \
          ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app.svg; do
   grep -q " $f\$" <<<"$contents" || { echo "missing from $deb: $f"; exit 1; }
 done

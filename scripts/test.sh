@@ -26,10 +26,24 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" --timeout 600
+# Crash files and the fuzzers' working corpora go to a scratch folder, never
+# into the work tree; a failing fuzzer's whole report is shown.
+fuzz_scratch=$(mktemp -d "${TMPDIR:-/tmp}/yearsmith-fuzz.XXXXXX")
+echo "fuzzing scratch folder (crash files land here): $fuzz_scratch"
 for fuzzer in build-sanitize/fuzz/*_fuzz; do
-  corpus=$(mktemp -d)
-  echo "-- $(basename "$fuzzer") for ${fuzz_seconds}s"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  name=$(basename "$fuzzer")
+  corpus="$fuzz_scratch/$name-corpus"
+  log="$fuzz_scratch/$name.log"
+  mkdir -p "$corpus"
+  echo "-- $name for ${fuzz_seconds}s"
+  if "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+       -artifact_prefix="$fuzz_scratch/$name-" "$corpus" >"$log" 2>&1; then
+    tail -n 12 "$log"
+  else
+    cat "$log"
+    echo "$name failed; its report is above and its crash files are in $fuzz_scratch"
+    exit 1
+  fi
   rm -rf "$corpus"
 done
 echo "== all passed"
