@@ -6,7 +6,7 @@
 #include "chronicle/input_checks.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/pin_parse.h"
-#include "chronicle/seeded_random.h"
+#include "platform/random_source.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -233,7 +233,7 @@ int main(int argc, char* argv[])
     }
 
     if (!parser.isSet(seed)) {
-        request.seed = chronicle::ClockSeed();
+        request.seed = platform::ClockSeed();
         std::fprintf(stderr, "%s: seed %u (--seed %u makes this chronicle again)\n", kProgram,
                      static_cast<unsigned>(request.seed), static_cast<unsigned>(request.seed));
     }

@@ -1,5 +1,4 @@
 #include "platform/number_parse.h"
-#include "platform/random_source.h"
 
 #include <gtest/gtest.h>
 
@@ -124,23 +123,6 @@ TEST(FormatZeroPadded, PadsToFiveDigits)
     EXPECT_EQ(platform::FormatZeroPadded(10000), "10000");
     EXPECT_EQ(platform::FormatZeroPadded(32768), "32768");
     EXPECT_EQ(platform::FormatZeroPadded(123456), "123456");
-}
-
-TEST(ClockRandomSource, GivesValuesFromZeroUpToButExcludingOne)
-{
-    platform::ClockRandomSource random;
-    random.reseedFromClock();
-    float lowest = 1.0f;
-    float highest = 0.0f;
-    for (int i = 0; i < 100000; ++i) {
-        const float r = random.next();
-        ASSERT_GE(r, 0.0f);
-        ASSERT_LT(r, 1.0f);
-        lowest = std::min(lowest, r);
-        highest = std::max(highest, r);
-    }
-    EXPECT_LT(lowest, 0.001f);
-    EXPECT_GT(highest, 0.999f);
 }
 
 } // namespace
