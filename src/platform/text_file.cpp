@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/replace_rule.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -236,17 +238,14 @@ FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes)
 {
     // QSaveFile renames its temporary file over the target: run as root, it
     // would replace a device or a read-only file, so look at the target first.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir())
-            return FileResult::failure(tr("It is a folder, not a file."));
-        if (!info.isFile())
-            return FileResult::failure(tr("It is not a regular file."));
-        const QFile::Permissions writable =
-            QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        if (!(info.permissions() & writable))
-            return FileResult::failure(tr("The file is read-only."));
+    switch (CheckReplaceTarget(path)) {
+    case ReplaceTarget::Nothing:
+    case ReplaceTarget::WritableFile: break;
+    case ReplaceTarget::ReadOnlyFile: return FileResult::failure(tr("The file is read-only."));
+    case ReplaceTarget::Folder: return FileResult::failure(tr("It is a folder, not a file."));
+    case ReplaceTarget::OtherKind: return FileResult::failure(tr("It is not a regular file."));
     }
+    const QFileInfo info(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::failure(file.errorString());
