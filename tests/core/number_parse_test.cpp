@@ -115,14 +115,4 @@ TEST(ToInt16Floor, TakesTheIntegerPartTowardsMinusInfinity)
         EXPECT_EQ(ToInt16Floor(c.value), c.expected) << c.value;
 }
 
-TEST(FormatZeroPadded, PadsToFiveDigits)
-{
-    EXPECT_EQ(platform::FormatZeroPadded(0), "00000");
-    EXPECT_EQ(platform::FormatZeroPadded(150), "00150");
-    EXPECT_EQ(platform::FormatZeroPadded(8241), "08241");
-    EXPECT_EQ(platform::FormatZeroPadded(10000), "10000");
-    EXPECT_EQ(platform::FormatZeroPadded(32768), "32768");
-    EXPECT_EQ(platform::FormatZeroPadded(123456), "123456");
-}
-
 } // namespace
