@@ -3,6 +3,8 @@
 // writing the same chronicle the line-at-a-time way: the whole document text
 // read, extended by one line and written back for every line.
 #include "generator/generation_run.h"
+#include "in_memory_document.h"
+#include "platform/random_source.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +16,8 @@
 
 namespace {
 
-// A cheap, repeatable sequence: xorshift32, 24 bits scaled into [0, 1).
+// A cheap, repeatable sequence: xorshift32, each output drawn as the
+// program's own sequences draw.
 class CheapRandom final : public platform::RandomSource {
 public:
     float next() override
@@ -22,20 +25,12 @@ public:
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
         state_ ^= state_ << 5;
-        return static_cast<float>(state_ >> 8) * (1.0f / 16777216.0f);
+        return platform::DrawFrom32Bits(state_);
     }
     void reseedFromClock() override { state_ = 2463534242u; }
 
 private:
     std::uint32_t state_ = 2463534242u;
-};
-
-// The document as the run reaches it: one read, one replacement.
-class MemoryDocument final : public generator::DocumentText {
-public:
-    QString text;
-    QString documentText() override { return text; }
-    void replaceDocumentText(const QString& newText) override { text = newText; }
 };
 
 // A text box's Text property: reading gives a copy of the whole text, and
@@ -77,7 +72,7 @@ void CoreRun(benchmark::State& state)
     } prompts;
     qsizetype size = 0;
     for (auto _ : state) {
-        MemoryDocument document;
+        test_support::InMemoryDocument document;
         generator::RunGeneration(module, inputs, document, prompts);
         size = document.text.size();
         benchmark::DoNotOptimize(document.text.constData());

@@ -1,12 +1,10 @@
 // yearsmith-chronicle: the chronicle generator of Yearsmith on the command
 // line, for whole worlds of realms, reproducible from a seed, with fixed
 // events, era names and output for spreadsheets and wikis.
-#include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
-#include "chronicle/input_checks.h"
 #include "chronicle/output_sink.h"
-#include "chronicle/pin_parse.h"
-#include "chronicle/seeded_random.h"
+#include "chronicle/request_builder.h"
+#include "platform/random_source.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -18,7 +16,6 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
-#include <optional>
 #include <variant>
 
 namespace {
@@ -71,31 +68,78 @@ void PrintError(const QString& message)
     std::fprintf(stderr, "%s: %s\n", kProgram, message.toLocal8Bit().constData());
 }
 
-int UsageError(const QString& message)
+// Refuses the command line: the message, optionally the pointer to --help,
+// and the usage status.
+int Refuse(const QString& message, bool suggestHelp = false)
 {
     PrintError(message);
+    if (suggestHelp)
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
     return kExitUsage;
 }
 
-int UsageErrorWithHint(const QString& message)
-{
-    PrintError(message);
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
-    return kExitUsage;
-}
+// The options as the parser knows them, with their help texts.
+struct CommandLineOptions {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version and exit.")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("The year recorded history begins (the founding year), "
+                                           "-10000 or later."),
+                            QStringLiteral("YEAR")};
+    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("The current year of the world, 8241 or earlier."),
+                          QStringLiteral("YEAR")};
+    QCommandLineOption increment{QStringLiteral("increment"),
+                                 QStringLiteral("The largest step in years between two events "
+                                                "(default 100)."),
+                                 QStringLiteral("N"), QStringLiteral("100")};
+    QCommandLineOption realm{QStringLiteral("realm"),
+                             QStringLiteral("A realm of the world, kingdom or race; repeat for "
+                                            "several (default: one realm named \"Realm\")."),
+                             QStringLiteral("NAME")};
+    QCommandLineOption seed{QStringLiteral("seed"),
+                            QStringLiteral("Draw from the sequence of seed N, 0 to 4294967295: "
+                                           "the same inputs and seed give the same chronicle."),
+                            QStringLiteral("N")};
+    QCommandLineOption pin{QStringLiteral("pin"),
+                           QStringLiteral("Fix an event at a year, \"YEAR:TEXT\" for every realm "
+                                          "or \"REALM@YEAR:TEXT\" for one; repeatable."),
+                           QStringLiteral("PIN")};
+    QCommandLineOption era{QStringLiteral("era"),
+                           QStringLiteral("Name the eras of years from 0 on and before 0 (default "
+                                          "AC,BC); 1 to 6 letters or digits each."),
+                           QStringLiteral("AFTER,BEFORE")};
+    QCommandLineOption format{QStringLiteral("format"),
+                              QStringLiteral("Output format: text (default), markdown, csv or json."),
+                              QStringLiteral("FORMAT"), QStringLiteral("text")};
+    QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Write to FILE, replacing it whole once the chronicle "
+                                             "is complete (default: standard output)."),
+                              QStringLiteral("FILE")};
 
-std::optional<chronicle::Format> ParseFormat(const QString& name)
-{
-    if (name == u"text")
-        return chronicle::Format::Text;
-    if (name == u"markdown")
-        return chronicle::Format::Markdown;
-    if (name == u"csv")
-        return chronicle::Format::Csv;
-    if (name == u"json")
-        return chronicle::Format::Json;
-    return std::nullopt;
-}
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, output, help, version});
+    }
+
+    chronicle::OptionValues valuesFrom(const QCommandLineParser& parser) const
+    {
+        chronicle::OptionValues values;
+        values.realms = parser.values(realm);
+        values.from = parser.value(from);
+        values.to = parser.value(to);
+        values.increment = parser.value(increment);
+        if (parser.isSet(seed))
+            values.seed = parser.value(seed);
+        values.pins = parser.values(pin);
+        if (parser.isSet(era))
+            values.eras = parser.value(era);
+        values.format = parser.value(format);
+        values.lf = parser.isSet(lf);
+        return values;
+    }
+};
 
 } // namespace
 
@@ -108,51 +152,12 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption from(QStringLiteral("from"),
-                                  QStringLiteral("The year recorded history begins (the founding year), "
-                                                 "-10000 or later."),
-                                  QStringLiteral("YEAR"));
-    const QCommandLineOption to(QStringLiteral("to"),
-                                QStringLiteral("The current year of the world, 8241 or earlier."),
-                                QStringLiteral("YEAR"));
-    const QCommandLineOption increment(QStringLiteral("increment"),
-                                       QStringLiteral("The largest step in years between two events "
-                                                      "(default 100)."),
-                                       QStringLiteral("N"), QStringLiteral("100"));
-    const QCommandLineOption realm(QStringLiteral("realm"),
-                                   QStringLiteral("A realm of the world, kingdom or race; repeat for "
-                                                  "several (default: one realm named \"Realm\")."),
-                                   QStringLiteral("NAME"));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Draw from the sequence of seed N, 0 to 4294967295: "
-                                                 "the same inputs and seed give the same chronicle."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption pin(QStringLiteral("pin"),
-                                 QStringLiteral("Fix an event at a year, \"YEAR:TEXT\" for every realm "
-                                                "or \"REALM@YEAR:TEXT\" for one; repeatable."),
-                                 QStringLiteral("PIN"));
-    const QCommandLineOption era(QStringLiteral("era"),
-                                 QStringLiteral("Name the eras of years from 0 on and before 0 (default "
-                                                "AC,BC); 1 to 6 letters or digits each."),
-                                 QStringLiteral("AFTER,BEFORE"));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("Output format: text (default), markdown, csv or json."),
-                                    QStringLiteral("FORMAT"), QStringLiteral("text"));
-    const QCommandLineOption lf(QStringLiteral("lf"),
-                                QStringLiteral("End text and csv lines with LF instead of CR LF."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write to FILE, replacing it whole once the chronicle "
-                                                   "is complete (default: standard output)."),
-                                    QStringLiteral("FILE"));
-    parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, output, help, version});
+    const CommandLineOptions known;
+    known.addTo(parser);
 
     if (!parser.parse(QCoreApplication::arguments()))
-        return UsageErrorWithHint(parser.errorText());
-    if (parser.isSet(help)) {
+        return Refuse(parser.errorText(), true);
+    if (parser.isSet(known.help)) {
         // The usage line names the program, not the path it was started by.
         QString usage = parser.helpText();
         usage.replace(0, usage.indexOf(u" [options]"), QStringLiteral("Usage: ") + QString::fromLatin1(kProgram));
@@ -160,70 +165,27 @@ int main(int argc, char* argv[])
         std::fputs(text.constData(), stdout);
         return 0;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(known.version)) {
         std::printf("%s (Yearsmith) %s\n", kProgram, YEARSMITH_VERSION);
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return UsageErrorWithHint(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return Refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()), true);
 
-    // The input window's checks, first and in its order.
-    chronicle::WindowTexts texts;
-    texts.realmNames = parser.isSet(realm) ? parser.values(realm) : QStringList{QStringLiteral("Realm")};
-    texts.yearEstablished = parser.value(from);
-    texts.currentYear = parser.value(to);
-    texts.increment = parser.value(increment);
-    const std::variant<chronicle::CheckedYears, QString> checked = chronicle::CheckWindowInputs(texts);
-    if (const QString* message = std::get_if<QString>(&checked))
-        return UsageError(*message);
-    const chronicle::CheckedYears& years = std::get<chronicle::CheckedYears>(checked);
-
-    chronicle::ChronicleRequest request;
-    request.realms = texts.realmNames;
-    request.from = years.from;
-    request.to = years.to;
-    request.increment = years.increment;
-
-    if (parser.isSet(era)) {
-        const std::variant<chronicle::Eras, QString> eras = chronicle::ParseEras(parser.value(era));
-        if (const QString* message = std::get_if<QString>(&eras))
-            return UsageError(*message);
-        request.eras = std::get<chronicle::Eras>(eras);
-    }
-    for (const QString& pinText : parser.values(pin)) {
-        std::variant<chronicle::Pin, QString> parsed =
-            chronicle::ParsePin(pinText, request.realms, request.from, request.to);
-        if (const QString* message = std::get_if<QString>(&parsed))
-            return UsageError(*message);
-        request.pins.push_back(std::move(std::get<chronicle::Pin>(parsed)));
-    }
-    const std::optional<chronicle::Format> chosenFormat = ParseFormat(parser.value(format));
-    if (!chosenFormat) {
-        return UsageErrorWithHint(
-            QStringLiteral("unknown format '%1' (text, markdown, csv or json)").arg(parser.value(format)));
-    }
-    request.format = *chosenFormat;
-    request.lineEnd = parser.isSet(lf) ? chronicle::LineEnd::Lf : chronicle::LineEnd::CrLf;
-
-    if (parser.isSet(seed)) {
-        const std::optional<std::uint32_t> value = chronicle::ParseSeed(parser.value(seed));
-        if (!value) {
-            return UsageError(
-                QStringLiteral("the seed '%1' is not a whole number from 0 to 4294967295").arg(parser.value(seed)));
-        }
-        request.seed = *value;
-    }
+    const chronicle::OptionValues options = known.valuesFrom(parser);
+    std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
+    if (const chronicle::UsageError* refusal = std::get_if<chronicle::UsageError>(&built))
+        return Refuse(refusal->message, refusal->suggestHelp);
+    chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
 
     // The target is checked before anything is written.
     std::unique_ptr<chronicle::ByteSink> sink;
-    const QString path = parser.value(output);
-    if (parser.isSet(output) && path != u"-") {
+    const QString path = parser.value(known.output);
+    if (parser.isSet(known.output) && path != u"-") {
         QString error;
         sink = chronicle::SaveFileSink::open(path, error);
         if (!sink)
-            return UsageError(error);
+            return Refuse(error);
     } else {
 #ifdef _WIN32
         // The line ends are the chronicle's own: no translation of LF.
@@ -232,8 +194,8 @@ int main(int argc, char* argv[])
         sink = std::make_unique<chronicle::StreamSink>(stdout);
     }
 
-    if (!parser.isSet(seed)) {
-        request.seed = chronicle::ClockSeed();
+    if (!options.seed) {
+        request.seed = platform::ClockSeed();
         std::fprintf(stderr, "%s: seed %u (--seed %u makes this chronicle again)\n", kProgram,
                      static_cast<unsigned>(request.seed), static_cast<unsigned>(request.seed));
     }

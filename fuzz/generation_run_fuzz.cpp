@@ -2,6 +2,8 @@
 // the random sequence. The run must neither crash nor hang, and either
 // rejects with one warning and no change, or appends one chronicle.
 #include "generator/generation_run.h"
+#include "in_memory_document.h"
+#include "platform/random_source.h"
 #include "scripted_random.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,18 +12,6 @@
 #include <string>
 
 namespace {
-
-class MemoryDocument final : public generator::DocumentText {
-public:
-    QString text;
-    int replacements = 0;
-    QString documentText() override { return text; }
-    void replaceDocumentText(const QString& newText) override
-    {
-        ++replacements;
-        text = newText;
-    }
-};
 
 class CountingPrompts final : public platform::Prompts {
 public:
@@ -59,12 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const generator::GenerationInputs inputs{Text(data), Text(data), Text(data), Text(data)};
 
     test_support::ScriptedRandom random;
-    while (data.remaining_bytes() >= 3) {
-        const std::uint32_t bits = data.ConsumeIntegral<std::uint32_t>() >> 8;
-        random.values.push_back(static_cast<float>(bits) * (1.0f / 16777216.0f));
-    }
+    while (data.remaining_bytes() >= 3)
+        random.values.push_back(platform::DrawFrom32Bits(data.ConsumeIntegral<std::uint32_t>()));
     generator::Module1 module{random};
-    MemoryDocument document;
+    test_support::InMemoryDocument document;
     const QString existing = QStringLiteral("Existing text\r\n");
     document.text = existing;
     CountingPrompts prompts;

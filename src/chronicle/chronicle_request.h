@@ -15,6 +15,8 @@ struct Pin {
     QString realm;  // the realm it belongs to; empty: every realm
     std::int16_t year = 0;
     QString text;
+
+    friend bool operator==(const Pin&, const Pin&) = default;
 };
 
 enum class Format { Text, Markdown, Csv, Json };
@@ -32,6 +34,8 @@ struct ChronicleRequest {
     Format format = Format::Text;
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
     std::uint32_t seed = 0;
+
+    friend bool operator==(const ChronicleRequest&, const ChronicleRequest&) = default;
 };
 
 } // namespace chronicle

@@ -28,7 +28,7 @@ LineKind DrawEvent(generator::Module1& module)
 {
     module.RollRange(12, 1);
     const int category = module.RollResult;
-    (module.*generator::Module1::CategoryProcedures[static_cast<std::size_t>(category - 1)])();
+    (module.*generator::Module1::kCategoryProcedures[static_cast<std::size_t>(category - 1)])();
     return static_cast<LineKind>(category);
 }
 

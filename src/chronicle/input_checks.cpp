@@ -15,17 +15,6 @@ bool AnyEmpty(const QStringList& names)
     return false;
 }
 
-bool IsEraName(const QString& name)
-{
-    if (name.isEmpty() || name.size() > 6)
-        return false;
-    for (const QChar c : name) {
-        if (!c.isLetterOrNumber())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::variant<CheckedYears, QString> CheckWindowInputs(const WindowTexts& texts)
@@ -39,30 +28,6 @@ std::variant<CheckedYears, QString> CheckWindowInputs(const WindowTexts& texts)
         return *failure;
     const generator::CheckedInputs& years = std::get<generator::CheckedInputs>(checked);
     return CheckedYears{years.walkYear, years.endYear, years.increment};
-}
-
-std::variant<Eras, QString> ParseEras(const QString& text)
-{
-    const QStringList names = text.split(u',');
-    if (names.size() != 2 || !IsEraName(names[0]) || !IsEraName(names[1])) {
-        return QStringLiteral("The eras \"%1\" must be two names separated by a comma, "
-                              "each 1 to 6 letters or digits, as in AC,BC")
-            .arg(text);
-    }
-    return Eras{names[0], names[1]};
-}
-
-std::optional<std::uint32_t> ParseSeed(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qulonglong value = text.toULongLong(&ok);
-    if (!ok || value > 4294967295ULL)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(value);
 }
 
 } // namespace chronicle

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "chronicle/year_labels.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <optional>
 #include <variant>
 
 namespace chronicle {
@@ -34,11 +31,5 @@ struct CheckedYears {
 // increment below 0 or beyond the 16-bit range is refused. Returns the
 // message of the first check that fails.
 std::variant<CheckedYears, QString> CheckWindowInputs(const WindowTexts& texts);
-
-// "AFTER,BEFORE": each name 1 to 6 letters or digits.
-std::variant<Eras, QString> ParseEras(const QString& text);
-
-// A whole number 0..4294967295.
-std::optional<std::uint32_t> ParseSeed(const QString& text);
 
 } // namespace chronicle

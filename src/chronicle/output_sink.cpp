@@ -1,6 +1,6 @@
 #include "chronicle/output_sink.h"
 
-#include <QFileInfo>
+#include "platform/replace_rule.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,14 +34,16 @@ QString StreamSink::errorText() const
 
 std::unique_ptr<SaveFileSink> SaveFileSink::open(const QString& path, QString& error)
 {
-    const QFileInfo target(path);
     // A link is judged by what it points to; QSaveFile writes there too.
-    if (target.exists() && !target.isFile()) {
-        error = QStringLiteral("%1 is not a regular file").arg(path);
-        return nullptr;
-    }
-    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner))) {
+    switch (platform::CheckReplaceTarget(path)) {
+    case platform::ReplaceTarget::Nothing:
+    case platform::ReplaceTarget::WritableFile: break;
+    case platform::ReplaceTarget::ReadOnlyFile:
         error = QStringLiteral("%1 is not writable").arg(path);
+        return nullptr;
+    case platform::ReplaceTarget::Folder:
+    case platform::ReplaceTarget::OtherKind:
+        error = QStringLiteral("%1 is not a regular file").arg(path);
         return nullptr;
     }
     std::unique_ptr<SaveFileSink> sink(new SaveFileSink(path));

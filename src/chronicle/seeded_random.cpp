@@ -1,7 +1,6 @@
 #include "chronicle/seeded_random.h"
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 namespace chronicle {
@@ -42,13 +41,6 @@ SeededRandom::SeededRandom(std::uint32_t seed, std::uint32_t realm) : seed_(seed
 void SeededRandom::reseedFromClock()
 {
     engine_.seed(seed_, realm_);
-}
-
-std::uint32_t ClockSeed()
-{
-    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
-    const auto wide = static_cast<std::uint64_t>(ticks);
-    return static_cast<std::uint32_t>(wide ^ (wide >> 32));
 }
 
 } // namespace chronicle

@@ -52,8 +52,8 @@ private:
 // realm named, 1 for the second, ...) seeds it as
 // std::mt19937::seed(std::seed_seq{seed, realm}), the standard's seed sequence
 // over the two 32-bit words. Each value of the sequence takes one 32-bit
-// output x of the engine and forms (x >> 8) * 2^-24: the top 24 bits as a
-// single-precision number in [0, 1), exact, never rounded up to 1.
+// output of the engine through platform::DrawFrom32Bits, as the desktop
+// program's own sequence does.
 //
 // A seeded sequence ignores the clock: reseeding starts it again at its seed,
 // so a run that reseeds before its first draw sees the same values.
@@ -61,11 +61,7 @@ class SeededRandom final : public platform::RandomSource {
 public:
     SeededRandom(std::uint32_t seed, std::uint32_t realm);
 
-    float next() override
-    {
-        const std::uint32_t bits = engine_() >> 8;
-        return static_cast<float>(bits) * (1.0f / 16777216.0f);
-    }
+    float next() override { return platform::DrawFrom32Bits(engine_()); }
     void reseedFromClock() override;
     void prefetch() const { engine_.prefetch(); }
 
@@ -74,8 +70,5 @@ private:
     std::uint32_t realm_;
     MersenneTwister32 engine_;
 };
-
-// A seed taken from the clock, for a run the user did not seed.
-std::uint32_t ClockSeed();
 
 } // namespace chronicle

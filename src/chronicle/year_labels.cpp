@@ -27,7 +27,6 @@ YearLabels::YearLabels(const Eras& eras)
     const qsizetype longest = std::max(eras.after.size(), eras.before.size());
     afterPadding_.assign(static_cast<std::size_t>(longest - eras.after.size() + kTrailingBlanks), ' ');
     beforePadding_.assign(static_cast<std::size_t>(longest - eras.before.size() + kTrailingBlanks), ' ');
-    width_ = static_cast<int>(5 + 1 + longest + kTrailingBlanks);
 }
 
 void YearLabels::appendLabel(std::string& out, std::int16_t year) const

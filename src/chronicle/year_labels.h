@@ -12,6 +12,8 @@ namespace chronicle {
 struct Eras {
     QString after = QStringLiteral("AC");
     QString before = QStringLiteral("BC");
+
+    friend bool operator==(const Eras&, const Eras&) = default;
 };
 
 // Year labels in the chronicle's shape: the year's absolute value as five
@@ -22,7 +24,6 @@ class YearLabels {
 public:
     explicit YearLabels(const Eras& eras = {});
 
-    int width() const { return width_; }
     // The whole label, blanks included, in UTF-8.
     void appendLabel(std::string& out, std::int16_t year) const;
     // The label without its trailing blanks ("00150 BC").
@@ -35,7 +36,6 @@ private:
     std::string before_;
     std::string afterPadding_;
     std::string beforePadding_;
-    int width_ = 0;
 };
 
 // The digits of a year as counted in its era: its absolute value.

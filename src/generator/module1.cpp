@@ -35,7 +35,7 @@ bool Module1::RollRange(std::int16_t upper, std::int16_t lower)
     return true;
 }
 
-const std::array<Module1::EventProcedure, 12> Module1::CategoryProcedures = {
+const std::array<Module1::EventProcedure, 12> Module1::kCategoryProcedures = {
     &Module1::AddTreatyEvent,
     &Module1::AddTechnologyEvent,
     &Module1::AddNaturalDisasterEvent,
@@ -53,7 +53,7 @@ const std::array<Module1::EventProcedure, 12> Module1::CategoryProcedures = {
 void Module1::AddRandomEvent()
 {
     RollRange(12, 1);
-    (this->*CategoryProcedures[static_cast<std::size_t>(RollResult - 1)])();
+    (this->*kCategoryProcedures[static_cast<std::size_t>(RollResult - 1)])();
 }
 
 void Module1::AppendFrom(const catalogue::EventTable& table)

@@ -38,7 +38,7 @@ public:
 
     // The category procedures, in the order of the category roll.
     using EventProcedure = void (Module1::*)();
-    static const std::array<EventProcedure, 12> CategoryProcedures;
+    static const std::array<EventProcedure, 12> kCategoryProcedures;
 
     void AddTreatyEvent();
     void AddTechnologyEvent();

@@ -101,9 +101,4 @@ std::optional<std::int16_t> ToInt16Floor(double value)
     return static_cast<std::int16_t>(whole);
 }
 
-QString FormatZeroPadded(int value)
-{
-    return QString::number(value).rightJustified(5, u'0');
-}
-
 } // namespace platform

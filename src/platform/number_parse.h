@@ -22,8 +22,4 @@ std::optional<std::int16_t> ToInt16Rounded(double value);
 // The integer part towards minus infinity, as the random draws need it.
 std::optional<std::int16_t> ToInt16Floor(double value);
 
-// A non-negative number as at least five decimal digits, padded on the left
-// with zeros: 150 -> "00150", 0 -> "00000".
-QString FormatZeroPadded(int value);
-
 } // namespace platform

@@ -4,25 +4,18 @@
 
 namespace platform {
 
-namespace {
-
-std::mt19937::result_type ClockSeed()
+std::uint32_t ClockSeed()
 {
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    return static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32));
+    const auto wide = static_cast<std::uint64_t>(ticks);
+    return static_cast<std::uint32_t>(wide ^ (wide >> 32));
 }
-
-} // namespace
 
 ClockRandomSource::ClockRandomSource() : engine_(ClockSeed()) {}
 
 float ClockRandomSource::next()
 {
-    // The top 24 bits of a 32-bit draw, scaled by 2^-24: every value is an
-    // exact single-precision number below 1, so the result never rounds up
-    // to 1.
-    const std::uint32_t bits = static_cast<std::uint32_t>(engine_()) >> 8;
-    return static_cast<float>(bits) * (1.0f / 16777216.0f);
+    return DrawFrom32Bits(static_cast<std::uint32_t>(engine_()));
 }
 
 void ClockRandomSource::reseedFromClock()

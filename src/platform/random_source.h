@@ -16,6 +16,19 @@ public:
     virtual void reseedFromClock() = 0;
 };
 
+// The value of the sequence made from one 32-bit output x of an engine:
+// (x >> 8) * 2^-24, the top 24 bits as a single-precision number. Every
+// value is exact and lies in [0, 1); none rounds up to 1. The desktop
+// program and the command-line companion both draw through it, which is
+// what lets a seeded companion run repeat the desktop program's draws.
+constexpr float DrawFrom32Bits(std::uint32_t x)
+{
+    return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+}
+
+// A 32-bit seed taken from the system clock.
+std::uint32_t ClockSeed();
+
 class ClockRandomSource final : public RandomSource {
 public:
     ClockRandomSource();

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include "platform/replace_rule.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -16,16 +18,16 @@
 namespace platform {
 namespace {
 
-constexpr char16_t CR = u'\r';
-constexpr char16_t LF = u'\n';
+constexpr char16_t kCr = u'\r';
+constexpr char16_t kLf = u'\n';
 
-const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 // Windows-1252 from 0x80 to 0x9F. The five bytes the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters
 // of the same value, so that every byte comes back unchanged. The other
 // bytes are the same number in Unicode (0x00-0x7F and 0xA0-0xFF).
-constexpr std::array<char16_t, 32> Windows1252High = {
+constexpr std::array<char16_t, 32> kWindows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -38,7 +40,7 @@ QString DecodeWindows1252(QByteArrayView bytes)
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        *out++ = (byte >= 0x80 && byte < 0xA0) ? Windows1252High[byte - 0x80] : char16_t(byte);
+        *out++ = (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : char16_t(byte);
     }
     return text;
 }
@@ -48,8 +50,8 @@ int Windows1252Byte(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
-    for (std::size_t i = 0; i < Windows1252High.size(); ++i) {
-        if (Windows1252High[i] == c)
+    for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
+        if (kWindows1252High[i] == c)
             return int(0x80 + i);
     }
     return -1;
@@ -71,10 +73,10 @@ std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes)
 LineBreak FirstBreakKind(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == LF)
+        if (text[i] == kLf)
             return LineBreak::Lf;
-        if (text[i] == CR)
-            return (i + 1 < text.size() && text[i + 1] == LF) ? LineBreak::CrLf : LineBreak::Cr;
+        if (text[i] == kCr)
+            return (i + 1 < text.size() && text[i + 1] == kLf) ? LineBreak::CrLf : LineBreak::Cr;
     }
     return LineBreak::CrLf;
 }
@@ -83,12 +85,12 @@ LineBreak FirstBreakKind(QStringView text)
 // break to break, which is much faster than looking at every character.
 bool OnlyCrLfBreaks(QStringView text)
 {
-    for (qsizetype at = text.indexOf(QChar(LF)); at >= 0; at = text.indexOf(QChar(LF), at + 1)) {
-        if (at == 0 || text[at - 1] != CR)
+    for (qsizetype at = text.indexOf(QChar(kLf)); at >= 0; at = text.indexOf(QChar(kLf), at + 1)) {
+        if (at == 0 || text[at - 1] != kCr)
             return false;
     }
-    for (qsizetype at = text.indexOf(QChar(CR)); at >= 0; at = text.indexOf(QChar(CR), at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != LF)
+    for (qsizetype at = text.indexOf(QChar(kCr)); at >= 0; at = text.indexOf(QChar(kCr), at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != kLf)
             return false;
     }
     return true;
@@ -103,15 +105,15 @@ QString WithBreaks(QStringView text, LineBreak kind)
     const char16_t* end = p + text.size();
     const char16_t* run = p;  // start of the characters not copied yet
     for (; p != end; ++p) {
-        if (*p != CR && *p != LF)
+        if (*p != kCr && *p != kLf)
             continue;
         out.append(QStringView(run, p - run));
-        if (*p == CR && p + 1 != end && p[1] == LF)
+        if (*p == kCr && p + 1 != end && p[1] == kLf)
             ++p;
         switch (kind) {
         case LineBreak::CrLf: out.append(u"\r\n"); break;
-        case LineBreak::Lf: out.append(QChar(LF)); break;
-        case LineBreak::Cr: out.append(QChar(CR)); break;
+        case LineBreak::Lf: out.append(QChar(kLf)); break;
+        case LineBreak::Cr: out.append(QChar(kCr)); break;
         }
         run = p + 1;
     }
@@ -125,7 +127,7 @@ QByteArray EncodeUtf8(QStringView text, LineBreak kind, bool bom)
                            ? text.toUtf8()
                            : WithBreaks(text, kind).toUtf8();
     if (bom)
-        bytes.prepend(Utf8Bom);
+        bytes.prepend(kUtf8Bom);
     return bytes;
 }
 
@@ -136,8 +138,8 @@ std::optional<QByteArray> EncodeWindows1252(QStringView text, LineBreak kind)
     const char16_t* p = text.utf16();
     const char16_t* end = p + text.size();
     for (; p != end; ++p) {
-        if (*p == CR || *p == LF) {
-            if (*p == CR && p + 1 != end && p[1] == LF)
+        if (*p == kCr || *p == kLf) {
+            if (*p == kCr && p + 1 != end && p[1] == kLf)
                 ++p;
             switch (kind) {
             case LineBreak::CrLf: bytes.append("\r\n", 2); break;
@@ -164,8 +166,8 @@ QString tr(const char* text)
 DecodedText DecodeText(QByteArrayView bytes)
 {
     DecodedText result;
-    const bool bom = bytes.startsWith(QByteArrayView(Utf8Bom));
-    if (std::optional<QString> utf8 = DecodeStrictUtf8(bom ? bytes.sliced(Utf8Bom.size()) : bytes)) {
+    const bool bom = bytes.startsWith(QByteArrayView(kUtf8Bom));
+    if (std::optional<QString> utf8 = DecodeStrictUtf8(bom ? bytes.sliced(kUtf8Bom.size()) : bytes)) {
         result.text = std::move(*utf8);
         result.format.encoding = bom ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
     } else {
@@ -236,17 +238,14 @@ FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes)
 {
     // QSaveFile renames its temporary file over the target: run as root, it
     // would replace a device or a read-only file, so look at the target first.
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (info.isDir())
-            return FileResult::failure(tr("It is a folder, not a file."));
-        if (!info.isFile())
-            return FileResult::failure(tr("It is not a regular file."));
-        const QFile::Permissions writable =
-            QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-        if (!(info.permissions() & writable))
-            return FileResult::failure(tr("The file is read-only."));
+    switch (CheckReplaceTarget(path)) {
+    case ReplaceTarget::Nothing:
+    case ReplaceTarget::WritableFile: break;
+    case ReplaceTarget::ReadOnlyFile: return FileResult::failure(tr("The file is read-only."));
+    case ReplaceTarget::Folder: return FileResult::failure(tr("It is a folder, not a file."));
+    case ReplaceTarget::OtherKind: return FileResult::failure(tr("It is not a regular file."));
     }
+    const QFileInfo info(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::failure(file.errorString());

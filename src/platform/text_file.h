@@ -59,11 +59,11 @@ struct ReadResult {
 };
 
 // Files larger than this are not opened: the editor could not hold them.
-inline constexpr qint64 MaxTextFileBytes = qint64(1) << 30;
+inline constexpr qint64 kMaxTextFileBytes = qint64(1) << 30;
 
 // Reads and decodes a whole file. Only regular files of at most `maxBytes`
 // are read (never a folder, a device or a pipe).
-ReadResult ReadTextFile(const QString& path, qint64 maxBytes = MaxTextFileBytes);
+ReadResult ReadTextFile(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
 
 // Replaces the file at `path` with `bytes`, atomically: on any failure the
 // old file stays exactly as it was. A target that is not a regular file (a

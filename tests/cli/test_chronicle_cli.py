@@ -344,6 +344,30 @@ class OutputFile(unittest.TestCase):
         self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["pipe"])
 
+    def test_a_file_without_write_permission_is_refused_and_kept(self):
+        # The desktop program's rule: a write bit and the user's right to
+        # write. Root may write any file, yet still never replaces one of mode
+        # 0444; a write bit for the group alone lets root in, not the owner.
+        root = os.geteuid() == 0
+        for mode, replaced in ((0o444, False), (0o000, False), (0o464, root), (0o644, True)):
+            with self.subTest(mode=oct(mode)):
+                target = os.path.join(self.folder.name, f"chronicle-{mode:o}.txt")
+                with open(target, "wb") as file:
+                    file.write(b"old")
+                os.chmod(target, mode)
+                result = run(*ONE_REALM, "-o", target, expect=None)
+                if replaced:
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    with open(target, "rb") as file:
+                        self.assertEqual(file.read(), run(*ONE_REALM).stdout)
+                else:
+                    self.assertEqual(result.returncode, 2)
+                    self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {target} is not writable\n")
+                    self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), mode)
+                    os.chmod(target, 0o600)
+                    with open(target, "rb") as file:
+                        self.assertEqual(file.read(), b"old")
+
     def test_a_folder_that_does_not_exist_is_an_error_and_nothing_is_written(self):
         target = os.path.join(self.folder.name, "missing", "chronicle.txt")
         result = run(*ONE_REALM, "--output", target, expect=2)

@@ -8,6 +8,7 @@
 #include "generator/catalogue.h"
 #include "generator/generation_run.h"
 #include "generator/module1.h"
+#include "in_memory_document.h"
 #include "scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,11 @@ public:
     QString errorText() const override { return {}; }
 };
 
-class Document final : public generator::DocumentText {
-public:
-    QString text;
-    QString documentText() override { return text; }
-    void replaceDocumentText(const QString& replacement) override { text = replacement; }
-};
-
 std::string DesktopChronicle(const generator::GenerationInputs& inputs, std::uint32_t seed)
 {
     chronicle::SeededRandom random(seed, 0);
     generator::Module1 module(random);
-    Document document;
+    test_support::InMemoryDocument document;
     test_support::ScriptedPrompts prompts;
     EXPECT_EQ(generator::RunGeneration(module, inputs, document, prompts), generator::RunOutcome::Written);
     return document.text.toStdString();
@@ -131,7 +125,7 @@ TEST(ChronicleDesktopMatch, ChecksGiveTheInputWindowsVerdictsAndMessages)
         SCOPED_TRACE(std::string(c.name) + "|" + c.from + "|" + c.to + "|" + c.increment);
         chronicle::SeededRandom random(1, 0);
         generator::Module1 module(random);
-        Document document;
+        test_support::InMemoryDocument document;
         test_support::ScriptedPrompts prompts;
         const auto outcome = generator::RunGeneration(module, {c.name, c.from, c.to, c.increment},
                                                       document, prompts);

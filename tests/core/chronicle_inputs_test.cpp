@@ -1,7 +1,6 @@
 // The inputs only the command line has: fixed events, era names, seeds; and
 // the year labels they shape.
-#include "chronicle/input_checks.h"
-#include "chronicle/pin_parse.h"
+#include "chronicle/chronicle_options.h"
 #include "chronicle/seeded_random.h"
 #include "chronicle/year_labels.h"
 
@@ -82,9 +81,14 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
         std::string label;
         labels.appendLabel(label, static_cast<std::int16_t>(c.year));
         EXPECT_EQ(label, c.label);
-        EXPECT_EQ(QString::fromStdString(label).size(), labels.width());
+        // A year of the other era has a label of the same width in characters.
+        std::string other;
+        labels.appendLabel(other, static_cast<std::int16_t>(c.year < 0 ? 0 : -1));
+        EXPECT_EQ(QString::fromStdString(other).size(), QString::fromStdString(label).size()) << other;
     }
-    EXPECT_EQ(chronicle::YearLabels().width(), 13);
+    std::string label;
+    chronicle::YearLabels().appendLabel(label, -150);
+    EXPECT_EQ(label, "00150 BC     ");  // the default eras
 }
 
 TEST(ChronicleEras, RefusedNames)
@@ -99,11 +103,30 @@ TEST(ChronicleEras, RefusedNames)
 
 TEST(ChronicleSeeds, WholeNumbersOfThirtyTwoBits)
 {
-    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("0")), 0u);
-    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("4294967295")), 4294967295u);
-    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("007")), 7u);
-    for (const char* text : {"", "-1", "+1", "4294967296", "1.5", "1e3", " 1", "0x10", "99999999999999999999999"})
-        EXPECT_FALSE(chronicle::ParseSeed(QString::fromUtf8(text)).has_value()) << text;
+    using Parsed = std::variant<std::uint32_t, QString>;
+    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("0")), Parsed(0u));
+    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("4294967295")), Parsed(4294967295u));
+    EXPECT_EQ(chronicle::ParseSeed(QStringLiteral("007")), Parsed(7u));
+    for (const char* text : {"", "-1", "+1", "4294967296", "1.5", "1e3", " 1", "0x10", "99999999999999999999999"}) {
+        EXPECT_EQ(chronicle::ParseSeed(QString::fromUtf8(text)),
+                  Parsed(QStringLiteral("the seed '%1' is not a whole number from 0 to 4294967295").arg(text)))
+            << text;
+    }
+}
+
+TEST(ChronicleFormats, TheFourNamesAndNothingElse)
+{
+    using chronicle::Format;
+    using Parsed = std::variant<Format, QString>;
+    EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("text")), Parsed(Format::Text));
+    EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("markdown")), Parsed(Format::Markdown));
+    EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("csv")), Parsed(Format::Csv));
+    EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("json")), Parsed(Format::Json));
+    for (const char* text : {"", "xml", "Text", "CSV", " json", "md"}) {
+        EXPECT_EQ(chronicle::ParseFormat(QString::fromUtf8(text)),
+                  Parsed(QStringLiteral("unknown format '%1' (text, markdown, csv or json)").arg(text)))
+            << text;
+    }
 }
 
 TEST(ChronicleSeeds, TheEngineIsStdMt19937SeededBySeedSeq)

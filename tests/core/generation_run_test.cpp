@@ -1,4 +1,5 @@
 #include "generator/generation_run.h"
+#include "in_memory_document.h"
 #include "scripted_prompts.h"
 #include "scripted_random.h"
 
@@ -14,28 +15,10 @@ namespace {
 
 using generator::GenerationInputs;
 using generator::RunOutcome;
+using test_support::InMemoryDocument;
 using test_support::ScriptedRandom;
 
 const float kLargestBelowOne = std::nextafter(1.0f, 0.0f);
-
-// A document held in memory that counts how it is reached.
-class MemoryDocument final : public generator::DocumentText {
-public:
-    QString text;
-    int reads = 0;
-    int replacements = 0;
-
-    QString documentText() override
-    {
-        ++reads;
-        return text;
-    }
-    void replaceDocumentText(const QString& newText) override
-    {
-        ++replacements;
-        text = newText;
-    }
-};
 
 // Records the order of draws and reseeds.
 class LoggingRandom final : public platform::RandomSource {
@@ -63,7 +46,7 @@ protected:
     ScriptedRandom random;
     LoggingRandom logged{random};
     generator::Module1 module{logged};
-    MemoryDocument document;
+    InMemoryDocument document;
     test_support::ScriptedPrompts prompts;
 
     RunOutcome run(const QString& established, const QString& current, const QString& increment,
@@ -128,7 +111,7 @@ TEST_F(Run, ChecksInTheirFixedOrderAndChangeNothingOnFailure)
         untouched.EntryText = "kept";
         untouched.WalkYear = 22;
         untouched.EndYear = 33;
-        MemoryDocument doc;
+        InMemoryDocument doc;
         doc.text = "Existing\r\n";
         test_support::ScriptedPrompts shown;
 
@@ -150,19 +133,21 @@ struct PassCase {
     QString current;
     QString increment;
     QString expected;  // the whole document afterwards
+    std::string draws;  // "r" for the reseed, "d" for each draw
 };
 
 TEST_F(Run, RunsWithoutEventLines)
 {
     const PassCase cases[] = {
-        {"500", "500", "-5", "00500 AC     Beginning of Recorded History.\r\n00500 AC     Current Year."},
-        {"500", "500", "40000", "00500 AC     Beginning of Recorded History.\r\n00500 AC     Current Year."},
-        {"5.2", "5.4", "x", "00005 AC     Beginning of Recorded History.\r\n00005 AC     Current Year."},
-        {"abc", "xyz", "1", "00000 AC     Beginning of Recorded History.\r\n00000 AC     Current Year."},
-        {"-10000", "-10000", "1", "10000 BC     Beginning of Recorded History.\r\n10000 BC     Current Year."},
-        {"8241", "8241", "1", "08241 AC     Beginning of Recorded History.\r\n08241 AC     Current Year."},
-        // A step too large for any year ends the walk.
-        {"8000", "8241", "32767", "08000 AC     Beginning of Recorded History.\r\n08241 AC     Current Year."},
+        {"500", "500", "-5", "00500 AC     Beginning of Recorded History.\r\n00500 AC     Current Year.", "r"},
+        {"500", "500", "40000", "00500 AC     Beginning of Recorded History.\r\n00500 AC     Current Year.", "r"},
+        {"5.2", "5.4", "x", "00005 AC     Beginning of Recorded History.\r\n00005 AC     Current Year.", "r"},
+        {"abc", "xyz", "1", "00000 AC     Beginning of Recorded History.\r\n00000 AC     Current Year.", "r"},
+        {"-10000", "-10000", "1", "10000 BC     Beginning of Recorded History.\r\n10000 BC     Current Year.", "r"},
+        {"8241", "8241", "1", "08241 AC     Beginning of Recorded History.\r\n08241 AC     Current Year.", "r"},
+        // One step draw, too large for any year, ends the walk.
+        {"8000", "8241", "32767", "08000 AC     Beginning of Recorded History.\r\n08241 AC     Current Year.",
+         "rd"},
     };
     for (const PassCase& c : cases) {
         SCOPED_TRACE((c.established + " / " + c.current + " / " + c.increment).toStdString());
@@ -172,8 +157,7 @@ TEST_F(Run, RunsWithoutEventLines)
         EXPECT_EQ(run(c.established, c.current, c.increment), RunOutcome::Written);
         EXPECT_EQ(document.text, c.expected);
         EXPECT_EQ(document.replacements, 1);
-        const bool walked = c.increment == "32767";
-        EXPECT_EQ(logged.log, walked ? "rd" : "r");
+        EXPECT_EQ(logged.log, c.draws);
     }
     EXPECT_TRUE(prompts.messageBoxes.empty());
 }

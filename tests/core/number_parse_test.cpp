@@ -1,5 +1,4 @@
 #include "platform/number_parse.h"
-#include "platform/random_source.h"
 
 #include <gtest/gtest.h>
 
@@ -114,33 +113,6 @@ TEST(ToInt16Floor, TakesTheIntegerPartTowardsMinusInfinity)
     };
     for (const ConversionCase& c : cases)
         EXPECT_EQ(ToInt16Floor(c.value), c.expected) << c.value;
-}
-
-TEST(FormatZeroPadded, PadsToFiveDigits)
-{
-    EXPECT_EQ(platform::FormatZeroPadded(0), "00000");
-    EXPECT_EQ(platform::FormatZeroPadded(150), "00150");
-    EXPECT_EQ(platform::FormatZeroPadded(8241), "08241");
-    EXPECT_EQ(platform::FormatZeroPadded(10000), "10000");
-    EXPECT_EQ(platform::FormatZeroPadded(32768), "32768");
-    EXPECT_EQ(platform::FormatZeroPadded(123456), "123456");
-}
-
-TEST(ClockRandomSource, GivesValuesFromZeroUpToButExcludingOne)
-{
-    platform::ClockRandomSource random;
-    random.reseedFromClock();
-    float lowest = 1.0f;
-    float highest = 0.0f;
-    for (int i = 0; i < 100000; ++i) {
-        const float r = random.next();
-        ASSERT_GE(r, 0.0f);
-        ASSERT_LT(r, 1.0f);
-        lowest = std::min(lowest, r);
-        highest = std::max(highest, r);
-    }
-    EXPECT_LT(lowest, 0.001f);
-    EXPECT_GT(highest, 0.999f);
 }
 
 } // namespace

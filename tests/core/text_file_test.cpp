@@ -191,7 +191,7 @@ TEST(ReadTextFile, RefusesWhatIsNotAReadableFile)
     {
         QFile file(large);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(platform::MaxTextFileBytes + 1));  // sparse: costs no disk
+        ASSERT_TRUE(file.resize(platform::kMaxTextFileBytes + 1));  // sparse: costs no disk
     }
     struct Case {
         QString path;
@@ -210,7 +210,7 @@ TEST(ReadTextFile, RefusesWhatIsNotAReadableFile)
 // ---------------------------------------------------------------------------
 // Writing: atomic, never over something that is not a writable regular file.
 
-const QByteArray OldBytes("old\r\ncontent \x80\xFF\r\n");
+const QByteArray kOldBytes("old\r\ncontent \x80\xFF\r\n");
 
 TEST(WriteFileAtomically, CreatesAndReplacesKeepingPermissions)
 {
@@ -242,7 +242,7 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLink)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("target.txt"));
     const QString link = dir.filePath(QStringLiteral("link.txt"));
-    Put(target, OldBytes);
+    Put(target, kOldBytes);
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(WriteFileAtomically(link, "through the link").ok);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -253,7 +253,7 @@ TEST(WriteFileAtomically, RefusesTargetsThatAreNotWritableRegularFiles)
 {
     QTemporaryDir dir;
     const QString readOnly = dir.filePath(QStringLiteral("read-only.txt"));
-    Put(readOnly, OldBytes);
+    Put(readOnly, kOldBytes);
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
@@ -273,7 +273,7 @@ TEST(WriteFileAtomically, RefusesTargetsThatAreNotWritableRegularFiles)
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(Mode(c.path) & S_IFMT, c.type) << c.path.toStdString();
     }
-    EXPECT_EQ(Bytes(readOnly), OldBytes);
+    EXPECT_EQ(Bytes(readOnly), kOldBytes);
     EXPECT_EQ(Mode(readOnly) & 07777, mode_t(0444));
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
@@ -319,7 +319,7 @@ TEST(WriteFileAtomically, FullDiskLeavesTheOldFileAsItWas)
     if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
     const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
-    Put(path, OldBytes);
+    Put(path, kOldBytes);
     {
         QFile filler(dir.filePath(QStringLiteral("filler")));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
@@ -330,7 +330,7 @@ TEST(WriteFileAtomically, FullDiskLeavesTheOldFileAsItWas)
     const platform::FileResult result = WriteFileAtomically(path, QByteArray(48 * 1024, 'y'));
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.reason.isEmpty());
-    EXPECT_EQ(Bytes(path), OldBytes);
+    EXPECT_EQ(Bytes(path), kOldBytes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("chronicle.txt"), QStringLiteral("filler")}));
 }
@@ -341,10 +341,10 @@ TEST(WriteFileAtomically, FolderThatCannotBeWrittenLeavesTheOldFileAsItWas)
     SmallDisk disk(dir.path());
     const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
     if (disk.mounted()) {
-        Put(path, OldBytes);
+        Put(path, kOldBytes);
         ASSERT_TRUE(disk.makeReadOnly());
     } else if (::geteuid() != 0) {
-        Put(path, OldBytes);
+        Put(path, kOldBytes);
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
     } else {
         GTEST_SKIP() << "root can write every folder here, and no tmpfs can be mounted";
@@ -352,7 +352,7 @@ TEST(WriteFileAtomically, FolderThatCannotBeWrittenLeavesTheOldFileAsItWas)
     const platform::FileResult result = WriteFileAtomically(path, "new text");
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.reason.isEmpty());
-    EXPECT_EQ(Bytes(path), OldBytes);
+    EXPECT_EQ(Bytes(path), kOldBytes);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
 }
 

@@ -1,0 +1,54 @@
+#include "chronicle/request_builder.h"
+
+#include "chronicle/chronicle_options.h"
+#include "chronicle/input_checks.h"
+
+namespace chronicle {
+
+std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options)
+{
+    // The input window's checks, first and in its order.
+    WindowTexts texts;
+    texts.realmNames = options.realms.isEmpty() ? QStringList{QStringLiteral("Realm")} : options.realms;
+    texts.yearEstablished = options.from;
+    texts.currentYear = options.to;
+    texts.increment = options.increment;
+    const std::variant<CheckedYears, QString> checked = CheckWindowInputs(texts);
+    if (const QString* message = std::get_if<QString>(&checked))
+        return UsageError{*message};
+    const CheckedYears& years = std::get<CheckedYears>(checked);
+
+    ChronicleRequest request;
+    request.realms = texts.realmNames;
+    request.from = years.from;
+    request.to = years.to;
+    request.increment = years.increment;
+
+    if (options.eras) {
+        std::variant<Eras, QString> eras = ParseEras(*options.eras);
+        if (const QString* message = std::get_if<QString>(&eras))
+            return UsageError{*message};
+        request.eras = std::move(std::get<Eras>(eras));
+    }
+    for (const QString& pinText : options.pins) {
+        std::variant<Pin, QString> pin = ParsePin(pinText, request.realms, request.from, request.to);
+        if (const QString* message = std::get_if<QString>(&pin))
+            return UsageError{*message};
+        request.pins.push_back(std::move(std::get<Pin>(pin)));
+    }
+    const std::variant<Format, QString> format = ParseFormat(options.format);
+    if (const QString* message = std::get_if<QString>(&format))
+        return UsageError{*message, true};
+    request.format = std::get<Format>(format);
+    request.lineEnd = options.lf ? LineEnd::Lf : LineEnd::CrLf;
+
+    if (options.seed) {
+        const std::variant<std::uint32_t, QString> seed = ParseSeed(*options.seed);
+        if (const QString* message = std::get_if<QString>(&seed))
+            return UsageError{*message};
+        request.seed = std::get<std::uint32_t>(seed);
+    }
+    return request;
+}
+
+} // namespace chronicle

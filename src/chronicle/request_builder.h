@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chronicle/chronicle_request.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace chronicle {
+
+// The companion's options as the command line gave them: texts, not yet
+// checked. An option that was not given keeps the value below.
+struct OptionValues {
+    QStringList realms;             // --realm, in order; none: one realm named "Realm"
+    QString from;                   // --from; empty when not given
+    QString to;                     // --to; empty when not given
+    QString increment = QStringLiteral("100");
+    std::optional<QString> seed;    // --seed; none: the caller seeds from the clock
+    QStringList pins;               // --pin, in order
+    std::optional<QString> eras;    // --era; none: AC,BC
+    QString format = QStringLiteral("text");
+    bool lf = false;                // --lf
+};
+
+// An option value the companion refuses: nothing is written, the message is
+// shown and the program ends with its usage status.
+struct UsageError {
+    QString message;
+    bool suggestHelp = false;  // the message is followed by the pointer to --help
+
+    friend bool operator==(const UsageError&, const UsageError&) = default;
+};
+
+// The checked request made of the options, or the first refusal. The input
+// window's checks come first and in its order, then the eras, the pins in
+// the order given, the format and the seed. Without a seed the request's
+// seed stays 0 for the caller to fill in.
+std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options);
+
+} // namespace chronicle

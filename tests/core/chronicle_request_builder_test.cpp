@@ -1,0 +1,158 @@
+// The companion's options become a checked chronicle request, or the first
+// refusal in the order the command line checks them.
+#include "chronicle/request_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+namespace {
+
+using chronicle::BuildRequest;
+using chronicle::ChronicleRequest;
+using chronicle::Eras;
+using chronicle::Format;
+using chronicle::LineEnd;
+using chronicle::OptionValues;
+using chronicle::Pin;
+using chronicle::UsageError;
+using Built = std::variant<ChronicleRequest, UsageError>;
+
+// The options of a chronicle from `from` to `to`, everything else as given
+// on an empty command line.
+OptionValues Years(const QString& from, const QString& to)
+{
+    OptionValues options;
+    options.from = from;
+    options.to = to;
+    return options;
+}
+
+ChronicleRequest Request(const QStringList& realms, std::int16_t from, std::int16_t to, std::int16_t increment)
+{
+    ChronicleRequest request;
+    request.realms = realms;
+    request.from = from;
+    request.to = to;
+    request.increment = increment;
+    return request;
+}
+
+std::string Describe(const Built& built)
+{
+    if (const UsageError* error = std::get_if<UsageError>(&built))
+        return "refused" + std::string(error->suggestHelp ? " (with --help)" : "") + ": " + error->message.toStdString();
+    const ChronicleRequest& r = std::get<ChronicleRequest>(built);
+    std::string text = "request: realms " + r.realms.join(u'|').toStdString() + ", " + std::to_string(r.from) + ".." +
+                       std::to_string(r.to) + " by " + std::to_string(r.increment) + ", eras " +
+                       r.eras.after.toStdString() + "/" + r.eras.before.toStdString() + ", format " +
+                       std::to_string(static_cast<int>(r.format)) + ", line end " +
+                       std::to_string(static_cast<int>(r.lineEnd)) + ", seed " + std::to_string(r.seed) + ", pins";
+    for (const Pin& pin : r.pins)
+        text += " [" + pin.realm.toStdString() + "@" + std::to_string(pin.year) + ":" + pin.text.toStdString() + "]";
+    return text;
+}
+
+struct BuildCase {
+    const char* what;
+    OptionValues options;
+    Built expected;
+};
+
+template <typename Change>
+OptionValues With(OptionValues options, Change change)
+{
+    change(options);
+    return options;
+}
+
+TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
+{
+    const QString noCurrentYear = QStringLiteral("You must enter the current year");
+    const QString badEras = QStringLiteral("The eras \"AC\" must be two names separated by a comma, "
+                                           "each 1 to 6 letters or digits, as in AC,BC");
+    const QString badFormat = QStringLiteral("unknown format 'xml' (text, markdown, csv or json)");
+    const QString badSeed = QStringLiteral("the seed '-1' is not a whole number from 0 to 4294967295");
+    const QString latePin =
+        QStringLiteral("The pinned year 11 lies outside the chronicle, which runs from 0 to 10");
+
+    ChronicleRequest everything = Request({"Gondor", "Rohan@East"}, -150, 120, 25);
+    everything.pins = {Pin{"", 0, "The sun rises."}, Pin{"Rohan@East", -150, "Founding."}};
+    everything.eras = Eras{"CE", "BCE"};
+    everything.format = Format::Csv;
+    everything.lineEnd = LineEnd::Lf;
+    everything.seed = 4294967295u;
+
+    const BuildCase cases[] = {
+        {"only the years: one realm named Realm, increment 100, text with CR LF, seed left at 0",
+         Years("0", "10"), Request({"Realm"}, 0, 10, 100)},
+        {"every option",
+         With(Years("-150", "120"),
+              [](OptionValues& o) {
+                  o.realms = {"Gondor", "Rohan@East"};
+                  o.increment = "25";
+                  o.seed = "4294967295";
+                  o.pins = {"0:The sun rises.", "Rohan@East@-150:Founding."};
+                  o.eras = "CE,BCE";
+                  o.format = "csv";
+                  o.lf = true;
+              }),
+         everything},
+        {"years rounded, an increment that is no number steps by one",
+         With(Years("5.2", "7.5"), [](OptionValues& o) { o.increment = "junk"; }), Request({"Realm"}, 5, 8, 0)},
+        {"a format by its name",
+         With(Years("0", "1"), [](OptionValues& o) { o.format = "markdown"; }),
+         [] {
+             ChronicleRequest r = Request({"Realm"}, 0, 1, 100);
+             r.format = Format::Markdown;
+             return r;
+         }()},
+        {"the window's checks come first",
+         With(Years("0", ""),
+              [](OptionValues& o) {
+                  o.eras = "AC";
+                  o.format = "xml";
+                  o.seed = "-1";
+              }),
+         UsageError{noCurrentYear}},
+        {"an empty realm name among several",
+         With(Years("0", "10"), [](OptionValues& o) { o.realms = {"Gondor", ""}; }),
+         UsageError{QStringLiteral("You must enter a kingdom or racial name")}},
+        {"the eras before the pins",
+         With(Years("0", "10"),
+              [](OptionValues& o) {
+                  o.eras = "AC";
+                  o.pins = {"11:Too late."};
+              }),
+         UsageError{badEras}},
+        {"an era option given empty is refused",
+         With(Years("0", "10"), [](OptionValues& o) { o.eras = ""; }),
+         UsageError{QStringLiteral("The eras \"\" must be two names separated by a comma, "
+                                   "each 1 to 6 letters or digits, as in AC,BC")}},
+        {"the first refused pin, in the order given, before the format",
+         With(Years("0", "10"),
+              [](OptionValues& o) {
+                  o.pins = {"5:Fine.", "11:Too late.", "nonsense"};
+                  o.format = "xml";
+              }),
+         UsageError{latePin}},
+        {"the format, with the pointer to --help, before the seed",
+         With(Years("0", "10"),
+              [](OptionValues& o) {
+                  o.format = "xml";
+                  o.seed = "-1";
+              }),
+         UsageError{badFormat, true}},
+        {"the seed", With(Years("0", "10"), [](OptionValues& o) { o.seed = "-1"; }), UsageError{badSeed}},
+        {"a seed option given empty is refused", With(Years("0", "10"), [](OptionValues& o) { o.seed = ""; }),
+         UsageError{QStringLiteral("the seed '' is not a whole number from 0 to 4294967295")}},
+    };
+    for (const BuildCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Built built = BuildRequest(c.options);
+        EXPECT_TRUE(built == c.expected) << "got      " << Describe(built) << "\nexpected " << Describe(c.expected);
+    }
+}
+
+} // namespace
