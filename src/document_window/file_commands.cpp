@@ -1,6 +1,7 @@
 #include "document_window/file_commands.h"
 
 #include "document_window/frm_results.h"
+#include "document_window/input_window_link.h"
 #include "document_window/print_document.h"
 #include "platform/prompts.h"
 

@@ -11,14 +11,7 @@ class Prompts;
 namespace document_window {
 
 class frmResults;
-
-// What the File menu needs of the input window: New resets its four texts
-// ("", "", "8241", "100") and shows it in front, loading it when it is not.
-class InputWindowLink {
-public:
-    virtual ~InputWindowLink() = default;
-    virtual void resetTextsAndShow() = 0;
-};
+class InputWindowLink;
 
 // The File menu of the document window and the save question.
 class FileCommands {

@@ -7,9 +7,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class Prompts;
+}
+namespace generator {
+class Module1;
+}
+
 namespace input_window {
 
-class Forms;
+class DocumentWindowLink;
 
 // The input window: the four inputs of a generation and the button that
 // starts it. The controls keep their design places whatever the window's
@@ -22,8 +29,10 @@ public:
     static constexpr QSize DesignClientSize{359, 261};
 
     // Creates the window hidden, centred on the screen, with the design
-    // texts. The caller runs Form_Load once the window is registered.
-    explicit frmGetData(Forms& forms, QWidget* parent = nullptr);
+    // texts. The generation run draws from `module` and warns through
+    // `prompts`. The caller runs Form_Load once the window is registered.
+    frmGetData(generator::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
+               QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtName = nullptr;
@@ -62,14 +71,12 @@ private:
     void createControls();
     void gotFocus(QLineEdit* box);
 
-    Forms& forms_;
+    generator::Module1& module_;
+    platform::Prompts& prompts_;
+    DocumentWindowLink& documentWindow_;
     // The box that took the focus from a mouse press: its selection is made
     // again when the button is released, after the press placed the caret.
     QLineEdit* focusedByMouse_ = nullptr;
 };
-
-// Selects the whole text of a box: selection start 0, length the text's
-// length at this moment.
-void SelectWholeText(QLineEdit& box);
 
 } // namespace input_window

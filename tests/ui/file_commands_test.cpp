@@ -7,6 +7,7 @@
 #include "platform/qt_prompts.h"
 
 #include "fake_clipboard.h"
+#include "fake_input_window.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@ using platform::MsgResult;
 const platform::MessageBoxSpec SaveQuestion{QStringLiteral("Do you want to save the current document?"),
                                             QStringLiteral("Editor"), MsgIcon::Exclamation,
                                             MsgButtons::YesNoCancel, MsgResult::Cancel};
-
-class FakeInputWindow final : public document_window::InputWindowLink {
-public:
-    int resets = 0;
-    void resetTextsAndShow() override { ++resets; }
-};
 
 using test_support::Bytes;
 using test_support::Put;
@@ -86,7 +81,7 @@ protected:
 
     test_support::ScriptedPrompts prompts;
     test_support::FakeClipboard clipboard;
-    FakeInputWindow input;
+    test_support::FakeInputWindow input;
     std::unique_ptr<frmResults> window;
     QTemporaryDir dir;
 };
