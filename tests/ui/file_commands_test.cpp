@@ -415,6 +415,40 @@ TEST_F(FileCommandsTest, SaveOfAReadOnlyFileIsRefusedAndReported)
     EXPECT_FALSE(window->SaveCancelled);
 }
 
+// Which file the document is, step by step: Open and Save As take the file,
+// a failed Save As keeps it, New makes the document untitled again.
+TEST_F(FileCommandsTest, TheDocumentsFileAndFormatFollowTheFileCommands)
+{
+    using platform::LineBreak;
+    using platform::TextEncoding;
+    using platform::TextFileFormat;
+    EXPECT_TRUE(window->identity().isUntitled());
+    EXPECT_EQ(window->identity().format, TextFileFormat{});
+
+    const QString file = path("old.txt");
+    Put(file, "caf\xE9\nbar\n");
+    open(file);
+    EXPECT_EQ(window->identity().file, file);
+    EXPECT_EQ(window->identity().format, (TextFileFormat{TextEncoding::Windows1252, LineBreak::Lf}));
+
+    const QString copy = path("copy.txt");
+    prompts.fileAnswers.push_back(copy);
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(window->identity().file, copy);
+    EXPECT_EQ(window->identity().format, (TextFileFormat{TextEncoding::Windows1252, LineBreak::Lf}));
+    EXPECT_EQ(Bytes(copy), QByteArray("caf\xE9\nbar\n"));
+
+    prompts.fileAnswers.push_back(dir.path());  // a folder: the write fails
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(window->identity().file, copy);
+    EXPECT_EQ(window->caption(), copy + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(commands().dialogFileName(), dir.path()) << "the dialog's name is kept apart";
+
+    commands().mnuFileNew_Click();
+    EXPECT_TRUE(window->identity().isUntitled());
+    EXPECT_EQ(window->identity().format, TextFileFormat{});
+}
+
 // ---------------------------------------------------------------------------
 // Every fixture opened in the window and saved comes back byte for byte: the
 // window's document text keeps NUL, U+00A0, U+2028 and every 8-bit character.
@@ -459,7 +493,7 @@ TEST_F(FileCommandsTest, ACharacterAn8BitFileCannotHoldOffersUtf8)
     commands().mnuFileSave_Click();
     EXPECT_EQ(Bytes(file), QByteArray("caf\xC3\xA9\n\xE4\xB8\x96\n"));
     EXPECT_FALSE(window->DocumentChanged);
-    EXPECT_EQ(commands().documentFormat().encoding, platform::TextEncoding::Utf8);
+    EXPECT_EQ(window->identity().format.encoding, platform::TextEncoding::Utf8);
 }
 
 // ---------------------------------------------------------------------------
