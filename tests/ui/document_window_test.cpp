@@ -162,14 +162,18 @@ TEST_F(DocumentWindowTest, CtrlBAndHelpAboutDoNothing)
     EXPECT_TRUE(window.isVisible());
 }
 
+// Ctrl+V over the text area pastes what the program's clipboard holds, not
+// what the text area would take from the system clipboard by itself.
 TEST_F(DocumentWindowTest, PasteGoesThroughTheMenuNotTheTextAreasOwnClipboard)
 {
     frmResults& window = shown();
     QGuiApplication::clipboard()->setText("from the system clipboard");
+    clipboard.contents = "from the program's clipboard";
 
     QTest::keyClick(window.txtEdit(), Qt::Key_V, Qt::ControlModifier);
 
-    EXPECT_FALSE(window.documentText().contains("system clipboard"));
+    EXPECT_EQ(window.documentText(), "from the program's clipboard");
+    EXPECT_TRUE(window.DocumentChanged);
     QGuiApplication::clipboard()->clear();
 }
 

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -127,8 +128,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     }
     if (c.document != Document::Unchanged)
         edit(QStringLiteral("edited\r\ntext"));
-    if (c.document == Document::TitledReadOnly)
+    if (c.document == Document::TitledReadOnly) {
         ASSERT_EQ(::chmod(QFile::encodeName(titled).constData(), 0444), 0);
+    }
     const QString captionBefore = window->caption();
 
     prompts.messageAnswers.push_back(c.answer);
@@ -153,8 +155,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     const bool failed = c.answer == MsgResult::Yes &&
                         (c.saveAs == SaveAsDialog::Failing || c.document == Document::TitledReadOnly);
     ASSERT_EQ(prompts.messageBoxes.size(), size_t(asked) + size_t(failed));
-    if (asked)
+    if (asked) {
         EXPECT_EQ(prompts.messageBoxes[0], SaveQuestion);
+    }
     if (failed) {
         EXPECT_EQ(prompts.messageBoxes[1].icon, MsgIcon::Stop);
         EXPECT_TRUE(prompts.messageBoxes[1].text.contains(
@@ -166,8 +169,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     const bool savedTitled = c.document == Document::Titled && c.answer == MsgResult::Yes;
     EXPECT_EQ(Bytes(chosen), c.saveAs == SaveAsDialog::Chosen ? QByteArray("edited\r\ntext")
                                                                  : QByteArray("<unreadable>"));
-    if (c.document == Document::Titled || c.document == Document::TitledReadOnly)
+    if (c.document == Document::Titled || c.document == Document::TitledReadOnly) {
         EXPECT_EQ(Bytes(titled), savedTitled ? QByteArray("edited\r\ntext") : QByteArray("before\r\n"));
+    }
     EXPECT_FALSE(window->SaveCancelled);
 
     if (c.goesOn) {
@@ -184,8 +188,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
             break;
         case Command::Close: EXPECT_TRUE(closed); break;
         }
-        if (command != Command::Close)
+        if (command != Command::Close) {
             EXPECT_FALSE(window->DocumentChanged);
+        }
     } else {
         // Stopped: no further step, the document as it was.
         EXPECT_EQ(input.resets, 0);
@@ -514,6 +519,11 @@ QString PdfText(const QString& pdf)
 
 TEST_F(FileCommandsTest, PrintsEveryLineOfALongDocument)
 {
+    // The printed PDF is read back with poppler's tools.
+    for (const char* tool : {"pdftotext", "pdffonts"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (Debian package poppler-utils)";
+    }
     QStringList lines;
     for (int i = 1; i <= 400; ++i)
         lines << QStringLiteral("%1 AC     The realm records event number %2.").arg(i, 5, 10, QLatin1Char('0')).arg(i);
