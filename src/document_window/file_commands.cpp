@@ -16,6 +16,8 @@ using platform::MsgIcon;
 using platform::MsgResult;
 
 const QString EditorTitle = QStringLiteral("Editor");
+const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
+const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
 
 QString tr(const char* text)
 {

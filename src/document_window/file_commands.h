@@ -20,9 +20,6 @@ class FileCommands {
 public:
     enum class Answer { GoOn, Stop };
 
-    static inline const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
-    static inline const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
-
     FileCommands(frmResults& window, platform::Prompts& prompts, InputWindowLink& inputWindow);
 
     void mnuFileNew_Click();

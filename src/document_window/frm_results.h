@@ -57,11 +57,6 @@ public:
     // and after New. The caption is "Document - Yearsmith".
     void adoptUntitled();
 
-    // The design size of the client area (below the menu bar) and its
-    // place on the screen, in pixels at 96 dpi.
-    static constexpr QSize DesignClientSize{442, 261};
-    static constexpr QPoint DesignClientOrigin{76, 122};
-
     QPlainTextEdit* txtEdit() const { return txtEdit_; }
     FileCommands& fileCommands() { return *fileCommands_; }
     EditCommands& editCommands() { return *editCommands_; }
@@ -99,6 +94,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The design size of the client area (below the menu bar) and its
+    // place on the screen, in pixels at 96 dpi.
+    static constexpr QSize DesignClientSize{442, 261};
+    static constexpr QPoint DesignClientOrigin{76, 122};
+
     void setCaption(const QString& caption);
     void createActions();
     void placeAtDesignPosition();

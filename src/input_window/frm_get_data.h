@@ -25,9 +25,6 @@ class frmGetData : public QWidget {
     Q_OBJECT
 
 public:
-    // The design size of the client area, in pixels at 96 dpi.
-    static constexpr QSize DesignClientSize{359, 261};
-
     // Creates the window hidden, centred on the screen, with the design
     // texts. The generation run draws from `module` and warns through
     // `prompts`. The caller runs Form_Load once the window is registered.
@@ -48,16 +45,6 @@ public:
     // The load step: loads the document window and shows it.
     void Form_Load();
 
-    // The generation run on the four texts.
-    void cmdGenerate_Click();
-
-    // The focus rule: the box's whole text is selected, so that typing
-    // replaces it.
-    void txtName_GotFocus();
-    void txtYrEst_GotFocus();
-    void txtYrCurr_GotFocus();
-    void txtIncr_GotFocus();
-
 signals:
     // The window has been closed for good (its unload step has run).
     void unloaded();
@@ -68,6 +55,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The design size of the client area, in pixels at 96 dpi.
+    static constexpr QSize DesignClientSize{359, 261};
+
+    // The generation run on the four texts.
+    void cmdGenerate_Click();
+
+    // The focus rule: the box's whole text is selected, so that typing
+    // replaces it.
+    void txtName_GotFocus();
+    void txtYrEst_GotFocus();
+    void txtYrCurr_GotFocus();
+    void txtIncr_GotFocus();
+
     void createControls();
     void gotFocus(QLineEdit* box);
 
