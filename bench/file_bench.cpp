@@ -15,6 +15,8 @@
 #include "platform/text_file.h"
 
 #include "fake_clipboard.h"
+#include "fake_input_window.h"
+#include "scripted_prompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,28 +43,6 @@ QString g_file;        // the 20 MB document
 QString g_text;        // its text, decoded once
 QString g_saveFolder;  // where the saves go
 
-// The user: picks the file in the open dialog, and nothing else.
-class FileChoosingPrompts final : public platform::Prompts {
-public:
-    QString file;
-    int messageBoxes = 0;
-
-    platform::MsgResult messageBox(const platform::MessageBoxSpec& box) override
-    {
-        ++messageBoxes;
-        return box.defaultButton;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> openFileName(const platform::FileDialogSpec&) override { return file; }
-    std::optional<QString> saveFileName(const platform::FileDialogSpec&) override { return std::nullopt; }
-    bool printerDialog(QPrinter&) override { return false; }
-};
-
-class NoInputWindow final : public document_window::InputWindowLink {
-public:
-    void resetTextsAndShow() override {}
-};
-
 // A chronicle-like UTF-8 file with CR LF breaks and a few non-ASCII letters.
 QByteArray MakeDocument()
 {
@@ -76,16 +56,17 @@ QByteArray MakeDocument()
     return bytes;
 }
 
-// A document window with the scripted user behind it.
+// A document window with the scripted user behind it, who picks the file in
+// the open dialog and nothing else.
 struct Window {
-    FileChoosingPrompts prompts;
+    test_support::ScriptedPrompts prompts;
     test_support::FakeClipboard clipboard;
-    NoInputWindow input;
+    test_support::FakeInputWindow input;
     document_window::frmResults window{prompts, clipboard, input};
 
     void open(const QString& file)
     {
-        prompts.file = file;
+        prompts.fileAnswers.push_back(file);
         window.fileCommands().mnuFileOpen_Click();
     }
 };
@@ -115,7 +96,7 @@ void SaveThroughWindow(benchmark::State& state)
     window->open(copy);
     for (auto _ : state)
         window->window.fileCommands().mnuFileSave_Click();
-    if (window->prompts.messageBoxes != 0)
+    if (!window->prompts.messageBoxes.empty())
         state.SkipWithError("saving failed");
 }
 

@@ -1,11 +1,11 @@
 // Find Next on a 20 MB document, against the least any search can do: take
 // the text out of the editor and run one case-insensitive QString::indexOf.
 #include "document_window/edit_commands.h"
-#include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 
 #include "fake_clipboard.h"
-#include "platform/prompts.h"
+#include "fake_input_window.h"
+#include "scripted_prompts.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -16,26 +16,6 @@
 #include <memory>
 
 namespace {
-
-// Nobody answers: a box shown here would mean the search missed.
-class NoPrompts final : public platform::Prompts {
-public:
-    int boxes = 0;
-    platform::MsgResult messageBox(const platform::MessageBoxSpec&) override
-    {
-        ++boxes;
-        return platform::MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&) override { return std::nullopt; }
-    std::optional<QString> openFileName(const platform::FileDialogSpec&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const platform::FileDialogSpec&) override { return std::nullopt; }
-    bool printerDialog(QPrinter&) override { return false; }
-};
-
-class NoInputWindow final : public document_window::InputWindowLink {
-public:
-    void resetTextsAndShow() override {}
-};
 
 // About 20 MB of chronicle lines, the only "Drachenfels" near the end.
 QString TwentyMegabytes()
@@ -48,10 +28,11 @@ QString TwentyMegabytes()
     return text + QStringLiteral("The siege of Drachenfels ends.");
 }
 
+// Nobody answers: a box shown here would mean the search missed.
 struct Fixture {
-    NoPrompts prompts;
+    test_support::ScriptedPrompts prompts;
     test_support::FakeClipboard clipboard;
-    NoInputWindow input;
+    test_support::FakeInputWindow input;
     document_window::frmResults window{prompts, clipboard, input};
 
     Fixture()
@@ -77,7 +58,7 @@ void BM_FindNextNearTheEnd(benchmark::State& state)
         f.window.editCommands().mnuEditFindNext_Click();
         benchmark::DoNotOptimize(f.window.txtEdit()->textCursor().selectionStart());
     }
-    if (f.prompts.boxes != 0 || f.window.txtEdit()->textCursor().selectedText() != QStringLiteral("Drachenfels"))
+    if (!f.prompts.messageBoxes.empty() || f.window.txtEdit()->textCursor().selectedText() != QStringLiteral("Drachenfels"))
         state.SkipWithError("Find Next did not select the match");
 }
 

@@ -7,13 +7,9 @@
 // The ratio benchmark alternates the two programs so that both meet the same
 // machine load; its counters hold both times and yearsmith / bare.
 
+#include "app_shell/app_shell.h"
 #include "document_window/frm_results.h"
-#include "generator/module1.h"
-#include "input_window/forms.h"
 #include "input_window/frm_get_data.h"
-#include "platform/qt_clipboard.h"
-#include "platform/qt_prompts.h"
-#include "platform/random_source.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -75,20 +71,14 @@ int BareChild(int argc, char** argv)
     return ReportWhenShown(app, first, second);
 }
 
-// The program's start-up as main() does it, less the window icon, which lives
-// in the executable's resources (decoding a 64 px PNG, well under a millisecond).
+// The program's own start-up, the one main() runs (set-up, icon, services and
+// both windows), up to the moment both windows are on the screen.
 int YearsmithChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Yearsmith"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    platform::QtPrompts prompts;
-    platform::QtClipboard clipboard;
-    platform::ClockRandomSource random;
-    generator::Module1 module(random);
-    input_window::Forms forms(prompts, clipboard, module);
-    forms.startUp();
-    return ReportWhenShown(app, forms.results(), forms.getData());
+    app_shell::AppShell shell(app);
+    shell.start();
+    return ReportWhenShown(app, shell.forms().results(), shell.forms().getData());
 }
 
 // Starts this program as the given child and returns the seconds from the

@@ -1,6 +1,7 @@
 #include "document_window/file_commands.h"
 
 #include "document_window/frm_results.h"
+#include "document_window/input_window_link.h"
 #include "document_window/print_document.h"
 #include "platform/prompts.h"
 
@@ -15,6 +16,8 @@ using platform::MsgIcon;
 using platform::MsgResult;
 
 const QString EditorTitle = QStringLiteral("Editor");
+const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
+const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
 
 QString tr(const char* text)
 {
@@ -39,18 +42,17 @@ FileCommands::Answer FileCommands::SaveQuestion()
     if (!window_.DocumentChanged)
         return Answer::GoOn;
     switch (prompts_.messageBox(SaveQuestionBox())) {
-    case MsgResult::Yes: {
+    case MsgResult::Yes:
         window_.SaveCancelled = false;
-        const bool saved = save();
-        // A Save As that was cancelled or failed sets SaveCancelled; a failed
-        // Save of a titled document must stop as well, or the changes would
-        // be thrown away by what comes next.
-        if (window_.SaveCancelled || !saved) {
+        // Nothing was written when Save's own Save As was cancelled or failed
+        // (which set SaveCancelled) or the document's file could not be
+        // written: the question stops, or what comes next would throw the
+        // changes away.
+        if (!save()) {
             window_.SaveCancelled = false;
             return Answer::Stop;
         }
         return Answer::GoOn;
-    }
     case MsgResult::No:
         return Answer::GoOn;
     default:
@@ -63,11 +65,8 @@ void FileCommands::mnuFileNew_Click()
     if (SaveQuestion() == Answer::Stop)
         return;
     window_.replaceDocumentText(QString());
-    window_.DocumentChanged = false;
-    window_.setCaption(frmResults::UntitledCaption);
+    window_.adoptUntitled();
     dlgFileName_.clear();
-    documentFile_.clear();
-    documentFormat_ = {};
     inputWindow_.resetTextsAndShow();
 }
 
@@ -88,10 +87,7 @@ void FileCommands::mnuFileOpen_Click()
     }
     window_.replaceDocumentText(read.document.text);
     read.document.text.clear();
-    window_.DocumentChanged = false;
-    window_.setCaption(dlgFileName_ + frmResults::CaptionSuffix);
-    documentFile_ = dlgFileName_;
-    documentFormat_ = read.document.format;
+    window_.adoptFile(dlgFileName_, read.document.format);
 }
 
 void FileCommands::mnuFileSave_Click()
@@ -106,13 +102,16 @@ void FileCommands::mnuFileSaveAs_Click()
 
 bool FileCommands::save()
 {
-    // The caption is the untitled marker; a titled document is written to
-    // the file its caption names.
-    if (window_.caption() == frmResults::UntitledCaption || documentFile_.isEmpty())
+    // An untitled document goes through Save As; any other is written to
+    // its own file, whatever name the dialogs last returned.
+    const DocumentIdentity& identity = window_.identity();
+    if (identity.isUntitled())
         return saveAs();
-    if (writeDocument(documentFile_) != WriteOutcome::Written)
+    const QString file = identity.file;
+    const std::optional<platform::TextFileFormat> written = writeDocument(file, identity.format);
+    if (!written)
         return false;
-    window_.DocumentChanged = false;
+    window_.adoptFile(file, *written);
     return true;
 }
 
@@ -124,20 +123,19 @@ bool FileCommands::saveAs()
         return false;
     }
     dlgFileName_ = *chosen;
-    if (writeDocument(dlgFileName_) != WriteOutcome::Written) {
+    const std::optional<platform::TextFileFormat> written = writeDocument(dlgFileName_, window_.identity().format);
+    if (!written) {
         window_.SaveCancelled = true;
         return false;
     }
-    window_.setCaption(dlgFileName_ + frmResults::CaptionSuffix);
-    documentFile_ = dlgFileName_;
-    window_.DocumentChanged = false;
+    window_.adoptFile(dlgFileName_, *written);
     return true;
 }
 
-FileCommands::WriteOutcome FileCommands::writeDocument(const QString& path)
+std::optional<platform::TextFileFormat> FileCommands::writeDocument(const QString& path,
+                                                                   platform::TextFileFormat format)
 {
     const QString text = window_.documentText();
-    platform::TextFileFormat format = documentFormat_;
     std::optional<QByteArray> bytes = platform::EncodeText(text, format);
     if (!bytes) {
         // Only an 8-bit file can fail to hold a character. Rather than write
@@ -148,17 +146,16 @@ FileCommands::WriteOutcome FileCommands::writeDocument(const QString& path)
                 .arg(path),
             EditorTitle, MsgIcon::Exclamation, MsgButtons::YesNo, MsgResult::Yes};
         if (prompts_.messageBox(question) != MsgResult::Yes)
-            return WriteOutcome::Declined;
+            return std::nullopt;
         format.encoding = platform::TextEncoding::Utf8;
         bytes = platform::EncodeText(text, format);
     }
     const platform::FileResult written = platform::WriteFileAtomically(path, *bytes);
     if (!written.ok) {
         reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.reason);
-        return WriteOutcome::Failed;
+        return std::nullopt;
     }
-    documentFormat_ = format;
-    return WriteOutcome::Written;
+    return format;
 }
 
 void FileCommands::mnuFilePrint_Click()

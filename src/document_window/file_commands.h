@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 class Prompts;
 }
@@ -11,22 +13,12 @@ class Prompts;
 namespace document_window {
 
 class frmResults;
-
-// What the File menu needs of the input window: New resets its four texts
-// ("", "", "8241", "100") and shows it in front, loading it when it is not.
-class InputWindowLink {
-public:
-    virtual ~InputWindowLink() = default;
-    virtual void resetTextsAndShow() = 0;
-};
+class InputWindowLink;
 
 // The File menu of the document window and the save question.
 class FileCommands {
 public:
     enum class Answer { GoOn, Stop };
-
-    static inline const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
-    static inline const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
 
     FileCommands(frmResults& window, platform::Prompts& prompts, InputWindowLink& inputWindow);
 
@@ -41,23 +33,21 @@ public:
     Answer SaveQuestion();
 
     // The file name the file dialogs last returned (dlgEdit's file name);
-    // the save dialog offers it.
+    // Save As offers it. It is not the document's file (the window's
+    // identity): a cancelled Open empties it and the document keeps its file.
     const QString& dialogFileName() const { return dlgFileName_; }
-    // The file the document was read from or last written to, and how it
-    // is stored; empty for an untitled document.
-    const QString& documentFile() const { return documentFile_; }
-    const platform::TextFileFormat& documentFormat() const { return documentFormat_; }
 
 private:
-    // Save and Save As; true when the file was written.
+    // Save and Save As; true when the file was written, and the document
+    // then is that file.
     bool save();
     bool saveAs();
 
-    enum class WriteOutcome { Written, Declined, Failed };
-    // Writes the document text to `path` in the document's format, offering
-    // UTF-8 when a character does not fit an 8-bit file. A failure is
-    // reported to the user here.
-    WriteOutcome writeDocument(const QString& path);
+    // Writes the document text to `path` in `format`, offering UTF-8 when a
+    // character does not fit an 8-bit file. Gives the format written, or
+    // nothing when the user declined or the write failed (a failure is
+    // reported to the user here).
+    std::optional<platform::TextFileFormat> writeDocument(const QString& path, platform::TextFileFormat format);
 
     void reportFailure(const QString& what, const QString& reason);
 
@@ -66,8 +56,6 @@ private:
     InputWindowLink& inputWindow_;
 
     QString dlgFileName_;
-    QString documentFile_;
-    platform::TextFileFormat documentFormat_;
 };
 
 } // namespace document_window

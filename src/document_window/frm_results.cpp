@@ -40,7 +40,6 @@ frmResults::frmResults(platform::Prompts& prompts, platform::Clipboard& clipboar
       editCommands_(std::make_unique<EditCommands>(*this, prompts, clipboard))
 {
     setObjectName(QStringLiteral("frmResults"));
-    setWindowTitle(UntitledCaption);
 
     // The whole client area is the text area: the main window's layout keeps
     // it as large as the area below the menu bar at every size.
@@ -60,8 +59,9 @@ frmResults::frmResults(platform::Prompts& prompts, platform::Clipboard& clipboar
     placeAtDesignPosition();
     txtEdit_->setFocus();
 
-    // Form_Load: both flags start false; FindString is left alone.
-    DocumentChanged = false;
+    // Form_Load: an untitled document, both flags false; FindString is left
+    // alone.
+    adoptUntitled();
     SaveCancelled = false;
 }
 
@@ -144,6 +144,20 @@ QString frmResults::caption() const
 void frmResults::setCaption(const QString& caption)
 {
     setWindowTitle(caption);
+}
+
+void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& format)
+{
+    identity_ = {file, format};
+    setCaption(file + CaptionSuffix);
+    DocumentChanged = false;
+}
+
+void frmResults::adoptUntitled()
+{
+    identity_ = {};
+    setCaption(UntitledCaption);
+    DocumentChanged = false;
 }
 
 void frmResults::txtEdit_Change()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document_window/document_identity.h"
 #include "generator/generation_run.h"
 
 #include <QMainWindow>
@@ -44,12 +45,17 @@ public:
     void replaceDocumentText(const QString& text) override;
 
     QString caption() const;
-    void setCaption(const QString& caption);
 
-    // The design size of the client area (below the menu bar) and its
-    // place on the screen, in pixels at 96 dpi.
-    static constexpr QSize DesignClientSize{442, 261};
-    static constexpr QPoint DesignClientOrigin{76, 122};
+    // Which file the document is. It changes only through the two calls
+    // below, each of which also sets the caption and counts the document as
+    // unchanged (DocumentChanged false).
+    const DocumentIdentity& identity() const { return identity_; }
+    // The document is `file`, stored in `format`: after Open, and after Save
+    // or Save As wrote it. The caption is the file name and " - Yearsmith".
+    void adoptFile(const QString& file, const platform::TextFileFormat& format);
+    // The document is untitled, UTF-8 with CR LF: when the window is loaded
+    // and after New. The caption is "Document - Yearsmith".
+    void adoptUntitled();
 
     QPlainTextEdit* txtEdit() const { return txtEdit_; }
     FileCommands& fileCommands() { return *fileCommands_; }
@@ -88,6 +94,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The design size of the client area (below the menu bar) and its
+    // place on the screen, in pixels at 96 dpi.
+    static constexpr QSize DesignClientSize{442, 261};
+    static constexpr QPoint DesignClientOrigin{76, 122};
+
+    void setCaption(const QString& caption);
     void createActions();
     void placeAtDesignPosition();
     QAction* menuActionFor(const QKeySequence& keys) const;
@@ -95,6 +107,7 @@ private:
     void mnuFileExit_Click();
 
     QPlainTextEdit* txtEdit_ = nullptr;
+    DocumentIdentity identity_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<EditCommands> editCommands_;
 };

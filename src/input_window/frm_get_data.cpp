@@ -1,8 +1,7 @@
 #include "input_window/frm_get_data.h"
 
-#include "document_window/frm_results.h"
 #include "generator/generation_run.h"
-#include "input_window/forms.h"
+#include "input_window/document_window_link.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -96,14 +95,18 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& text, c
     return box;
 }
 
-} // namespace
-
+// Selects the whole text of a box: selection start 0, length the text's
+// length at this moment.
 void SelectWholeText(QLineEdit& box)
 {
     box.setSelection(0, static_cast<int>(box.text().size()));
 }
 
-frmGetData::frmGetData(Forms& forms, QWidget* parent) : QWidget(parent), forms_(forms)
+} // namespace
+
+frmGetData::frmGetData(generator::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
+                       QWidget* parent)
+    : QWidget(parent), module_(module), prompts_(prompts), documentWindow_(documentWindow)
 {
     setObjectName(QStringLiteral("frmGetData"));
     setWindowTitle(tr("Input Data"));
@@ -162,19 +165,19 @@ void frmGetData::createControls()
 
 void frmGetData::Form_Load()
 {
-    forms_.results().show();
+    documentWindow_.showResults();
 }
 
 void frmGetData::cmdGenerate_Click()
 {
     const generator::GenerationInputs inputs{txtName->text(), txtYrEst->text(), txtYrCurr->text(),
                                              txtIncr->text()};
-    if (generator::RunGeneration(forms_.module(), inputs, forms_.document(), forms_.prompts())
+    if (generator::RunGeneration(module_, inputs, documentWindow_.document(), prompts_)
         == generator::RunOutcome::Written) {
         // The document window may have been closed and loaded again by the
-        // run: the chronicle is shown either way.
-        forms_.showResults();
-        forms_.unloadGetData();
+        // run: the chronicle is shown either way. Then this window unloads.
+        documentWindow_.showResults();
+        close();
     }
 }
 
@@ -245,7 +248,7 @@ void frmGetData::closeEvent(QCloseEvent* event)
     // Form_Unload: hide, then hand the focus to the document window. The
     // closing is never refused.
     hide();
-    forms_.focusResults();
+    documentWindow_.focusResults();
     event->accept();
     emit unloaded();
 }

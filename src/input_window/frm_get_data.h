@@ -7,9 +7,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform {
+class Prompts;
+}
+namespace generator {
+class Module1;
+}
+
 namespace input_window {
 
-class Forms;
+class DocumentWindowLink;
 
 // The input window: the four inputs of a generation and the button that
 // starts it. The controls keep their design places whatever the window's
@@ -18,12 +25,11 @@ class frmGetData : public QWidget {
     Q_OBJECT
 
 public:
-    // The design size of the client area, in pixels at 96 dpi.
-    static constexpr QSize DesignClientSize{359, 261};
-
     // Creates the window hidden, centred on the screen, with the design
-    // texts. The caller runs Form_Load once the window is registered.
-    explicit frmGetData(Forms& forms, QWidget* parent = nullptr);
+    // texts. The generation run draws from `module` and warns through
+    // `prompts`. The caller runs Form_Load once the window is registered.
+    frmGetData(generator::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
+               QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtName = nullptr;
@@ -39,16 +45,6 @@ public:
     // The load step: loads the document window and shows it.
     void Form_Load();
 
-    // The generation run on the four texts.
-    void cmdGenerate_Click();
-
-    // The focus rule: the box's whole text is selected, so that typing
-    // replaces it.
-    void txtName_GotFocus();
-    void txtYrEst_GotFocus();
-    void txtYrCurr_GotFocus();
-    void txtIncr_GotFocus();
-
 signals:
     // The window has been closed for good (its unload step has run).
     void unloaded();
@@ -59,17 +55,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The design size of the client area, in pixels at 96 dpi.
+    static constexpr QSize DesignClientSize{359, 261};
+
+    // The generation run on the four texts.
+    void cmdGenerate_Click();
+
+    // The focus rule: the box's whole text is selected, so that typing
+    // replaces it.
+    void txtName_GotFocus();
+    void txtYrEst_GotFocus();
+    void txtYrCurr_GotFocus();
+    void txtIncr_GotFocus();
+
     void createControls();
     void gotFocus(QLineEdit* box);
 
-    Forms& forms_;
+    generator::Module1& module_;
+    platform::Prompts& prompts_;
+    DocumentWindowLink& documentWindow_;
     // The box that took the focus from a mouse press: its selection is made
     // again when the button is released, after the press placed the caret.
     QLineEdit* focusedByMouse_ = nullptr;
 };
-
-// Selects the whole text of a box: selection start 0, length the text's
-// length at this moment.
-void SelectWholeText(QLineEdit& box);
 
 } // namespace input_window

@@ -2,46 +2,48 @@
 
 #include <QPrinter>
 
+#include <utility>
+
 namespace test_support {
+namespace {
+
+// The next answer, taken off the script; `fallback` when the script has run
+// out.
+template <typename Answer>
+Answer TakeNext(std::deque<Answer>& script, Answer fallback)
+{
+    Answer answer = std::move(fallback);
+    if (!script.empty()) {
+        answer = std::move(script.front());
+        script.pop_front();
+    }
+    return answer;
+}
+
+} // namespace
 
 platform::MsgResult ScriptedPrompts::messageBox(const platform::MessageBoxSpec& box)
 {
     messageBoxes.push_back(box);
-    if (messageAnswers.empty())
-        return box.defaultButton;
-    const platform::MsgResult answer = messageAnswers.front();
-    messageAnswers.pop_front();
-    return answer;
+    return TakeNext(messageAnswers, box.defaultButton);
 }
 
 std::optional<QString> ScriptedPrompts::inputBox(const QString& prompt, const QString& title)
 {
     inputBoxes.push_back({prompt, title});
-    if (inputAnswers.empty())
-        return std::nullopt;
-    std::optional<QString> answer = inputAnswers.front();
-    inputAnswers.pop_front();
-    return answer;
+    return TakeNext(inputAnswers, std::optional<QString>());
 }
 
 std::optional<QString> ScriptedPrompts::openFileName(const platform::FileDialogSpec& dialog)
 {
     fileDialogs.push_back({false, dialog});
-    if (fileAnswers.empty())
-        return std::nullopt;
-    std::optional<QString> answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    return TakeNext(fileAnswers, std::optional<QString>());
 }
 
 std::optional<QString> ScriptedPrompts::saveFileName(const platform::FileDialogSpec& dialog)
 {
     fileDialogs.push_back({true, dialog});
-    if (fileAnswers.empty())
-        return std::nullopt;
-    std::optional<QString> answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
+    return TakeNext(fileAnswers, std::optional<QString>());
 }
 
 bool ScriptedPrompts::printerDialog(QPrinter& printer)
@@ -51,11 +53,7 @@ bool ScriptedPrompts::printerDialog(QPrinter& printer)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*printToPdf);
     }
-    if (printerAnswers.empty())
-        return false;
-    const bool answer = printerAnswers.front();
-    printerAnswers.pop_front();
-    return answer;
+    return TakeNext(printerAnswers, false);
 }
 
 } // namespace test_support

@@ -162,14 +162,18 @@ TEST_F(DocumentWindowTest, CtrlBAndHelpAboutDoNothing)
     EXPECT_TRUE(window.isVisible());
 }
 
+// Ctrl+V over the text area pastes what the program's clipboard holds, not
+// what the text area would take from the system clipboard by itself.
 TEST_F(DocumentWindowTest, PasteGoesThroughTheMenuNotTheTextAreasOwnClipboard)
 {
     frmResults& window = shown();
     QGuiApplication::clipboard()->setText("from the system clipboard");
+    clipboard.contents = "from the program's clipboard";
 
     QTest::keyClick(window.txtEdit(), Qt::Key_V, Qt::ControlModifier);
 
-    EXPECT_FALSE(window.documentText().contains("system clipboard"));
+    EXPECT_EQ(window.documentText(), "from the program's clipboard");
+    EXPECT_TRUE(window.DocumentChanged);
     QGuiApplication::clipboard()->clear();
 }
 
@@ -276,6 +280,29 @@ TEST_F(DocumentWindowTest, TextAreaFillsTheClientAreaAtEverySize)
     EXPECT_EQ(text.horizontalScrollBar()->maximum(), 0);
 }
 
+// The document's file, its caption and the change flag change together.
+TEST_F(DocumentWindowTest, AdoptingAFileOrUntitledSetsFileCaptionAndChangeFlagTogether)
+{
+    frmResults& window = document();
+    const platform::TextFileFormat cp1252Cr{platform::TextEncoding::Windows1252, platform::LineBreak::Cr};
+
+    window.replaceDocumentText("text");
+    window.adoptFile("/tmp/chronicle.txt", cp1252Cr);
+    EXPECT_EQ(window.identity().file, "/tmp/chronicle.txt");
+    EXPECT_EQ(window.identity().format, cp1252Cr);
+    EXPECT_FALSE(window.identity().isUntitled());
+    EXPECT_EQ(window.caption(), "/tmp/chronicle.txt - Yearsmith");
+    EXPECT_FALSE(window.DocumentChanged);
+    EXPECT_EQ(window.documentText(), "text") << "the text is the caller's business";
+
+    window.replaceDocumentText("more");
+    window.adoptUntitled();
+    EXPECT_TRUE(window.identity().isUntitled());
+    EXPECT_EQ(window.identity().format, platform::TextFileFormat{});
+    EXPECT_EQ(window.caption(), "Document - Yearsmith");
+    EXPECT_FALSE(window.DocumentChanged);
+}
+
 TEST_F(DocumentWindowTest, ExitClosesTheWindowLikeTheCloseButton)
 {
     frmResults& window = shown();
@@ -291,8 +318,8 @@ TEST_F(DocumentWindowTest, ExitClosesTheWindowLikeTheCloseButton)
 TEST_F(DocumentWindowTest, ExitAnsweredWithCancelKeepsTheDocument)
 {
     frmResults& window = shown();
+    window.adoptFile("/tmp/unsaved.txt", {});
     window.replaceDocumentText("unsaved");
-    window.setCaption("/tmp/unsaved.txt - Yearsmith");
     prompts.messageAnswers.push_back(platform::MsgResult::Cancel);
 
     window.mnuFileExit->trigger();

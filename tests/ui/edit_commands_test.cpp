@@ -1,11 +1,11 @@
 // The Edit menu: Cut, Copy, Paste, Find, Find Next and the menu's refresh.
 #include "document_window/edit_commands.h"
-#include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 #include "platform/qt_clipboard.h"
 #include "platform/text_search.h"
 
 #include "fake_clipboard.h"
+#include "fake_input_window.h"
 #include "scripted_prompts.h"
 
 #include <QAction>
@@ -38,11 +38,6 @@ using platform::MessageBoxSpec;
 using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
-
-class NoInputWindow final : public document_window::InputWindowLink {
-public:
-    void resetTextsAndShow() override {}
-};
 
 const QString BusyText = QStringLiteral("The clipboard is in use by another program. Try again in a moment.");
 
@@ -87,7 +82,7 @@ protected:
 
     test_support::ScriptedPrompts prompts;
     test_support::FakeClipboard fake;
-    NoInputWindow input;
+    test_support::FakeInputWindow input;
     frmResults window;
 };
 

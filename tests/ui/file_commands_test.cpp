@@ -7,6 +7,7 @@
 #include "platform/qt_prompts.h"
 
 #include "fake_clipboard.h"
+#include "fake_input_window.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -39,12 +41,6 @@ using platform::MsgResult;
 const platform::MessageBoxSpec SaveQuestion{QStringLiteral("Do you want to save the current document?"),
                                             QStringLiteral("Editor"), MsgIcon::Exclamation,
                                             MsgButtons::YesNoCancel, MsgResult::Cancel};
-
-class FakeInputWindow final : public document_window::InputWindowLink {
-public:
-    int resets = 0;
-    void resetTextsAndShow() override { ++resets; }
-};
 
 using test_support::Bytes;
 using test_support::Put;
@@ -86,7 +82,7 @@ protected:
 
     test_support::ScriptedPrompts prompts;
     test_support::FakeClipboard clipboard;
-    FakeInputWindow input;
+    test_support::FakeInputWindow input;
     std::unique_ptr<frmResults> window;
     QTemporaryDir dir;
 };
@@ -132,8 +128,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     }
     if (c.document != Document::Unchanged)
         edit(QStringLiteral("edited\r\ntext"));
-    if (c.document == Document::TitledReadOnly)
+    if (c.document == Document::TitledReadOnly) {
         ASSERT_EQ(::chmod(QFile::encodeName(titled).constData(), 0444), 0);
+    }
     const QString captionBefore = window->caption();
 
     prompts.messageAnswers.push_back(c.answer);
@@ -158,8 +155,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     const bool failed = c.answer == MsgResult::Yes &&
                         (c.saveAs == SaveAsDialog::Failing || c.document == Document::TitledReadOnly);
     ASSERT_EQ(prompts.messageBoxes.size(), size_t(asked) + size_t(failed));
-    if (asked)
+    if (asked) {
         EXPECT_EQ(prompts.messageBoxes[0], SaveQuestion);
+    }
     if (failed) {
         EXPECT_EQ(prompts.messageBoxes[1].icon, MsgIcon::Stop);
         EXPECT_TRUE(prompts.messageBoxes[1].text.contains(
@@ -171,8 +169,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     const bool savedTitled = c.document == Document::Titled && c.answer == MsgResult::Yes;
     EXPECT_EQ(Bytes(chosen), c.saveAs == SaveAsDialog::Chosen ? QByteArray("edited\r\ntext")
                                                                  : QByteArray("<unreadable>"));
-    if (c.document == Document::Titled || c.document == Document::TitledReadOnly)
+    if (c.document == Document::Titled || c.document == Document::TitledReadOnly) {
         EXPECT_EQ(Bytes(titled), savedTitled ? QByteArray("edited\r\ntext") : QByteArray("before\r\n"));
+    }
     EXPECT_FALSE(window->SaveCancelled);
 
     if (c.goesOn) {
@@ -189,8 +188,9 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
             break;
         case Command::Close: EXPECT_TRUE(closed); break;
         }
-        if (command != Command::Close)
+        if (command != Command::Close) {
             EXPECT_FALSE(window->DocumentChanged);
+        }
     } else {
         // Stopped: no further step, the document as it was.
         EXPECT_EQ(input.resets, 0);
@@ -420,6 +420,40 @@ TEST_F(FileCommandsTest, SaveOfAReadOnlyFileIsRefusedAndReported)
     EXPECT_FALSE(window->SaveCancelled);
 }
 
+// Which file the document is, step by step: Open and Save As take the file,
+// a failed Save As keeps it, New makes the document untitled again.
+TEST_F(FileCommandsTest, TheDocumentsFileAndFormatFollowTheFileCommands)
+{
+    using platform::LineBreak;
+    using platform::TextEncoding;
+    using platform::TextFileFormat;
+    EXPECT_TRUE(window->identity().isUntitled());
+    EXPECT_EQ(window->identity().format, TextFileFormat{});
+
+    const QString file = path("old.txt");
+    Put(file, "caf\xE9\nbar\n");
+    open(file);
+    EXPECT_EQ(window->identity().file, file);
+    EXPECT_EQ(window->identity().format, (TextFileFormat{TextEncoding::Windows1252, LineBreak::Lf}));
+
+    const QString copy = path("copy.txt");
+    prompts.fileAnswers.push_back(copy);
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(window->identity().file, copy);
+    EXPECT_EQ(window->identity().format, (TextFileFormat{TextEncoding::Windows1252, LineBreak::Lf}));
+    EXPECT_EQ(Bytes(copy), QByteArray("caf\xE9\nbar\n"));
+
+    prompts.fileAnswers.push_back(dir.path());  // a folder: the write fails
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(window->identity().file, copy);
+    EXPECT_EQ(window->caption(), copy + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(commands().dialogFileName(), dir.path()) << "the dialog's name is kept apart";
+
+    commands().mnuFileNew_Click();
+    EXPECT_TRUE(window->identity().isUntitled());
+    EXPECT_EQ(window->identity().format, TextFileFormat{});
+}
+
 // ---------------------------------------------------------------------------
 // Every fixture opened in the window and saved comes back byte for byte: the
 // window's document text keeps NUL, U+00A0, U+2028 and every 8-bit character.
@@ -464,7 +498,7 @@ TEST_F(FileCommandsTest, ACharacterAn8BitFileCannotHoldOffersUtf8)
     commands().mnuFileSave_Click();
     EXPECT_EQ(Bytes(file), QByteArray("caf\xC3\xA9\n\xE4\xB8\x96\n"));
     EXPECT_FALSE(window->DocumentChanged);
-    EXPECT_EQ(commands().documentFormat().encoding, platform::TextEncoding::Utf8);
+    EXPECT_EQ(window->identity().format.encoding, platform::TextEncoding::Utf8);
 }
 
 // ---------------------------------------------------------------------------
@@ -485,6 +519,11 @@ QString PdfText(const QString& pdf)
 
 TEST_F(FileCommandsTest, PrintsEveryLineOfALongDocument)
 {
+    // The printed PDF is read back with poppler's tools.
+    for (const char* tool : {"pdftotext", "pdffonts"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (Debian package poppler-utils)";
+    }
     QStringList lines;
     for (int i = 1; i <= 400; ++i)
         lines << QStringLiteral("%1 AC     The realm records event number %2.").arg(i, 5, 10, QLatin1Char('0')).arg(i);

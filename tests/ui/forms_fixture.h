@@ -5,7 +5,7 @@
 
 #include "document_window/frm_results.h"
 #include "generator/module1.h"
-#include "input_window/forms.h"
+#include "app_shell/forms.h"
 #include "input_window/frm_get_data.h"
 
 #include "fake_clipboard.h"
@@ -28,9 +28,9 @@ protected:
     test_support::FakeClipboard clipboard;
     test_support::ScriptedRandom random;
     generator::Module1 module{random};
-    std::unique_ptr<input_window::Forms> forms =
-        std::make_unique<input_window::Forms>(prompts, clipboard, module);
-    QSignalSpy allUnloaded{forms.get(), &input_window::Forms::allUnloaded};
+    std::unique_ptr<app_shell::Forms> forms =
+        std::make_unique<app_shell::Forms>(prompts, clipboard, module);
+    QSignalSpy allUnloaded{forms.get(), &app_shell::Forms::allUnloaded};
 
     // The program's start-up, waited for until the input window is active.
     void startUp()

@@ -153,27 +153,35 @@ TEST_F(InputWindowTest, TabOrderForwardAndBackward)
     }
 }
 
-TEST_F(InputWindowTest, TabbingIntoTheCurrentYearAndTypingReplacesIt)
+// Tabbing into a box selects its whole text, so that typing replaces it; an
+// empty box simply takes what is typed.
+TEST_F(InputWindowTest, TabbingIntoABoxAndTypingReplacesItsText)
 {
     frmGetData& window = input();
-    tab();
-    tab();
-    ASSERT_EQ(focused(), window.txtYrCurr);
-    EXPECT_EQ(window.txtYrCurr->selectedText(), "8241");
+    struct Case {
+        int tabs;  // from txtName
+        QLineEdit* box;
+        QString before;
+        QString typed;
+    };
+    const Case cases[] = {
+        {1, window.txtYrEst, "", "-50"},
+        {2, window.txtYrCurr, "8241", "120"},
+        {3, window.txtIncr, "100", "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        window.txtName->setFocus();
+        for (int i = 0; i < c.tabs; ++i)
+            tab();
+        ASSERT_EQ(focused(), c.box);
+        EXPECT_EQ(c.box->text(), c.before);
+        EXPECT_EQ(c.box->selectedText(), c.before);
 
-    QTest::keyClicks(window.txtYrCurr, "120");
+        QTest::keyClicks(c.box, c.typed);
 
-    EXPECT_EQ(window.txtYrCurr->text(), "120");
-}
-
-TEST_F(InputWindowTest, TabbingIntoAnEmptyBoxDoesNoHarm)
-{
-    frmGetData& window = input();
-    tab();
-    ASSERT_EQ(focused(), window.txtYrEst);
-    EXPECT_EQ(window.txtYrEst->text(), "");
-    QTest::keyClicks(window.txtYrEst, "-50");
-    EXPECT_EQ(window.txtYrEst->text(), "-50");
+        EXPECT_EQ(c.box->text(), c.typed);
+    }
 }
 
 // A click into a box selects its whole text, even though the press would

@@ -1,4 +1,4 @@
-#include "input_window/forms.h"
+#include "app_shell/forms.h"
 
 #include "document_window/frm_results.h"
 #include "input_window/frm_get_data.h"
@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-namespace input_window {
+namespace app_shell {
+
+using input_window::frmGetData;
 
 Forms::Forms(platform::Prompts& prompts, platform::Clipboard& clipboard, generator::Module1& module)
     : prompts_(prompts), clipboard_(clipboard), module_(module)
@@ -41,7 +43,7 @@ document_window::frmResults& Forms::results()
 frmGetData& Forms::getData()
 {
     if (!getData_) {
-        getData_ = new frmGetData(*this);
+        getData_ = new frmGetData(module_, prompts_, *this);
         connect(getData_, &frmGetData::unloaded, this, [this] { unload(getData_.data()); });
         getData_->Form_Load();
     }
@@ -57,12 +59,6 @@ void Forms::showGetData()
         window.show();
     window.raise();
     window.activateWindow();
-}
-
-void Forms::unloadGetData()
-{
-    if (getData_)
-        getData_->close();
 }
 
 void Forms::showResults()
@@ -101,6 +97,9 @@ void Forms::unload(QWidget* window)
         getData_.clear();
     else
         return;
+    // Windows already destroyed are dropped, so the list holds only those
+    // still waiting for their deletion, however often windows are closed.
+    std::erase_if(unloading_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
     unloading_.emplace_back(window);
     window->deleteLater();
     endWhenNoneLoaded();
@@ -122,4 +121,4 @@ void Forms::LazyDocument::replaceDocumentText(const QString& text)
     forms_.results().replaceDocumentText(text);
 }
 
-} // namespace input_window
+} // namespace app_shell

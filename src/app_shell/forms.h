@@ -1,7 +1,8 @@
 #pragma once
 
-#include "document_window/file_commands.h"
+#include "document_window/input_window_link.h"
 #include "generator/generation_run.h"
+#include "input_window/document_window_link.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,16 +20,20 @@ class Module1;
 namespace document_window {
 class frmResults;
 }
-
 namespace input_window {
-
 class frmGetData;
+}
 
-// The owner of the program's two windows. A window that is touched while it
-// is not loaded is loaded first (its load step runs) and stays hidden until
-// shown; unloading destroys it with its state. When no window is loaded any
-// more, allUnloaded() is emitted and the program ends.
-class Forms : public QObject, public document_window::InputWindowLink {
+namespace app_shell {
+
+// The owner of the program's two windows, and the link each window uses to
+// reach the other. A window that is touched while it is not loaded is loaded
+// first (its load step runs) and stays hidden until shown; unloading destroys
+// it with its state. When no window is loaded any more, allUnloaded() is
+// emitted and the program ends.
+class Forms : public QObject,
+              public document_window::InputWindowLink,
+              public input_window::DocumentWindowLink {
     Q_OBJECT
 
 public:
@@ -41,31 +46,20 @@ public:
     void startUp();
 
     document_window::frmResults& results();  // loads it when it is not loaded
-    frmGetData& getData();                   // loads it when it is not loaded
+    input_window::frmGetData& getData();     // loads it when it is not loaded
     bool isResultsLoaded() const { return !results_.isNull(); }
     bool isGetDataLoaded() const { return !getData_.isNull(); }
 
-    // The document text for the generation run. The document window is
-    // touched (and loaded, when it is not) only when the run reads or
-    // writes the text, not before its checks have passed.
-    generator::DocumentText& document() { return document_; }
+    // What the input window asks of the document window. The document text
+    // loads the document window only when the run reads or writes it, not
+    // before the run's checks have passed.
+    generator::DocumentText& document() override { return document_; }
+    void showResults() override;
+    void focusResults() override;
 
-    // Shows the input window: centred when it was just loaded, otherwise
-    // brought to the front where it stands.
-    void showGetData();
-    void unloadGetData();
-
-    // Shows the document window (loading it when it is not loaded).
-    void showResults();
-    // The document window in front with the focus in its text area, when
-    // it is shown; nothing otherwise (it is not loaded for this).
-    void focusResults();
-
-    // File > New: the four design texts, then the window in front.
+    // What the document window asks of the input window (File > New): the
+    // four design texts, then the window in front.
     void resetTextsAndShow() override;
-
-    platform::Prompts& prompts() { return prompts_; }
-    generator::Module1& module() { return module_; }
 
 signals:
     void allUnloaded();
@@ -81,6 +75,9 @@ private:
         Forms& forms_;
     };
 
+    // Shows the input window: centred when it was just loaded, otherwise
+    // brought to the front where it stands.
+    void showGetData();
     // A window closed for good: it is gone as far as the program is
     // concerned, and destroyed once the event that closed it is over.
     void unload(QWidget* window);
@@ -91,8 +88,10 @@ private:
     generator::Module1& module_;
     LazyDocument document_{*this};
     QPointer<document_window::frmResults> results_;
-    QPointer<frmGetData> getData_;
+    QPointer<input_window::frmGetData> getData_;
+    // Unloaded windows whose deferred deletion has not run yet; destroyed
+    // with Forms if the event loop never gets to them.
     std::vector<QPointer<QWidget>> unloading_;
 };
 
-} // namespace input_window
+} // namespace app_shell

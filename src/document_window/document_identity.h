@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/text_file.h"
+
+#include <QString>
+
+namespace document_window {
+
+// Which file the document is and how that file stores its text. An untitled
+// document has no file and is written as UTF-8 with CR LF. The document
+// window changes it only as a whole, together with its caption and
+// DocumentChanged (frmResults::adoptFile and adoptUntitled).
+struct DocumentIdentity {
+    QString file;  // empty while the document is untitled
+    platform::TextFileFormat format;
+
+    bool isUntitled() const { return file.isEmpty(); }
+};
+
+} // namespace document_window
