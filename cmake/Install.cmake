@@ -1,7 +1,5 @@
 # The desktop integration that goes with the executables, and the Debian
 # package built from the installed tree (cpack -G DEB).
-include(GNUInstallDirs)
-
 set(YEARSMITH_APP_ID org.yearsmith.Yearsmith)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
