@@ -5,6 +5,7 @@
 #include "generator/generation_run.h"
 #include "in_memory_document.h"
 #include "platform/random_source.h"
+#include "scripted_prompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,14 +63,7 @@ void CoreRun(benchmark::State& state)
     CheapRandom random;
     generator::Module1 module{random};
     const generator::GenerationInputs inputs = InputsFor(state.range(0));
-    // Warnings cannot happen with these inputs.
-    struct NoPrompts final : platform::Prompts {
-        platform::MsgResult messageBox(const platform::MessageBoxSpec&) override { std::abort(); }
-        std::optional<QString> inputBox(const QString&, const QString&) override { return {}; }
-        std::optional<QString> openFileName(const platform::FileDialogSpec&) override { return {}; }
-        std::optional<QString> saveFileName(const platform::FileDialogSpec&) override { return {}; }
-        bool printerDialog(QPrinter&) override { return false; }
-    } prompts;
+    test_support::ScriptedPrompts prompts;
     qsizetype size = 0;
     for (auto _ : state) {
         test_support::InMemoryDocument document;
@@ -77,6 +71,9 @@ void CoreRun(benchmark::State& state)
         size = document.text.size();
         benchmark::DoNotOptimize(document.text.constData());
     }
+    // These inputs pass every check: a warning means the run measured nothing.
+    if (!prompts.messageBoxes.empty())
+        state.SkipWithError("the generation showed a warning");
     state.counters["chars"] = static_cast<double>(size);
 }
 
