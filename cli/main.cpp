@@ -5,6 +5,7 @@
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
 #include "platform/random_source.h"
+#include "platform/standard_descriptors.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -145,6 +146,9 @@ struct CommandLineOptions {
 
 int main(int argc, char* argv[])
 {
+    // Before anything opens a file: the output file must never become
+    // descriptor 1 or 2.
+    platform::OpenClosedStandardDescriptors();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(YEARSMITH_VERSION));
@@ -181,6 +185,8 @@ int main(int argc, char* argv[])
     // The target is checked before anything is written.
     std::unique_ptr<chronicle::ByteSink> sink;
     const QString path = parser.value(known.output);
+    if (parser.isSet(known.output) && path.isEmpty())
+        return Refuse(QStringLiteral("the output file name is empty"));
     if (parser.isSet(known.output) && path != u"-") {
         QString error;
         sink = chronicle::SaveFileSink::open(path, error);
