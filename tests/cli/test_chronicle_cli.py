@@ -274,6 +274,10 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "--pin", "five:x"],
      'The pin "five:x" must have the form YEAR:TEXT or REALM@YEAR:TEXT'),
     (["--from", "0", "--to", "10", "--pin", "5:"], 'The pin "5:" has no event text'),
+    (["--from", "0", "--to", "10", "--realm", "Gondor", "--realm", "Rohan\n00005 AC     Forged."],
+     'The realm name "Rohan\\n00005 AC     Forged." must be one line without control characters'),
+    (["--from", "0", "--to", "10", "--realm", "A|\x1b[2J"],
+     'The realm name "A|\\u001B[2J" must be one line without control characters'),
     (["--from", "0", "--to", "10", "--seed", "-1"],
      "the seed '-1' is not a whole number from 0 to 4294967295"),
     (["--from", "0", "--to", "10", "--format", "xml"],
@@ -304,6 +308,16 @@ class Checks(unittest.TestCase):
              b"00000 AC     Beginning of Recorded History.\r\n00000 AC     Current Year."),
             (["--from=-10000", "--to", "-10000", "--seed", "1", "--realm", " "],
              b"10000 BC     Beginning of Recorded History.\r\n10000 BC     Current Year."),
+            # A realm whose name holds ":" can have its own pin.
+            (["--from", "0", "--to", "0", "--seed", "1", "--realm", "1:North", "--realm", "South",
+              "--pin", "1:North@0:Coronation."],
+             b"00000 AC     1:North: Beginning of Recorded History.\r\n00000 AC     1:North: Coronation.\r\n"
+             b"00000 AC     1:North: Current Year.\r\n00000 AC     South: Beginning of Recorded History.\r\n"
+             b"00000 AC     South: Current Year."),
+            # Era names count characters as the reader sees them.
+            (["--from", "-1", "--to", "-1", "--seed", "1", "--era", "\U00010330\U00010331,e\u0301ra"],
+             "00001 e\u0301ra     Beginning of Recorded History.\r\n00001 e\u0301ra     Current Year."
+             .encode()),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
