@@ -3,7 +3,9 @@
 // bytes, against 1,000 runs of one realm over the same years, in the same run.
 // Time: the median of three repetitions each. Memory: the peak resident size
 // (VmHWM) of a child process streaming 1,000 realms against one streaming one
-// realm; both are this program, started again with --memory-child.
+// realm; both are this program, started again with --memory-child. Pins for
+// every realm: the peak size of 10,000 realms with 10,000 pins each against
+// the same realms without pins (--memory-child-pins).
 #include "support/bench_support.h"
 
 #include "chronicle/chronicle_request.h"
@@ -87,15 +89,39 @@ int MemoryChild(int realms, bool shortRange)
     return 0;
 }
 
-long MeasureChild(const char* self, int realms, bool shortRange = false)
+constexpr int kPinRealms = 10000;
+constexpr int kPins = 10000;
+
+// Streams a chronicle of `realms` realms over the years 0 to 10 with `pins`
+// pins for every realm ("YEAR:TEXT", spread over the years) and prints the
+// peak size.
+int PinsMemoryChild(int realms, int pins)
+{
+    chronicle::NullSink sink;
+    chronicle::ChronicleRequest request = LargestRequest(realms, 0);
+    request.from = 0;
+    request.to = 10;
+    request.increment = 3;
+    for (int i = 0; i < pins; ++i)
+        request.pins.push_back({QString(), static_cast<std::int16_t>(i % 11), QStringLiteral("Pinned event %1.").arg(i)});
+    chronicle::WriteChronicle(request, sink);
+    std::printf("%ld %zu\n", PeakResidentKilobytes(), sink.written);
+    return 0;
+}
+
+long MeasureChild(const char* self, const QStringList& arguments)
 {
     QProcess child;
-    child.start(QString::fromLocal8Bit(self),
-                {shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
-                 QString::number(realms)});
+    child.start(QString::fromLocal8Bit(self), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return -1;
     return QString::fromLatin1(child.readAllStandardOutput()).split(u' ').value(0).toLong();
+}
+
+long MeasureChild(const char* self, int realms, bool shortRange = false)
+{
+    return MeasureChild(self, {shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
+                               QString::number(realms)});
 }
 
 } // namespace
@@ -106,6 +132,8 @@ int main(int argc, char** argv)
         return MemoryChild(std::atoi(argv[2]), false);
     if (argc == 3 && std::strcmp(argv[1], "--memory-child-short") == 0)
         return MemoryChild(std::atoi(argv[2]), true);
+    if (argc == 4 && std::strcmp(argv[1], "--memory-child-pins") == 0)
+        return PinsMemoryChild(std::atoi(argv[2]), std::atoi(argv[3]));
 
     benchmark::RegisterBenchmark("OneRealmThousandTimes", OneRealmThousandTimes)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
@@ -141,6 +169,17 @@ int main(int argc, char** argv)
     if (one > 0 && few > 0) {
         std::printf("peak memory: one realm, 18,243 lines %ld kB, 12 lines %ld kB, ratio %.3f\n", one, few,
                     static_cast<double>(one) / static_cast<double>(few));
+    }
+    // Pins for every realm are shared: memory grows with realms + pins, not
+    // with realms x pins.
+    const long unpinned = MeasureChild(argv[0], {QStringLiteral("--memory-child-pins"),
+                                                 QString::number(kPinRealms), QStringLiteral("0")});
+    const long pinned = MeasureChild(argv[0], {QStringLiteral("--memory-child-pins"), QString::number(kPinRealms),
+                                               QString::number(kPins)});
+    if (unpinned > 0 && pinned > 0) {
+        std::printf("peak memory: 10,000 realms with 10,000 pins for every realm %ld kB, without pins %ld kB, "
+                    "ratio %.3f\n",
+                    pinned, unpinned, static_cast<double>(pinned) / static_cast<double>(unpinned));
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
 #include "platform/random_source.h"
+#include "platform/standard_descriptors.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -41,12 +42,15 @@ const char kEpilog[] =
     "current year must not be greater than 8241. Years are rounded to whole years\n"
     "(a half to the even year). When the years differ, an increment below 0 or above\n"
     "32767 is refused; an increment of 0, or one that is not a number, steps one year\n"
-    "at a time.\n"
+    "at a time. Then every realm name must be one line without control characters.\n"
     "\n"
     "Pins: --pin \"YEAR:TEXT\" puts TEXT at YEAR in every realm; --pin\n"
-    "\"REALM@YEAR:TEXT\" in the named realm only. A step that would pass a pinned year\n"
-    "stops at it, so a pinned year always appears; the walk goes on from there. A\n"
-    "pinned year must lie between the founding year and the current year.\n"
+    "\"REALM@YEAR:TEXT\" in the named realm only. The leftmost \"@\" that follows the\n"
+    "name of a realm given and is followed by YEAR: makes a realm's pin, so names\n"
+    "may hold \":\" and \"@\"; any other pin is for every realm. A step that would\n"
+    "pass a pinned year stops at it, so a pinned year always appears; the walk goes\n"
+    "on from there. A pinned year must lie between the founding year and the current\n"
+    "year.\n"
     "\n"
     "Seeds: realm number K (0 for the first realm named) draws from std::mt19937\n"
     "seeded with std::seed_seq{SEED, K}; each draw takes one 32-bit output X and uses\n"
@@ -145,6 +149,9 @@ struct CommandLineOptions {
 
 int main(int argc, char* argv[])
 {
+    // Before anything opens a file: the output file must never become
+    // descriptor 1 or 2.
+    platform::OpenClosedStandardDescriptors();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(YEARSMITH_VERSION));
@@ -181,6 +188,8 @@ int main(int argc, char* argv[])
     // The target is checked before anything is written.
     std::unique_ptr<chronicle::ByteSink> sink;
     const QString path = parser.value(known.output);
+    if (parser.isSet(known.output) && path.isEmpty())
+        return Refuse(QStringLiteral("the output file name is empty"));
     if (parser.isSet(known.output) && path != u"-") {
         QString error;
         sink = chronicle::SaveFileSink::open(path, error);

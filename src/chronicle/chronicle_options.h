@@ -3,10 +3,11 @@
 #include "chronicle/chronicle_request.h"
 #include "chronicle/year_labels.h"
 
+#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 namespace chronicle {
@@ -14,7 +15,14 @@ namespace chronicle {
 // The values of the companion's own options, read from their texts. Each
 // gives the value, or the message that tells the user what is wrong.
 
-// --era "AFTER,BEFORE": each name 1 to 6 letters or digits.
+// --realm: a name of one line, without control characters, which would
+// forge chronicle lines or break a table. Nothing when the name may be used,
+// else the message.
+std::optional<QString> CheckRealmName(const QString& name);
+
+// --era "AFTER,BEFORE": each name 1 to 6 letters or digits, counted as the
+// reader sees them (grapheme clusters): a letter with its combining marks is
+// one, and so is a letter beyond the Basic Multilingual Plane.
 std::variant<Eras, QString> ParseEras(const QString& text);
 
 // --seed: a whole number 0..4294967295, digits only.
@@ -23,12 +31,15 @@ std::variant<std::uint32_t, QString> ParseSeed(const QString& text);
 // --format: text, markdown, csv or json.
 std::variant<Format, QString> ParseFormat(const QString& text);
 
-// --pin: a fixed event, "YEAR:TEXT" (every realm) or "REALM@YEAR:TEXT" (the
-// named realm), for a chronicle of the given realms from `from` to `to`.
-// YEAR is a whole number, written with an optional sign; TEXT is one line
-// and not empty. A year outside from..to, or a realm that is not among the
-// realms, is refused with a message that says so.
-std::variant<Pin, QString> ParsePin(const QString& pinText, const QStringList& realms,
+// --pin: a fixed event, "REALM@YEAR:TEXT" (the named realm) or "YEAR:TEXT"
+// (every realm), for a chronicle of the given realms from `from` to `to`.
+// The leftmost "@" whose prefix is one of the realms and which is followed by
+// "YEAR:" makes a pin of that realm, so realm names may hold ":" and "@";
+// otherwise the pin is for every realm, and its text may hold "@". YEAR is a
+// whole number, written with an optional sign; TEXT is one line and not
+// empty. A year outside from..to, or a realm that is not among the realms,
+// is refused with a message that says so.
+std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
                                     std::int16_t from, std::int16_t to);
 
 } // namespace chronicle

@@ -1,7 +1,5 @@
 #include "chronicle/output_sink.h"
 
-#include "platform/replace_rule.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -34,40 +32,42 @@ QString StreamSink::errorText() const
 
 std::unique_ptr<SaveFileSink> SaveFileSink::open(const QString& path, QString& error)
 {
-    // A link is judged by what it points to; QSaveFile writes there too.
-    switch (platform::CheckReplaceTarget(path)) {
-    case platform::ReplaceTarget::Nothing:
-    case platform::ReplaceTarget::WritableFile: break;
-    case platform::ReplaceTarget::ReadOnlyFile:
-        error = QStringLiteral("%1 is not writable").arg(path);
-        return nullptr;
-    case platform::ReplaceTarget::Folder:
-    case platform::ReplaceTarget::OtherKind:
-        error = QStringLiteral("%1 is not a regular file").arg(path);
-        return nullptr;
-    }
     std::unique_ptr<SaveFileSink> sink(new SaveFileSink(path));
-    if (!sink->file_.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, sink->file_.errorString());
-        return nullptr;
+    const platform::FileResult opened = sink->file_.open();
+    if (opened.ok)
+        return sink;
+    switch (sink->file_.refusal()) {
+    case platform::ReplaceTarget::ReadOnlyFile: error = QStringLiteral("%1 is not writable").arg(path); break;
+    case platform::ReplaceTarget::Folder:
+    case platform::ReplaceTarget::OtherKind: error = QStringLiteral("%1 is not a regular file").arg(path); break;
+    case platform::ReplaceTarget::LinkLoop:
+        error = QStringLiteral("%1 is a loop of symbolic links").arg(path);
+        break;
+    case platform::ReplaceTarget::Nothing:
+    case platform::ReplaceTarget::WritableFile:
+        error = QStringLiteral("cannot write %1: %2").arg(path, opened.reason);
+        break;
     }
-    return sink;
+    return nullptr;
 }
 
 bool SaveFileSink::write(std::string_view bytes)
 {
-    const auto size = static_cast<qint64>(bytes.size());
-    return file_.write(bytes.data(), size) == size;
+    const platform::FileResult written = file_.write(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    error_ = written.reason;
+    return written.ok;
 }
 
 bool SaveFileSink::finish()
 {
-    return file_.commit();
+    const platform::FileResult committed = file_.commit();
+    error_ = committed.reason;
+    return committed.ok;
 }
 
 QString SaveFileSink::errorText() const
 {
-    return file_.errorString();
+    return error_;
 }
 
 OutputBuffer::OutputBuffer(ByteSink& sink) : sink_(sink)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "platform/atomic_file_writer.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -36,12 +37,13 @@ private:
     int error_ = 0;
 };
 
-// Writes a file atomically: the file appears, or is replaced, whole when the
-// chronicle is complete, and is left as it was when anything fails.
+// Writes a file atomically through the platform's writer: the file appears,
+// or is replaced, whole when the chronicle is complete, and is left as it was
+// when anything fails.
 class SaveFileSink final : public ByteSink {
 public:
-    // Opens the file. A target that exists and is not a regular file (a
-    // folder, a device, a pipe) is refused; so is one that cannot be written.
+    // Opens the file. A target the replace rule refuses (a folder, a device,
+    // a pipe, a loop of links, a file that cannot be written) is refused.
     static std::unique_ptr<SaveFileSink> open(const QString& path, QString& error);
 
     bool write(std::string_view bytes) override;
@@ -50,7 +52,8 @@ public:
 
 private:
     explicit SaveFileSink(const QString& path) : file_(path) {}
-    QSaveFile file_;
+    platform::AtomicFileWriter file_;
+    QString error_;
 };
 
 // Drops everything (for measurements).

@@ -1,21 +1,13 @@
 #include "chronicle/realm_walker.h"
 
-#include <algorithm>
-
 namespace chronicle {
 
-RealmWalker::RealmWalker(int realm, const ChronicleRequest& request)
+RealmWalker::RealmWalker(int realm, const ChronicleRequest& request, const PinSchedule& pins)
     : random_(request.seed, static_cast<std::uint32_t>(realm)),
       module_(random_),
-      increment_(request.increment)
+      increment_(request.increment),
+      pins_(pins, request.realms.at(realm))
 {
-    const QString& name = request.realms.at(realm);
-    for (const Pin& pin : request.pins) {
-        if (pin.realm.isEmpty() || pin.realm == name)
-            pins_.push_back(&pin);
-    }
-    std::stable_sort(pins_.begin(), pins_.end(),
-                     [](const Pin* a, const Pin* b) { return a->year < b->year; });
     module_.WalkYear = request.from;
     module_.EndYear = request.to;
     line_.realm = realm;
@@ -40,8 +32,10 @@ bool RealmWalker::advance()
     }
 
     for (;;) {
-        if (nextPin_ < pins_.size() && pins_[nextPin_]->year == module_.WalkYear) {
-            const Pin& pin = *pins_[nextPin_++];
+        const Pin* next = pins_.next();
+        if (next && next->year == module_.WalkYear) {
+            pins_.take();
+            const Pin& pin = *next;
             line_.year = pin.year;
             line_.kind = LineKind::Pinned;
             line_.text = pin.text;
@@ -52,8 +46,8 @@ bool RealmWalker::advance()
 
         module_.RollRange(increment_, 1);  // 1..increment; always 1 for 0
         const int reached = int{module_.WalkYear} + module_.RollResult;
-        if (nextPin_ < pins_.size() && reached >= pins_[nextPin_]->year) {
-            module_.WalkYear = pins_[nextPin_]->year;
+        if (next && reached >= next->year) {
+            module_.WalkYear = next->year;
             continue;
         }
         if (reached > module_.EndYear)

@@ -2,13 +2,13 @@
 
 #include "chronicle/chronicle_request.h"
 #include "chronicle/event_draw.h"
+#include "chronicle/pin_schedule.h"
 #include "chronicle/seeded_random.h"
 #include "generator/module1.h"
 
 #include <QStringView>
 
 #include <cstdint>
-#include <vector>
 
 namespace chronicle {
 
@@ -34,7 +34,9 @@ struct ChronicleLine {
 // year come before the closing line.
 class RealmWalker {
 public:
-    RealmWalker(int realm, const ChronicleRequest& request);
+    // The schedule holds the request's pins for all realms; it must outlive
+    // the walker.
+    RealmWalker(int realm, const ChronicleRequest& request, const PinSchedule& pins);
     RealmWalker(const RealmWalker&) = delete;
     RealmWalker& operator=(const RealmWalker&) = delete;
 
@@ -63,8 +65,7 @@ private:
     ChronicleLine line_;
     std::int16_t increment_;
     Stage stage_ = Stage::Opening;
-    std::size_t nextPin_ = 0;
-    std::vector<const Pin*> pins_;  // this realm's pins, by year
+    RealmPins pins_;  // this realm's pins, read from the shared schedule
 };
 
 } // namespace chronicle

@@ -18,6 +18,11 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         return UsageError{*message};
     const CheckedYears& years = std::get<CheckedYears>(checked);
 
+    for (const QString& name : texts.realmNames) {
+        if (std::optional<QString> message = CheckRealmName(name))
+            return UsageError{*message};
+    }
+
     ChronicleRequest request;
     request.realms = texts.realmNames;
     request.from = years.from;
@@ -30,8 +35,9 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
             return UsageError{*message};
         request.eras = std::move(std::get<Eras>(eras));
     }
+    const QSet<QString> realms(request.realms.cbegin(), request.realms.cend());
     for (const QString& pinText : options.pins) {
-        std::variant<Pin, QString> pin = ParsePin(pinText, request.realms, request.from, request.to);
+        std::variant<Pin, QString> pin = ParsePin(pinText, realms, request.from, request.to);
         if (const QString* message = std::get_if<QString>(&pin))
             return UsageError{*message};
         request.pins.push_back(std::move(std::get<Pin>(pin)));

@@ -34,9 +34,9 @@ struct UsageError {
 };
 
 // The checked request made of the options, or the first refusal. The input
-// window's checks come first and in its order, then the eras, the pins in
-// the order given, the format and the seed. Without a seed the request's
-// seed stays 0 for the caller to fill in.
+// window's checks come first and in its order, then the realm names, the
+// eras, the pins in the order given, the format and the seed. Without a seed
+// the request's seed stays 0 for the caller to fill in.
 std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options);
 
 } // namespace chronicle

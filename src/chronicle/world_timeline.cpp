@@ -5,7 +5,8 @@
 namespace chronicle {
 
 WorldTimeline::WorldTimeline(const ChronicleRequest& request)
-    : from_(request.from),
+    : pins_(request),
+      from_(request.from),
       year_(request.from - 1),
       first_(static_cast<std::size_t>(request.to - request.from + 1), -1),
       last_(first_.size(), -1)
@@ -15,7 +16,7 @@ WorldTimeline::WorldTimeline(const ChronicleRequest& request)
     following_.assign(static_cast<std::size_t>(realms), -1);
     now_.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
-        walkers_.push_back(std::make_unique<RealmWalker>(realm, request));
+        walkers_.push_back(std::make_unique<RealmWalker>(realm, request, pins_));
         if (walkers_.back()->advance())
             wait(realm, walkers_.back()->line().year);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chronicle/chronicle_request.h"
+#include "chronicle/pin_schedule.h"
 #include "chronicle/realm_walker.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ private:
     void wait(int realm, int year);
     bool reachNextYear();
 
+    PinSchedule pins_;  // before the walkers, which read it
     std::vector<std::unique_ptr<RealmWalker>> walkers_;
     int from_;
     int year_;  // the year being written

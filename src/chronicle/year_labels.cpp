@@ -1,5 +1,7 @@
 #include "chronicle/year_labels.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace chronicle {
@@ -18,15 +20,29 @@ void AppendFiveDigits(std::string& out, int value)
     out.append(digits, 5);
 }
 
+// The width of a name as the reader sees it: its grapheme clusters, so that
+// a letter with a combining mark, or one beyond the Basic Multilingual Plane
+// (two UTF-16 units), is one wide.
+qsizetype Width(const QString& name)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, name);
+    qsizetype count = 0;
+    while (clusters.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
 } // namespace
 
 YearLabels::YearLabels(const Eras& eras)
     : after_(eras.after.toStdString()), before_(eras.before.toStdString())
 {
     // Widths count characters, not bytes: an era such as "ÆR" is two wide.
-    const qsizetype longest = std::max(eras.after.size(), eras.before.size());
-    afterPadding_.assign(static_cast<std::size_t>(longest - eras.after.size() + kTrailingBlanks), ' ');
-    beforePadding_.assign(static_cast<std::size_t>(longest - eras.before.size() + kTrailingBlanks), ' ');
+    const qsizetype after = Width(eras.after);
+    const qsizetype before = Width(eras.before);
+    const qsizetype longest = std::max(after, before);
+    afterPadding_.assign(static_cast<std::size_t>(longest - after + kTrailingBlanks), ' ');
+    beforePadding_.assign(static_cast<std::size_t>(longest - before + kTrailingBlanks), ' ');
 }
 
 void YearLabels::appendLabel(std::string& out, std::int16_t year) const

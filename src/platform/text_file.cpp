@@ -1,19 +1,14 @@
 #include "platform/text_file.h"
 
-#include "platform/replace_rule.h"
+#include "platform/atomic_file_writer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
 #include <new>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace platform {
 namespace {
@@ -236,34 +231,12 @@ ReadResult ReadTextFile(const QString& path, qint64 maxBytes)
 
 FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes)
 {
-    // QSaveFile renames its temporary file over the target: run as root, it
-    // would replace a device or a read-only file, so look at the target first.
-    switch (CheckReplaceTarget(path)) {
-    case ReplaceTarget::Nothing:
-    case ReplaceTarget::WritableFile: break;
-    case ReplaceTarget::ReadOnlyFile: return FileResult::failure(tr("The file is read-only."));
-    case ReplaceTarget::Folder: return FileResult::failure(tr("It is a folder, not a file."));
-    case ReplaceTarget::OtherKind: return FileResult::failure(tr("It is not a regular file."));
-    }
-    const QFileInfo info(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileResult::failure(file.errorString());
-#ifdef Q_OS_UNIX
-    // The new file keeps the old one's owner and group where the system
-    // lets us (QSaveFile keeps its permissions).
-    if (info.exists() && ::fchown(file.handle(), info.ownerId(), info.groupId()) != 0) {
-        // Not ours to give away: the file becomes the saving user's.
-    }
-#endif
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return FileResult::failure(why);
-    }
-    if (!file.commit())
-        return FileResult::failure(file.errorString());
-    return {};
+    AtomicFileWriter file(path);
+    if (FileResult opened = file.open(); !opened.ok)
+        return opened;
+    if (FileResult written = file.write(bytes); !written.ok)
+        return written;
+    return file.commit();
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -44,15 +46,6 @@ DecodedText DecodeText(QByteArrayView bytes);
 // cannot be written in the format's encoding (only Windows-1252 can fail).
 std::optional<QByteArray> EncodeText(QStringView text, const TextFileFormat& format);
 
-// The outcome of reading or writing a file: on failure, why, as a sentence
-// for the user.
-struct FileResult {
-    bool ok = true;
-    QString reason;
-
-    static FileResult failure(const QString& why) { return {false, why}; }
-};
-
 struct ReadResult {
     FileResult result;
     DecodedText document;
@@ -65,10 +58,9 @@ inline constexpr qint64 kMaxTextFileBytes = qint64(1) << 30;
 // are read (never a folder, a device or a pipe).
 ReadResult ReadTextFile(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
 
-// Replaces the file at `path` with `bytes`, atomically: on any failure the
-// old file stays exactly as it was. A target that is not a regular file (a
-// folder, a device, a pipe) or that has no write permission at all is
-// refused, whoever runs the program. An existing file keeps its permissions.
+// Replaces the file at `path` with `bytes` through AtomicFileWriter: on any
+// failure the old file stays exactly as it was, and the reason is the
+// system's own ("No space left on device").
 FileResult WriteFileAtomically(const QString& path, QByteArrayView bytes);
 
 } // namespace platform

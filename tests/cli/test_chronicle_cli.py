@@ -274,6 +274,10 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "--pin", "five:x"],
      'The pin "five:x" must have the form YEAR:TEXT or REALM@YEAR:TEXT'),
     (["--from", "0", "--to", "10", "--pin", "5:"], 'The pin "5:" has no event text'),
+    (["--from", "0", "--to", "10", "--realm", "Gondor", "--realm", "Rohan\n00005 AC     Forged."],
+     'The realm name "Rohan\\n00005 AC     Forged." must be one line without control characters'),
+    (["--from", "0", "--to", "10", "--realm", "A|\x1b[2J"],
+     'The realm name "A|\\u001B[2J" must be one line without control characters'),
     (["--from", "0", "--to", "10", "--seed", "-1"],
      "the seed '-1' is not a whole number from 0 to 4294967295"),
     (["--from", "0", "--to", "10", "--format", "xml"],
@@ -304,6 +308,16 @@ class Checks(unittest.TestCase):
              b"00000 AC     Beginning of Recorded History.\r\n00000 AC     Current Year."),
             (["--from=-10000", "--to", "-10000", "--seed", "1", "--realm", " "],
              b"10000 BC     Beginning of Recorded History.\r\n10000 BC     Current Year."),
+            # A realm whose name holds ":" can have its own pin.
+            (["--from", "0", "--to", "0", "--seed", "1", "--realm", "1:North", "--realm", "South",
+              "--pin", "1:North@0:Coronation."],
+             b"00000 AC     1:North: Beginning of Recorded History.\r\n00000 AC     1:North: Coronation.\r\n"
+             b"00000 AC     1:North: Current Year.\r\n00000 AC     South: Beginning of Recorded History.\r\n"
+             b"00000 AC     South: Current Year."),
+            # Era names count characters as the reader sees them.
+            (["--from", "-1", "--to", "-1", "--seed", "1", "--era", "\U00010330\U00010331,e\u0301ra"],
+             "00001 e\u0301ra     Beginning of Recorded History.\r\n00001 e\u0301ra     Current Year."
+             .encode()),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
@@ -382,6 +396,152 @@ class OutputFile(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr.decode(),
                          "yearsmith-chronicle: cannot write the chronicle: No space left on device\n")
+
+    def test_a_replaced_file_keeps_its_mode_but_set_user_and_group_id(self):
+        for before, after in ((0o200, 0o200), (0o640, 0o640), (0o604, 0o604), (0o4755, 0o755), (0o2750, 0o750)):
+            with self.subTest(mode=oct(before)):
+                target = os.path.join(self.folder.name, f"chronicle-{before:o}.txt")
+                with open(target, "wb") as file:
+                    file.write(b"old")
+                os.chmod(target, before)
+                run(*ONE_REALM, "-o", target)
+                self.assertEqual(stat.S_IMODE(os.stat(target).st_mode), after)
+                os.chmod(target, 0o600)
+                with open(target, "rb") as file:
+                    self.assertEqual(file.read(), run(*ONE_REALM).stdout)
+
+    @unittest.skipUnless(os.geteuid() == 0, "only root may write another user's file")
+    def test_run_by_root_another_users_file_stays_that_users(self):
+        target = os.path.join(self.folder.name, "chronicle.txt")
+        with open(target, "wb") as file:
+            file.write(b"old")
+        os.chown(target, 4321, 4322)
+        os.chmod(target, 0o640)
+        run(*ONE_REALM, "-o", target)
+        info = os.stat(target)
+        self.assertEqual((info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)), (4321, 4322, 0o640))
+
+    def test_a_loop_of_symbolic_links_is_refused_and_left_alone(self):
+        first = os.path.join(self.folder.name, "first")
+        second = os.path.join(self.folder.name, "second")
+        os.symlink(second, first)
+        os.symlink(first, second)
+        result = run(*ONE_REALM, "-o", first, expect=2)
+        self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {first} is a loop of symbolic links\n")
+        self.assertEqual((os.readlink(first), os.readlink(second)), (second, first))
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["first", "second"])
+
+    def test_an_empty_output_name_is_a_usage_error(self):
+        for args in (["-o", ""], ["--output="]):
+            with self.subTest(args=args):
+                result = run(*ONE_REALM, *args, expect=2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr.decode(), "yearsmith-chronicle: the output file name is empty\n")
+
+
+class SmallDisk:
+    """A tmpfs of 64 KiB over a fresh folder, filled so that `room` bytes
+    stay free. Mounting needs root; without it the test skips."""
+
+    def __init__(self, test, room):
+        self.folder = tempfile.mkdtemp()
+        test.addCleanup(os.rmdir, self.folder)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", self.folder],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
+        test.addCleanup(subprocess.run, ["umount", "-l", self.folder], check=True)
+        self.room = room
+
+    def fill(self):
+        spare = os.path.join(self.folder, "spare")
+        if self.room:
+            with open(spare, "wb", buffering=0) as file:
+                file.write(b"x" * self.room)
+        with open(os.path.join(self.folder, "filler"), "wb", buffering=0) as file:
+            try:
+                while file.write(b"x" * 4096):
+                    pass
+            except OSError:
+                pass
+        if self.room:
+            os.remove(spare)
+
+
+class FullDisk(unittest.TestCase):
+    # Chronicles of a few hundred bytes, a few KB and beyond 16 KiB, on a disk
+    # with no room at all and with 8 KiB free.
+    SIZES = {"few bytes": ("0", "10"), "few KB": ("0", "160"), "beyond the buffer": ("0", "700")}
+
+    def test_the_old_file_keeps_every_byte_and_the_status_is_1(self):
+        old = b"o" * 2800
+        for room in (0, 8192):
+            for size, (first, last) in self.SIZES.items():
+                with self.subTest(room=room, size=size):
+                    args = ["--from", first, "--to", last, "--increment", "1", "--seed", "1"]
+                    expected = run(*args).stdout
+                    disk = SmallDisk(self, room)
+                    target = os.path.join(disk.folder, "old.txt")
+                    with open(target, "wb") as file:
+                        file.write(old)
+                    disk.fill()
+                    result = run(*args, "-o", target, expect=None)
+                    fits = len(expected) < room
+                    with open(target, "rb") as file:
+                        self.assertEqual(file.read(), expected if fits else old)
+                    if fits:
+                        self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    else:
+                        self.assertEqual(result.returncode, 1)
+                        self.assertEqual(result.stderr.decode(), "yearsmith-chronicle: cannot write the "
+                                                                 "chronicle: No space left on device\n")
+                    self.assertEqual(sorted(os.listdir(disk.folder)), ["filler", "old.txt"])
+
+
+def run_with_closed(closed, *args):
+    """Runs the program with the descriptors in `closed` (of 0, 1, 2) closed."""
+    def close():
+        for fd in closed:
+            os.close(fd)
+    return subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                          preexec_fn=close, timeout=60)
+
+
+class ClosedDescriptors(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.target = os.path.join(self.folder.name, "chronicle.txt")
+
+    def read_target(self):
+        with open(self.target, "rb") as file:
+            return file.read()
+
+    def test_the_output_file_never_takes_the_place_of_standard_output_or_error(self):
+        for closed in ((1, 2), (0, 1, 2), (2,), (0,)):
+            with self.subTest(closed=closed):
+                result = run_with_closed(closed, *ONE_REALM, "-o", self.target)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(self.read_target(), run(*ONE_REALM).stdout)
+
+    def test_without_a_seed_the_seed_message_stays_out_of_the_file(self):
+        args = ["--from", "0", "--to", "10", "--realm", "Gondor"]
+        result = run_with_closed((1, 2), *args, "-o", self.target)
+        self.assertEqual(result.returncode, 0)
+        chronicle = self.read_target()
+        self.assertTrue(chronicle.startswith(b"00000 AC     Beginning of Recorded History.\r\n"), chronicle)
+        self.assertTrue(chronicle.endswith(b"\r\n00010 AC     Current Year."), chronicle)
+        self.assertNotIn(b"seed", chronicle)
+
+    def test_a_closed_standard_output_is_a_failed_write(self):
+        result = run_with_closed((1,), *ONE_REALM)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.decode(),
+                         "yearsmith-chronicle: cannot write the chronicle: Bad file descriptor\n")
+
+    def test_a_closed_standard_input_changes_nothing(self):
+        result = run_with_closed((0,), *ONE_REALM)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, run(*ONE_REALM).stdout, b""))
 
 
 class HelpAndVersion(unittest.TestCase):

@@ -4,6 +4,8 @@
 #include "chronicle/seeded_random.h"
 #include "chronicle/year_labels.h"
 
+#include <QTextBoundaryFinder>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +23,8 @@ struct PinCase {
 
 TEST(ChroniclePins, FormsAndRefusals)
 {
-    const QStringList realms = {QStringLiteral("Gondor"), QStringLiteral("Mordor@East")};
+    const QSet<QString> realms = {QStringLiteral("Gondor"), QStringLiteral("Mordor@East"),
+                                  QStringLiteral("1:North"), QStringLiteral("5")};
     const PinCase cases[] = {
         {"-150:Founding of the city.", "", -150, "Founding of the city."},
         {"+12:Plus sign.", "", 12, "Plus sign."},
@@ -29,6 +32,14 @@ TEST(ChroniclePins, FormsAndRefusals)
         {"Gondor@0:Crowning.", "Gondor", 0, "Crowning."},
         {"Mordor@East@-1:Realm name with @.", "Mordor@East", -1, "Realm name with @."},
         {"Gondor@120:Last year.", "Gondor", 120, "Last year."},
+        // The leftmost "@" after a realm given, followed by YEAR:, names it.
+        {"1:North@3:Coronation.", "1:North", 3, "Coronation."},
+        {"1:North@3:Mail to x@y.", "1:North", 3, "Mail to x@y."},
+        {"5@3:Five's pin.", "5", 3, "Five's pin."},
+        // A realm given, but no year after its "@": the next "@" is tried.
+        {"Gondor@Gondor@4:Text.", nullptr, 0, "The pin \"Gondor@Gondor@4:Text.\" names the realm \"Gondor@Gondor\""},
+        {"1:South@3:Text.", "", 1, "South@3:Text."},  // not a realm: for every realm
+        {"Gondor@x@7:y", nullptr, 0, "The pin \"Gondor@x@7:y\" names the realm \"Gondor@x\""},
         {"No year here", nullptr, 0, "The pin \"No year here\" must have the form YEAR:TEXT or REALM@YEAR:TEXT"},
         {"12.5:Half.", nullptr, 0, "The pin \"12.5:Half.\" must have the form"},
         {"12:", nullptr, 0, "The pin \"12:\" has no event text"},
@@ -56,6 +67,17 @@ TEST(ChroniclePins, FormsAndRefusals)
     }
 }
 
+// The characters of a UTF-8 text as the reader sees them.
+qsizetype Characters(const std::string& utf8)
+{
+    const QString text = QString::fromStdString(utf8);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (clusters.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
 TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
 {
     struct Case {
@@ -72,6 +94,12 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
         {"A,B", 7, "00007 A     "},
         {"Æ2,ÅR", -7, "00007 ÅR     "},
         {"AR6789,X", -1, "00001 X          "},
+        // Widths count what the reader sees as one character.
+        {"e\u0301ra,BC", 7, "00007 e\u0301ra     "},
+        {"e\u0301ra,BC", -7, "00007 BC      "},
+        {"\U00010330\U00010331,BCE", 7, "00007 \U00010330\U00010331      "},
+        {"a\u0301b\u0301c\u0301d\u0301e\u0301f\u0301,X", -7, "00007 X          "},
+        {"\U00010330\U00010331\U00010332\U00010333\U00010334\U00010335,BC", -7, "00007 BC         "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eras) + " " + std::to_string(c.year));
@@ -84,7 +112,7 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
         // A year of the other era has a label of the same width in characters.
         std::string other;
         labels.appendLabel(other, static_cast<std::int16_t>(c.year < 0 ? 0 : -1));
-        EXPECT_EQ(QString::fromStdString(other).size(), QString::fromStdString(label).size()) << other;
+        EXPECT_EQ(Characters(other), Characters(label)) << other;
     }
     std::string label;
     chronicle::YearLabels().appendLabel(label, -150);
@@ -93,11 +121,43 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
 
 TEST(ChronicleEras, RefusedNames)
 {
-    for (const char* text : {"", "AC", "AC,", ",BC", "AC,BC,XX", "A C,BC", "AC,B-C", "SEVENNN,BC", "AC,BC "}) {
+    for (const char* text : {"", "AC", "AC,", ",BC", "AC,BC,XX", "A C,BC", "AC,B-C", "SEVENNN,BC", "AC,BC ",
+                             "a\u0301b\u0301c\u0301d\u0301e\u0301f\u0301g\u0301,BC",  // seven
+                             "\u0301A,BC",  // a mark with no letter
+                             "AC,\U0001F600",  // a picture, not a letter
+                             "A\u200DC,BC", "A\u00ADC,BC", "AC,B\nC"}) {
         SCOPED_TRACE(text);
         const auto parsed = chronicle::ParseEras(QString::fromUtf8(text));
         ASSERT_TRUE(std::holds_alternative<QString>(parsed));
         EXPECT_TRUE(std::get<QString>(parsed).contains(u"1 to 6 letters or digits"));
+    }
+}
+
+TEST(ChronicleRealms, NamesWithLineBreaksOrControlCharactersAreRefused)
+{
+    for (const char* name : {"Gondor", "Rohan, the Riddermark", "Mordor \"Black Land\"", " ", "\u00C6r@1:x|y",
+                             "\U00010330"}) {
+        EXPECT_EQ(chronicle::CheckRealmName(QString::fromUtf8(name)), std::nullopt) << name;
+    }
+    struct Case {
+        QString name;
+        const char* shown;
+    } const cases[] = {
+        {QStringLiteral("Gondor\n00010 AC     Forged."), "Gondor\\n00010 AC     Forged."},
+        {QStringLiteral("A\r\nB"), "A\\r\\nB"},
+        {QStringLiteral("A\tB"), "A\\tB"},
+        {QStringLiteral("A\x1B[31mB"), "A\\u001B[31mB"},
+        {QString(QChar(0)) + QStringLiteral("A"), "\\u0000A"},
+        {QStringLiteral("A\u0085B"), "A\\u0085B"},
+        {QStringLiteral("A\u2028B"), "A\\u2028B"},
+        {QStringLiteral("A\u2029B"), "A\\u2029B"},
+        {QStringLiteral("A\x7F"), "A\\u007F"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chronicle::CheckRealmName(c.name),
+                  QStringLiteral("The realm name \"%1\" must be one line without control characters")
+                      .arg(QString::fromUtf8(c.shown)))
+            << c.shown;
     }
 }
 

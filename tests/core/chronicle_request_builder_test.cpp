@@ -119,6 +119,28 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
         {"an empty realm name among several",
          With(Years("0", "10"), [](OptionValues& o) { o.realms = {"Gondor", ""}; }),
          UsageError{QStringLiteral("You must enter a kingdom or racial name")}},
+        {"an empty realm name before one with a line break",
+         With(Years("0", "10"), [](OptionValues& o) { o.realms = {"Gondor\nForged", ""}; }),
+         UsageError{QStringLiteral("You must enter a kingdom or racial name")}},
+        {"a realm name with a line break, before the eras",
+         With(Years("0", "10"),
+              [](OptionValues& o) {
+                  o.realms = {"Gondor", "Rohan\r\n00005 AC     Forged."};
+                  o.eras = "AC";
+              }),
+         UsageError{QStringLiteral("The realm name \"Rohan\\r\\n00005 AC     Forged.\" must be one line "
+                                   "without control characters")}},
+        {"a pin for a realm whose name holds a colon",
+         With(Years("0", "10"),
+              [](OptionValues& o) {
+                  o.realms = {"1:North", "South"};
+                  o.pins = {"1:North@3:Coronation.", "1:North@4:x"};
+              }),
+         [] {
+             ChronicleRequest r = Request({"1:North", "South"}, 0, 10, 100);
+             r.pins = {Pin{"1:North", 3, "Coronation."}, Pin{"1:North", 4, "x"}};
+             return r;
+         }()},
         {"the eras before the pins",
          With(Years("0", "10"),
               [](OptionValues& o) {

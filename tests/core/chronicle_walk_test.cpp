@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <tuple>
 #include <vector>
 
@@ -39,7 +43,8 @@ chronicle::ChronicleRequest Request(int from, int to, int increment, std::uint32
 
 std::vector<Line> Walk(const chronicle::ChronicleRequest& request, int realm = 0)
 {
-    chronicle::RealmWalker walker(realm, request);
+    const chronicle::PinSchedule pins(request);
+    chronicle::RealmWalker walker(realm, request, pins);
     std::vector<Line> lines;
     while (walker.advance()) {
         const auto& line = walker.line();
@@ -179,6 +184,52 @@ TEST(ChronicleWalk, APinForOneRealmLeavesTheOthersAlone)
     EXPECT_NE(std::find(rohan.begin(), rohan.end(), Line{1, 200, LineKind::Pinned, QStringLiteral("Edoras.")}),
               rohan.end());
 }
+
+TEST(ChronicleWalk, PinsOfOneYearKeepTheOrderGivenAcrossEveryRealmAndOneRealm)
+{
+    auto request = Request(0, 10, 3);
+    request.realms = {QStringLiteral("A"), QStringLiteral("B")};
+    request.pins = {{QStringLiteral("A"), 5, QStringLiteral("a1")}, {QString(), 5, QStringLiteral("every1")},
+                    {QString(), 2, QStringLiteral("early")},     {QStringLiteral("A"), 5, QStringLiteral("a2")},
+                    {QString(), 5, QStringLiteral("every2")},    {QStringLiteral("B"), 5, QStringLiteral("b1")}};
+    const auto pinnedTexts = [](const std::vector<Line>& lines) {
+        QStringList texts;
+        for (const Line& line : lines) {
+            if (line.kind == LineKind::Pinned)
+                texts.push_back(line.text);
+        }
+        return texts;
+    };
+    EXPECT_EQ(pinnedTexts(Walk(request, 0)), (QStringList{"early", "a1", "every1", "a2", "every2"}));
+    EXPECT_EQ(pinnedTexts(Walk(request, 1)), (QStringList{"early", "every1", "every2", "b1"}));
+}
+
+#ifdef __GLIBC__
+// The bytes the heap has handed out.
+std::size_t HeapInUse()
+{
+    return ::mallinfo2().uordblks;
+}
+
+TEST(ChronicleWorld, PinsForEveryRealmAreSharedNotCopiedPerRealm)
+{
+    // 2,000 realms with 2,000 pins each: copied per realm, the lists alone
+    // would take 32 MB; shared, the pins add a few kilobytes.
+    const auto growth = [](int pins) {
+        auto request = Request(0, 10, 3);
+        for (int i = 0; i < 2000; ++i)
+            request.realms.push_back(QStringLiteral("Realm %1").arg(i));
+        for (int i = 0; i < pins; ++i)
+            request.pins.push_back({QString(), static_cast<std::int16_t>(i % 11), QStringLiteral("Pin.")});
+        const std::size_t before = HeapInUse();
+        const chronicle::WorldTimeline timeline(request);
+        return HeapInUse() - before;
+    };
+    const std::size_t unpinned = growth(0);
+    const std::size_t pinned = growth(2000);
+    EXPECT_LT(pinned, unpinned + 1024 * 1024) << "without pins " << unpinned << " bytes, with pins " << pinned;
+}
+#endif
 
 TEST(ChronicleWorld, LinesComeInYearOrderTiesInRealmOrderEachRealmWalkingOnItsOwn)
 {

@@ -74,6 +74,8 @@ TEST(ReplaceRule, WhatIsNotARegularFileIsNeverReplacedAndALinkCountsAsItsTarget)
         {link(readOnly, "to-read-only"), ReplaceTarget::ReadOnlyFile},
         {link(folder, "to-folder"), ReplaceTarget::Folder},
         {link(fifo, "to-pipe"), ReplaceTarget::OtherKind},
+        {link(dir.filePath(QStringLiteral("loop")), "loop"), ReplaceTarget::LinkLoop},
+        {link(dir.filePath(QStringLiteral("nowhere.txt")), "dangling"), ReplaceTarget::Nothing},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::CheckReplaceTarget(c.path), c.target) << c.path.toStdString();

@@ -1,5 +1,6 @@
 // Document files: decoding, encoding and the atomic, checked write.
 #include "file_bytes.h"
+#include "small_disk.h"
 #include "platform/text_file.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +237,49 @@ TEST(WriteFileAtomically, CreatesAndReplacesKeepingPermissions)
     }
 }
 
+TEST(WriteFileAtomically, KeepsTheModeBitsExceptSetUserAndGroupId)
+{
+    struct Case {
+        mode_t before;
+        mode_t after;
+    } const cases[] = {
+        {0200, 0200},  // write-only stays write-only
+        {0640, 0640}, {0604, 0604}, {0777, 0777}, {01644, 01644},
+        {04755, 0755}, {02750, 0750}, {06711, 0711},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before));
+        const QString path = dir.filePath(QStringLiteral("doc-%1").arg(c.before, 0, 8));
+        Put(path, kOldBytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        ASSERT_TRUE(WriteFileAtomically(path, "new text").ok);
+        EXPECT_EQ(Mode(path) & 07777, c.after);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_EQ(Bytes(path), QByteArray("new text"));
+    }
+}
+
+TEST(WriteFileAtomically, RefusesALoopOfSymbolicLinksAndLeavesTheLinks)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first"));
+    const QString second = dir.filePath(QStringLiteral("second"));
+    const QString self = dir.filePath(QStringLiteral("self"));
+    ASSERT_TRUE(QFile::link(second, first));
+    ASSERT_TRUE(QFile::link(first, second));
+    ASSERT_TRUE(QFile::link(self, self));
+    for (const QString& path : {first, self}) {
+        const platform::FileResult result = WriteFileAtomically(path, "new text");
+        EXPECT_FALSE(result.ok) << path.toStdString();
+        EXPECT_EQ(result.reason, QStringLiteral("It is a loop of symbolic links."));
+    }
+    EXPECT_EQ(QFileInfo(first).symLinkTarget(), second);
+    EXPECT_EQ(QFileInfo(second).symLinkTarget(), first);
+    EXPECT_EQ(QFileInfo(self).symLinkTarget(), self);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::System | QDir::Files | QDir::Hidden).size(), 3);
+}
+
 TEST(WriteFileAtomically, WritesThroughASymbolicLink)
 {
     QTemporaryDir dir;
@@ -287,52 +330,44 @@ TEST(WriteFileAtomically, FolderThatDoesNotExistIsReported)
     EXPECT_FALSE(result.reason.isEmpty());
 }
 
-// A tmpfs mounted for one test: a real disk that can be filled or made
-// read-only. Mounting needs root (or the capability); without it the test
-// is skipped.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& dir) : dir_(QFile::encodeName(dir))
-    {
-        mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(dir_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly()
-    {
-        return ::mount("tmpfs", dir_.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-    }
+using test_support::SmallDisk;
 
-private:
-    QByteArray dir_;
-    bool mounted_ = false;
+// A full disk is seen at every size: a document smaller than QSaveFile's
+// 16 KiB buffer as well as a larger one, on a disk with no room at all and
+// on one with a little room, where a write can end short without an error.
+struct FullDiskCase {
+    qint64 room;  // bytes left free
+    qsizetype size;  // of the new document
+    bool fits;
 };
 
-TEST(WriteFileAtomically, FullDiskLeavesTheOldFileAsItWas)
+TEST(WriteFileAtomically, FullDiskFailsWithTheSystemsReasonAndLeavesTheOldFileAsItWas)
 {
-    QTemporaryDir dir;
-    SmallDisk disk(dir.path());
-    if (!disk.mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
-    Put(path, kOldBytes);
-    {
-        QFile filler(dir.filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
+    const QByteArray old(2800, 'o');
+    const FullDiskCase cases[] = {
+        {0, 5, false},    {0, 3000, false},   {0, 40000, false},
+        {8192, 5, true},  {8192, 9000, false}, {8192, 40000, false},
+    };
+    for (const FullDiskCase& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room) + ", document " + std::to_string(c.size));
+        QTemporaryDir dir;
+        SmallDisk disk(dir.path());
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        const QString path = dir.filePath(QStringLiteral("old.txt"));
+        Put(path, old);
+        ASSERT_TRUE(disk.fill(c.room));
+        const QByteArray document(c.size, 'n');
+
+        const platform::FileResult result = WriteFileAtomically(path, document);
+        EXPECT_EQ(result.ok, c.fits);
+        EXPECT_EQ(Bytes(path), c.fits ? document : old);
+        if (!c.fits) {
+            EXPECT_EQ(result.reason, QStringLiteral("No space left on device"));
         }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("old.txt")}));
     }
-    const platform::FileResult result = WriteFileAtomically(path, QByteArray(48 * 1024, 'y'));
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.reason.isEmpty());
-    EXPECT_EQ(Bytes(path), kOldBytes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("chronicle.txt"), QStringLiteral("filler")}));
 }
 
 TEST(WriteFileAtomically, FolderThatCannotBeWrittenLeavesTheOldFileAsItWas)
