@@ -13,10 +13,6 @@
 
 #include <cstdio>
 #include <memory>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 #include <variant>
 
 namespace {
@@ -62,6 +58,13 @@ const char kEpilog[] =
     "markdown, csv (RFC 4180; header realm,year,era,category,event) and json (one\n"
     "array of objects with those fields). In csv and json the year is counted in its\n"
     "era (150 with era BC).\n"
+    "\n"
+    "Output: a regular file (or a new one) is replaced whole once the chronicle is\n"
+    "complete, and left as it was when anything fails. Standard output, -o -,\n"
+    "-o /dev/stdout, -o /dev/fd/N (a descriptor the program was given, such as a\n"
+    "shell's >(...)), character devices and pipes are written as a stream where\n"
+    "they stand, never replaced: \">> log\" appends. A streamed chronicle whose\n"
+    "writing fails may be left partly written.\n"
     "\n"
     "Exit status: 0 when the chronicle was written, 1 when the output could not be\n"
     "written, 2 when an input was refused (the message is on standard error and\n"
@@ -119,7 +122,8 @@ struct CommandLineOptions {
     QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("Write to FILE, replacing it whole once the chronicle "
-                                             "is complete (default: standard output)."),
+                                             "is complete (default: standard output). -, /dev/stdout, "
+                                             "/dev/fd/N, devices and pipes are written as a stream."),
                               QStringLiteral("FILE")};
 
     void addTo(QCommandLineParser& parser) const
@@ -186,22 +190,14 @@ int main(int argc, char* argv[])
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
 
     // The target is checked before anything is written.
-    std::unique_ptr<chronicle::ByteSink> sink;
     const QString path = parser.value(known.output);
     if (parser.isSet(known.output) && path.isEmpty())
         return Refuse(QStringLiteral("the output file name is empty"));
-    if (parser.isSet(known.output) && path != u"-") {
-        QString error;
-        sink = chronicle::SaveFileSink::open(path, error);
-        if (!sink)
-            return Refuse(error);
-    } else {
-#ifdef _WIN32
-        // The line ends are the chronicle's own: no translation of LF.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        sink = std::make_unique<chronicle::StreamSink>(stdout);
-    }
+    QString error;
+    const std::unique_ptr<chronicle::ByteSink> sink =
+        chronicle::OpenOutputSink(parser.isSet(known.output) ? path : QStringLiteral("-"), error);
+    if (!sink)
+        return Refuse(error);
 
     if (!options.seed) {
         request.seed = platform::ClockSeed();

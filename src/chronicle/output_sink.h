@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,16 +23,26 @@ public:
     virtual QString errorText() const = 0;
 };
 
-// Writes to a C stream (standard output).
-class StreamSink final : public ByteSink {
+// Streams to an open descriptor: standard output, a descriptor the program
+// was given (/dev/fd/N), a character device or a pipe. The bytes go out as
+// they come, so a failed write may leave part of the chronicle behind; a
+// descriptor that leads to a regular file is written where it stands (a
+// shell's ">>" appends), never replaced.
+class DescriptorSink final : public ByteSink {
 public:
-    explicit StreamSink(std::FILE* stream) : stream_(stream) {}
+    // `owned`: the sink opened the descriptor and closes it when finished.
+    DescriptorSink(int descriptor, bool owned);
+    ~DescriptorSink() override;
+    DescriptorSink(const DescriptorSink&) = delete;
+    DescriptorSink& operator=(const DescriptorSink&) = delete;
+
     bool write(std::string_view bytes) override;
     bool finish() override;
     QString errorText() const override;
 
 private:
-    std::FILE* stream_;
+    int descriptor_;
+    bool owned_;
     int error_ = 0;
 };
 
@@ -55,6 +64,17 @@ private:
     platform::AtomicFileWriter file_;
     QString error_;
 };
+
+// The sink for the output target the user named, chosen before anything is
+// written:
+//   "-", /dev/stdout, /dev/stderr and /dev/fd/N: streamed to that descriptor
+//     of this program (N must be one it was given, not one it opened itself);
+//   a character device or a pipe (FIFO): opened and streamed, never replaced;
+//   a regular file or a new path: replaced atomically (SaveFileSink);
+//   anything else (a folder, a socket, a block device, a loop of links, a
+//   file that may not be replaced) is refused.
+// Null, with the message in `error`, when the target is refused.
+std::unique_ptr<ByteSink> OpenOutputSink(const QString& target, QString& error);
 
 // Drops everything (for measurements).
 class NullSink final : public ByteSink {

@@ -11,10 +11,12 @@ import io
 import json
 import os
 import random
+import socket
 import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 PROGRAM = None
@@ -347,16 +349,18 @@ class OutputFile(unittest.TestCase):
             self.assertEqual(file.read(), run(*ONE_REALM, "--format", "csv").stdout)
         self.assertEqual(os.listdir(self.folder.name), ["chronicle.csv"])
 
-    def test_refuses_a_target_that_is_not_a_regular_file(self):
-        fifo = os.path.join(self.folder.name, "pipe")
-        os.mkfifo(fifo)
-        for target in (self.folder.name, fifo):
+    def test_refuses_a_target_that_is_neither_file_device_nor_pipe(self):
+        sock = os.path.join(self.folder.name, "socket")
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(listener.close)
+        listener.bind(sock)
+        for target, message in ((self.folder.name, "is a folder"),
+                                (sock, "is not a regular file, a character device or a pipe")):
             with self.subTest(target=target):
                 result = run(*ONE_REALM, "-o", target, expect=2)
-                self.assertEqual(result.stderr.decode(),
-                                 f"yearsmith-chronicle: {target} is not a regular file\n")
-        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
-        self.assertEqual(sorted(os.listdir(self.folder.name)), ["pipe"])
+                self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {target} {message}\n")
+        self.assertTrue(stat.S_ISSOCK(os.stat(sock).st_mode))
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["socket"])
 
     def test_a_file_without_write_permission_is_refused_and_kept(self):
         # The desktop program's rule: a write bit and the user's right to
@@ -437,6 +441,120 @@ class OutputFile(unittest.TestCase):
                 result = run(*ONE_REALM, *args, expect=2)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr.decode(), "yearsmith-chronicle: the output file name is empty\n")
+
+
+class StreamedOutput(unittest.TestCase):
+    """-o onto descriptors, devices and pipes: written where they stand,
+    never replaced."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.expected = run(*ONE_REALM, "--format", "csv").stdout
+
+    def run_to(self, target, stdout=subprocess.PIPE, pass_fds=(), expect=0):
+        result = subprocess.run([PROGRAM, *ONE_REALM, "--format", "csv", "-o", target], stdout=stdout,
+                                stderr=subprocess.PIPE, pass_fds=pass_fds, timeout=60)
+        if expect is not None:
+            self.assertEqual(result.returncode, expect, result.stderr)
+        return result
+
+    def test_standard_output_by_any_name(self):
+        for target in ("-", "/dev/stdout", "/dev/fd/1"):
+            with self.subTest(target=target):
+                result = self.run_to(target)
+                self.assertEqual((result.stdout, result.stderr), (self.expected, b""))
+
+    def test_a_log_opened_to_append_is_appended_to_not_replaced(self):
+        # A shell's ">> log": the descriptor appends. A file opened at an
+        # offset (">" after earlier output, or "1<>") is written from there.
+        for target in ("-", "/dev/stdout", "/dev/fd/1", "/dev/fd/5"):
+            for mode in ("ab", "r+b"):
+                with self.subTest(target=target, mode=mode):
+                    log = os.path.join(self.folder.name, "log")
+                    with open(log, "wb") as file:
+                        file.write(b"earlier lines\n" * 1000)
+                    with open(log, mode) as file:
+                        file.seek(0, os.SEEK_END)
+                        if target == "/dev/fd/5":
+                            os.dup2(file.fileno(), 5, inheritable=True)
+                            try:
+                                self.run_to(target, pass_fds=(5,))
+                            finally:
+                                os.close(5)
+                        else:
+                            self.run_to(target, stdout=file)
+                    with open(log, "rb") as file:
+                        self.assertEqual(file.read(), b"earlier lines\n" * 1000 + self.expected)
+                    self.assertEqual(os.listdir(self.folder.name), ["log"])
+
+    def test_a_pipe_given_as_a_descriptor_gets_the_whole_chronicle(self):
+        # What a shell's process substitution, -o >(gzip > w.gz), hands over.
+        # Large enough to fill the pipe many times over.
+        args = ["--from", "-10000", "--to", "8241", "--increment", "1", "--seed", "3", "--format", "csv"]
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen([PROGRAM, *args, "-o", f"/dev/fd/{write_end}"], pass_fds=(write_end,),
+                                   stderr=subprocess.PIPE)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            received = pipe.read()
+        self.assertEqual(process.wait(timeout=60), 0)
+        process.stderr.close()
+        self.assertEqual(received, run(*args).stdout)
+
+    def test_a_named_pipe_is_written_and_stays_a_pipe(self):
+        fifo = os.path.join(self.folder.name, "pipe")
+        link = os.path.join(self.folder.name, "link")
+        os.mkfifo(fifo)
+        os.symlink(fifo, link)
+        for target in (fifo, link):
+            with self.subTest(target=target):
+                received = []
+
+                def read():
+                    with open(fifo, "rb") as pipe:
+                        received.append(pipe.read())
+                reader = threading.Thread(target=read)
+                reader.start()
+                self.run_to(target)
+                reader.join(timeout=60)
+                self.assertEqual(received, [self.expected])
+                self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+                self.assertEqual(os.readlink(link), fifo)
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["link", "pipe"])
+
+    def test_character_devices_are_written_and_stay_devices(self):
+        result = self.run_to("/dev/null")
+        self.assertEqual((result.stdout, result.stderr), (b"", b""))
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_a_failed_streamed_write_is_status_1(self):
+        full = open("/dev/full", "wb")
+        self.addCleanup(full.close)
+        for target, stdout in (("/dev/full", subprocess.PIPE), ("-", full)):
+            with self.subTest(target=target):
+                result = self.run_to(target, stdout=stdout, expect=1)
+                self.assertEqual(result.stderr.decode(),
+                                 "yearsmith-chronicle: cannot write the chronicle: No space left on device\n")
+                self.assertTrue(stat.S_ISCHR(os.stat("/dev/full").st_mode))
+
+    def test_a_descriptor_the_program_was_not_given_is_refused(self):
+        # Descriptors 3 to 9 are not passed on: any of them open in the
+        # program is its own and must not receive the chronicle.
+        for number in range(3, 10):
+            with self.subTest(descriptor=number):
+                result = self.run_to(f"/dev/fd/{number}", expect=2)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr.decode(),
+                                 f"yearsmith-chronicle: cannot write /dev/fd/{number}: Bad file descriptor\n")
+
+    def test_a_name_like_a_descriptor_is_an_ordinary_path(self):
+        # Only the exact names are descriptors: anything else is a file path.
+        for name in ("/dev/fd/", "/dev/fd/1x", "/dev/fd/99999999999"):
+            with self.subTest(name=name):
+                result = self.run_to(name, expect=2)
+                self.assertEqual(result.stdout, b"")
 
 
 class SmallDisk:
