@@ -117,7 +117,7 @@ struct CommandLineOptions {
                                           "AC,BC); 1 to 6 letters or digits each."),
                            QStringLiteral("AFTER,BEFORE")};
     QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("Output format: text (default), markdown, csv or json."),
+                              QStringLiteral("Output format: text (default), markdown, csv, json or html."),
                               QStringLiteral("FORMAT"), QStringLiteral("text")};
     QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},

@@ -112,7 +112,9 @@ std::variant<Format, QString> ParseFormat(const QString& text)
         return Format::Csv;
     if (text == u"json")
         return Format::Json;
-    return QStringLiteral("unknown format '%1' (text, markdown, csv or json)").arg(text);
+    if (text == u"html")
+        return Format::Html;
+    return QStringLiteral("unknown format '%1' (text, markdown, csv, json or html)").arg(text);
 }
 
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,

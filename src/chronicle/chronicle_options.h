@@ -28,7 +28,7 @@ std::variant<Eras, QString> ParseEras(const QString& text);
 // --seed: a whole number 0..4294967295, digits only.
 std::variant<std::uint32_t, QString> ParseSeed(const QString& text);
 
-// --format: text, markdown, csv or json.
+// --format: text, markdown, csv, json or html.
 std::variant<Format, QString> ParseFormat(const QString& text);
 
 // --pin: a fixed event, "REALM@YEAR:TEXT" (the named realm) or "YEAR:TEXT"

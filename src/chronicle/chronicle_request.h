@@ -19,7 +19,7 @@ struct Pin {
     friend bool operator==(const Pin&, const Pin&) = default;
 };
 
-enum class Format { Text, Markdown, Csv, Json };
+enum class Format { Text, Markdown, Csv, Json, Html };
 
 enum class LineEnd { CrLf, Lf };
 

@@ -15,6 +15,7 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
     case Format::Markdown: writer = MakeMarkdownWriter(context); break;
     case Format::Csv: writer = MakeCsvWriter(context); break;
     case Format::Json: writer = MakeJsonWriter(context); break;
+    case Format::Html: writer = MakeHtmlWriter(context); break;
     }
 
     WorldTimeline timeline(request);

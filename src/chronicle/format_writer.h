@@ -40,5 +40,6 @@ std::unique_ptr<FormatWriter> MakeTextWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeCsvWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeJsonWriter(const FormatContext& context);
+std::unique_ptr<FormatWriter> MakeHtmlWriter(const FormatContext& context);
 
 } // namespace chronicle

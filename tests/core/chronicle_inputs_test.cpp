@@ -174,7 +174,7 @@ TEST(ChronicleSeeds, WholeNumbersOfThirtyTwoBits)
     }
 }
 
-TEST(ChronicleFormats, TheFourNamesAndNothingElse)
+TEST(ChronicleFormats, TheFiveNamesAndNothingElse)
 {
     using chronicle::Format;
     using Parsed = std::variant<Format, QString>;
@@ -182,9 +182,10 @@ TEST(ChronicleFormats, TheFourNamesAndNothingElse)
     EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("markdown")), Parsed(Format::Markdown));
     EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("csv")), Parsed(Format::Csv));
     EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("json")), Parsed(Format::Json));
-    for (const char* text : {"", "xml", "Text", "CSV", " json", "md"}) {
+    EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("html")), Parsed(Format::Html));
+    for (const char* text : {"", "xml", "Text", "CSV", " json", "md", "HTML", "htm"}) {
         EXPECT_EQ(chronicle::ParseFormat(QString::fromUtf8(text)),
-                  Parsed(QStringLiteral("unknown format '%1' (text, markdown, csv or json)").arg(text)))
+                  Parsed(QStringLiteral("unknown format '%1' (text, markdown, csv, json or html)").arg(text)))
             << text;
     }
 }
