@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils scrot
-  poppler-utils python3
+  poppler-utils python3 chromium
   desktop-file-utils appstream libxml2-utils dpkg-dev file
 )
 
