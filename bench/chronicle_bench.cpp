@@ -5,7 +5,8 @@
 // (VmHWM) of a child process streaming 1,000 realms against one streaming one
 // realm; both are this program, started again with --memory-child. Pins for
 // every realm: the peak size of 10,000 realms with 10,000 pins each against
-// the same realms without pins (--memory-child-pins).
+// the same realms without pins (--memory-child-pins). The html page of the
+// largest one-realm chronicle (18,243 lines) against its csv, in the same run.
 #include "support/bench_support.h"
 
 #include "chronicle/chronicle_request.h"
@@ -68,6 +69,20 @@ void ThousandRealms(benchmark::State& state)
         bytes += sink.written;
     }
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// The largest one-realm chronicle in one format.
+void LargestOneRealm(benchmark::State& state, chronicle::Format format)
+{
+    chronicle::ChronicleRequest request = LargestRequest(1, 2026);
+    request.format = format;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::WriteChronicle(request, sink);
+        bytes = sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 using bench_support::KeepingReporter;
@@ -139,6 +154,10 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealms", ThousandRealms)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OneRealmCsv", LargestOneRealm, chronicle::Format::Csv)
+        ->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OneRealmHtml", LargestOneRealm, chronicle::Format::Html)
+        ->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -153,6 +172,13 @@ int main(int argc, char** argv)
         const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
         std::printf("processor time: 1,000 realms %.0f ms, 1,000 runs of one realm %.0f ms, ratio %.3f\n",
                     worldCpu * 1e3, aloneCpu * 1e3, worldCpu / aloneCpu);
+    }
+
+    const double csv = Median(reporter.seconds["OneRealmCsv"]);
+    const double page = Median(reporter.seconds["OneRealmHtml"]);
+    if (csv > 0 && page > 0) {
+        std::printf("time: html page of 18,243 lines %.2f ms, its csv %.2f ms, ratio %.2f (goal at most 3)\n",
+                    page * 1e3, csv * 1e3, page / csv);
     }
 
     const long one = MeasureChild(argv[0], 1);
