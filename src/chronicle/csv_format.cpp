@@ -1,8 +1,11 @@
-// The csv format (RFC 4180): a header "realm,year,era,category,event", then
-// one record per line of the chronicle, the opening and closing lines
-// included. The year is counted in its era (150 with era BC). A field is
-// quoted when it holds a comma, a quote, CR or LF, with its quotes doubled.
-// Records end with CR LF (or LF).
+// The csv format (RFC 4180): a header
+// "realm,year,label,era,category,event,partner", then one record per line of
+// the chronicle, the opening and closing lines included. The year is the
+// signed year of the walk (-150 for 00150 BC), so that the records sort by
+// it; the label is the year as the chronicle shows it, without trailing
+// blanks. The partner is empty: no line has one yet. A field is quoted when
+// it holds a comma, a quote, CR or LF, with its quotes doubled. Records end
+// with CR LF (or LF).
 #include "chronicle/format_writer.h"
 
 #include <array>
@@ -51,6 +54,7 @@ public:
         // Names, eras and categories are the same on many lines: made once.
         for (const std::string& name : context.realmNames)
             realms_.push_back(Field(name) + ',');
+        // Era names are letters and digits: a label never needs quotes.
         afterEra_ = ',' + Field(context.labels.era(0)) + ',';
         beforeEra_ = ',' + Field(context.labels.era(-1)) + ',';
         for (int kind = 1; kind <= static_cast<int>(LineKind::Pinned); ++kind) {
@@ -63,7 +67,7 @@ public:
     void begin() override
     {
         std::string& out = context_.output.bytes();
-        out += "realm,year,era,category,event";
+        out += "realm,year,label,era,category,event,partner";
         out += lineEnd_;
     }
 
@@ -71,7 +75,11 @@ public:
     {
         std::string& out = context_.output.bytes();
         out += realms_[static_cast<std::size_t>(line.realm)];
+        if (line.year < 0)
+            out += '-';
         AppendNumber(out, YearInEra(line.year));
+        out += ',';
+        context_.labels.appendShortLabel(out, line.year);
         out += line.year < 0 ? beforeEra_ : afterEra_;
         out += kinds_[static_cast<std::size_t>(line.kind)];
         const std::size_t start = out.size();
@@ -81,6 +89,7 @@ public:
             out.resize(start);
             AppendField(out, text);
         }
+        out += ',';  // the partner: none
         out += lineEnd_;
     }
 

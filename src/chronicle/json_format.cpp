@@ -1,7 +1,9 @@
 // The json format: one array of objects, one object per line of the
 // chronicle (opening and closing lines included), each with the fields
-// "realm", "year" (a number, counted in its era), "era", "category" and
-// "event", one object to a line of output.
+// "realm", "year" (the signed year of the walk, a number: -150 for 00150 BC),
+// "label" (the year as the chronicle shows it, without trailing blanks),
+// "era", "category", "event" and "partner" (null: no line has one yet), in
+// this order, one object to a line of output.
 #include "chronicle/format_writer.h"
 
 #include <string_view>
@@ -49,7 +51,11 @@ public:
         out += "{\"realm\": ";
         AppendString(out, context_.realmNames[static_cast<std::size_t>(line.realm)]);
         out += ", \"year\": ";
-        out += std::to_string(YearInEra(line.year));
+        out += std::to_string(line.year);
+        out += ", \"label\": ";
+        label_.clear();
+        context_.labels.appendShortLabel(label_, line.year);
+        AppendString(out, label_);
         out += ", \"era\": ";
         AppendString(out, context_.labels.era(line.year));
         out += ", \"category\": ";
@@ -60,7 +66,7 @@ public:
         text_.clear();
         AppendUtf8(text_, line.text);
         AppendString(out, text_);
-        out += '}';
+        out += ", \"partner\": null}";
     }
 
     void end() override { context_.output.bytes() += "\n]\n"; }
@@ -68,6 +74,7 @@ public:
 private:
     const FormatContext& context_;
     std::string text_;
+    std::string label_;
     bool first_ = true;
 };
 

@@ -117,8 +117,9 @@ def expected_rows(args, realms, eras, pins):
             rest = rest[len(realm) + 2:]
         else:
             realm = realms[0]
-        rows.append({"realm": realm, "year": int(digits), "era": era,
-                     "category": category_of(rest, pins), "event": rest})
+        year = -int(digits) if era == eras[1] else int(digits)
+        rows.append({"realm": realm, "year": year, "label": label.rstrip(" "), "era": era,
+                     "category": category_of(rest, pins), "event": rest, "partner": None})
     return rows
 
 
@@ -129,14 +130,36 @@ READ_BACK = [
 ]
 
 
+FIELDS = ["realm", "year", "label", "era", "category", "event", "partner"]
+
+
 class ReadBack(unittest.TestCase):
+    def test_sorting_by_year_gives_the_chronicles_order(self):
+        # What a spreadsheet does with the csv: 300 BC comes before 249 BC,
+        # and a stable sort by year keeps each year's lines in order.
+        args = ["--from", "-300", "--to", "300", "--increment", "51", "--seed", "9",
+                "--realm", "Gondor", "--realm", "Rohan", "--format", "csv"]
+        rows = list(csv.DictReader(io.StringIO(run(*args).stdout.decode("utf-8"), newline="")))
+        shuffled = rows[::-1]
+        shuffled.sort(key=lambda row: int(row["year"]))
+        self.assertEqual([int(row["year"]) for row in shuffled], sorted(int(row["year"]) for row in rows))
+        self.assertEqual([row["label"] for row in sorted(rows, key=lambda row: int(row["year"]))],
+                         [row["label"] for row in rows])
+        self.assertEqual((rows[0]["year"], rows[0]["label"]), ("-300", "00300 BC"))
+        self.assertEqual((rows[-1]["year"], rows[-1]["label"]), ("300", "00300 AC"))
+        for row in rows:
+            self.assertEqual(row["label"], f"{abs(int(row['year'])):05d} {row['era']}")
+            self.assertEqual(row["era"], "BC" if int(row["year"]) < 0 else "AC")
+
+
     def test_csv_read_by_the_csv_module_has_every_field(self):
         for args, realms, eras, pins in READ_BACK:
             with self.subTest(realms=realms):
                 data = run(*args, "--format", "csv").stdout.decode("utf-8")
                 reader = csv.DictReader(io.StringIO(data, newline=""), strict=True)
-                self.assertEqual(reader.fieldnames, ["realm", "year", "era", "category", "event"])
-                rows = [dict(row, year=int(row["year"])) for row in reader]
+                self.assertEqual(reader.fieldnames, FIELDS)
+                rows = [dict(row, year=int(row["year"]), partner=row["partner"] or None) for row in reader]
+                self.assertTrue(all(row["partner"] is None for row in rows))
                 self.assertEqual(rows, expected_rows(args, realms, eras, pins))
                 ends = "\n" if "--lf" in args else "\r\n"
                 self.assertEqual(data.count(ends), len(rows) + 1)
@@ -147,7 +170,7 @@ class ReadBack(unittest.TestCase):
                 rows = json.loads(run(*args, "--format", "json").stdout.decode("utf-8"))
                 self.assertIsInstance(rows, list)
                 for row in rows:
-                    self.assertEqual(list(row), ["realm", "year", "era", "category", "event"])
+                    self.assertEqual(list(row), FIELDS)
                     self.assertIsInstance(row["year"], int)
                 self.assertEqual(rows, expected_rows(args, realms, eras, pins))
 
@@ -230,8 +253,7 @@ class Reproducible(unittest.TestCase):
                         next(draws)  # the follow-up
                     expected.append((year, CATEGORIES[category - 1]))
                 expected.append((last, "current"))
-                got = [(-int(r["year"]) if r["era"] == "BC" else int(r["year"]), r["category"])
-                       for r in rows if r["realm"] == realm]
+                got = [(int(r["year"]), r["category"]) for r in rows if r["realm"] == realm]
                 self.assertEqual(got, expected)
 
     def test_without_a_seed_the_clock_seed_is_printed_and_makes_the_chronicle_again(self):

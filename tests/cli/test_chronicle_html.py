@@ -109,10 +109,6 @@ def csv_records(args):
     return list(csv.DictReader(io.StringIO(run(*args, "--format", "csv", "--lf").decode())))
 
 
-def label(record):
-    return f"{int(record['year']):05d} {record['era']}"
-
-
 def png_pixels(path):
     """The RGB(A) rows of an 8-bit PNG, unfiltered."""
     with open(path, "rb") as file:
@@ -175,8 +171,9 @@ class RenderedPage(unittest.TestCase):
         page = self.rendered
         self.assertEqual(page.lanes, ["Gondor", HOSTILE, "Rohan & <the> \"Mark\" 'of' riders"])
         # Rows: label, realm, category, event; the lane of their data-r.
-        self.assertEqual([(r["realm"], label(r), r["realm"], r["category"], r["event"]) for r in records],
-                         [(page.lanes[realm], *cells) for (_, _, realm, _, cells) in page.rows])
+        self.assertEqual([(r["realm"], int(r["year"]), r["label"], r["realm"], r["category"], r["event"])
+                          for r in records],
+                         [(page.lanes[realm], year, *cells) for (_, _, realm, year, cells) in page.rows])
         self.assertEqual([realm for (_, _, realm, _, cells) in page.rows],
                          [page.lanes.index(r["realm"]) for r in records])
         # Every row has its mark on its realm's lane, in the row's category,
