@@ -35,6 +35,10 @@ for fuzzer in build-sanitize/fuzz/*_fuzz; do
   corpus="$fuzz_scratch/$name-corpus"
   log="$fuzz_scratch/$name.log"
   mkdir -p "$corpus"
+  # Catalogue reading starts from the shipped catalogues and the refused ones.
+  if [ "$name" = catalogue_fuzz ]; then
+    cp data/catalogues/*.toml tests/data/catalogues/*.toml "$corpus"/ 2>/dev/null || true
+  fi
   echo "-- $name for ${fuzz_seconds}s"
   if "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
        -artifact_prefix="$fuzz_scratch/$name-" "$corpus" >"$log" 2>&1; then
