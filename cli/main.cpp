@@ -1,6 +1,9 @@
 // yearsmith-chronicle: the chronicle generator of Yearsmith on the command
 // line, for whole worlds of realms, reproducible from a seed, with fixed
 // events, era names and output for spreadsheets and wikis.
+#include "chronicle/builtin_catalogue.h"
+#include "chronicle/catalogue_printer.h"
+#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
@@ -9,6 +12,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -58,6 +62,16 @@ const char kEpilog[] =
     "markdown, csv (RFC 4180; header realm,year,era,category,event) and json (one\n"
     "array of objects with those fields). In csv and json the year is counted in its\n"
     "era (150 with era BC).\n"
+    "\n"
+    "Catalogues: --catalogue NAME uses a shipped catalogue (classic, the built-in\n"
+    "one; world, with weights, follow-ups and events between realms); a value with\n"
+    "a '/' or ending in .toml is a catalogue file of your own (TOML; see the manual\n"
+    "page). --print-catalogue writes the selected catalogue, or the built-in one,\n"
+    "as such a file to start from. A faulty file is refused as FILE:LINE:COLUMN:\n"
+    "TEXT. An entry that names {other} is an event between two realms: its line\n"
+    "names a partner drawn from the realm's own sequence, and the partner's\n"
+    "chronicle gets the entry's mirror line in the same year; csv and json give\n"
+    "both lines the other realm in the field partner.\n"
     "\n"
     "Exit status: 0 when the chronicle was written, 1 when the output could not be\n"
     "written, 2 when an input was refused (the message is on standard error and\n"
@@ -113,6 +127,13 @@ struct CommandLineOptions {
                               QStringLiteral("Output format: text (default), markdown, csv or json."),
                               QStringLiteral("FORMAT"), QStringLiteral("text")};
     QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
+    QCommandLineOption catalogue{QStringLiteral("catalogue"),
+                                 QStringLiteral("Draw the events from a shipped catalogue (classic, "
+                                                "world) or from a catalogue file."),
+                                 QStringLiteral("NAME|FILE")};
+    QCommandLineOption printCatalogue{QStringLiteral("print-catalogue"),
+                                      QStringLiteral("Write the selected catalogue (default: the "
+                                                     "built-in one) as a catalogue file and exit.")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("Write to FILE, replacing it whole once the chronicle "
                                              "is complete (default: standard output)."),
@@ -120,7 +141,8 @@ struct CommandLineOptions {
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, output, help, version});
+        parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, catalogue, printCatalogue, output,
+                           help, version});
     }
 
     chronicle::OptionValues valuesFrom(const QCommandLineParser& parser) const
@@ -137,9 +159,58 @@ struct CommandLineOptions {
             values.eras = parser.value(era);
         values.format = parser.value(format);
         values.lf = parser.isSet(lf);
+        if (parser.isSet(catalogue))
+            values.catalogue = parser.value(catalogue);
+        values.catalogueFolder = ShippedCatalogueFolder();
         return values;
     }
+
+    // The shipped catalogues lie beside the program: the same relative
+    // folder from the executable in the installed tree and in the build tree.
+    static QString ShippedCatalogueFolder()
+    {
+        return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral(YEARSMITH_CATALOGUE_FOLDER)));
+    }
 };
+
+// The target of -o (a file replaced whole once complete) or standard output;
+// null with the message when the target is refused.
+std::unique_ptr<chronicle::ByteSink> OpenSink(const QCommandLineParser& parser, const CommandLineOptions& known,
+                                              QString& error)
+{
+    const QString path = parser.value(known.output);
+    if (parser.isSet(known.output) && path != u"-")
+        return chronicle::SaveFileSink::open(path, error);
+#ifdef _WIN32
+    // The line ends are the chronicle's own: no translation of LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    return std::make_unique<chronicle::StreamSink>(stdout);
+}
+
+// --print-catalogue: the selected catalogue, or the built-in one.
+int PrintCatalogue(const QCommandLineParser& parser, const CommandLineOptions& known)
+{
+    std::shared_ptr<const chronicle::Catalogue> selected;
+    if (parser.isSet(known.catalogue)) {
+        std::variant<std::shared_ptr<const chronicle::Catalogue>, QString> read =
+            chronicle::SelectCatalogue(parser.value(known.catalogue), CommandLineOptions::ShippedCatalogueFolder());
+        if (const QString* message = std::get_if<QString>(&read))
+            return Refuse(*message);
+        selected = std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
+    }
+    QString error;
+    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(parser, known, error);
+    if (!sink)
+        return Refuse(error);
+    const std::string text = chronicle::PrintCatalogue(selected ? *selected : chronicle::BuiltInCatalogue());
+    if (!sink->write(text) || !sink->finish()) {
+        PrintError(QStringLiteral("cannot write the catalogue: %1").arg(sink->errorText()));
+        return kExitTrouble;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -172,6 +243,9 @@ int main(int argc, char* argv[])
     if (!parser.positionalArguments().isEmpty())
         return Refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()), true);
 
+    if (parser.isSet(known.printCatalogue))
+        return PrintCatalogue(parser, known);
+
     const chronicle::OptionValues options = known.valuesFrom(parser);
     std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
     if (const chronicle::UsageError* refusal = std::get_if<chronicle::UsageError>(&built))
@@ -179,20 +253,10 @@ int main(int argc, char* argv[])
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
 
     // The target is checked before anything is written.
-    std::unique_ptr<chronicle::ByteSink> sink;
-    const QString path = parser.value(known.output);
-    if (parser.isSet(known.output) && path != u"-") {
-        QString error;
-        sink = chronicle::SaveFileSink::open(path, error);
-        if (!sink)
-            return Refuse(error);
-    } else {
-#ifdef _WIN32
-        // The line ends are the chronicle's own: no translation of LF.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-        sink = std::make_unique<chronicle::StreamSink>(stdout);
-    }
+    QString error;
+    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(parser, known, error);
+    if (!sink)
+        return Refuse(error);
 
     if (!options.seed) {
         request.seed = platform::ClockSeed();

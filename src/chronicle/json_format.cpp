@@ -1,7 +1,8 @@
 // The json format: one array of objects, one object per line of the
 // chronicle (opening and closing lines included), each with the fields
-// "realm", "year" (a number, counted in its era), "era", "category" and
-// "event", one object to a line of output.
+// "realm", "year" (a number, counted in its era), "era", "category", "event"
+// and "partner" (the other realm of an event between realms, on both of its
+// lines; null on every other line), one object to a line of output.
 #include "chronicle/format_writer.h"
 
 #include <string_view>
@@ -53,13 +54,16 @@ public:
         out += ", \"era\": ";
         AppendString(out, context_.labels.era(line.year));
         out += ", \"category\": ";
-        text_.clear();
-        AppendUtf8(text_, KindName(line.kind));
-        AppendString(out, text_);
+        AppendString(out, context_.categoryOf(line));
         out += ", \"event\": ";
         text_.clear();
         AppendUtf8(text_, line.text);
         AppendString(out, text_);
+        out += ", \"partner\": ";
+        if (line.partner >= 0)
+            AppendString(out, context_.realmNames[static_cast<std::size_t>(line.partner)]);
+        else
+            out += "null";
         out += '}';
     }
 

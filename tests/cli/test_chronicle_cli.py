@@ -102,8 +102,9 @@ def category_of(text, pins):
     raise AssertionError(f"unknown text {text!r}")
 
 
-def expected_rows(args, realms, eras, pins):
-    """The rows a chronicle must have, read from its text format."""
+def expected_rows(args, realms, eras, pins, no_partner):
+    """The rows a chronicle must have, read from its text format; the built-in
+    catalogue has no events between realms, so no line has a partner."""
     text = run(*args, "--format", "text", "--lf").stdout.decode("utf-8")
     width = 5 + 1 + max(len(eras[0]), len(eras[1])) + 5
     rows = []
@@ -116,7 +117,7 @@ def expected_rows(args, realms, eras, pins):
         else:
             realm = realms[0]
         rows.append({"realm": realm, "year": int(digits), "era": era,
-                     "category": category_of(rest, pins), "event": rest})
+                     "category": category_of(rest, pins), "event": rest, "partner": no_partner})
     return rows
 
 
@@ -133,9 +134,9 @@ class ReadBack(unittest.TestCase):
             with self.subTest(realms=realms):
                 data = run(*args, "--format", "csv").stdout.decode("utf-8")
                 reader = csv.DictReader(io.StringIO(data, newline=""), strict=True)
-                self.assertEqual(reader.fieldnames, ["realm", "year", "era", "category", "event"])
+                self.assertEqual(reader.fieldnames, ["realm", "year", "era", "category", "event", "partner"])
                 rows = [dict(row, year=int(row["year"])) for row in reader]
-                self.assertEqual(rows, expected_rows(args, realms, eras, pins))
+                self.assertEqual(rows, expected_rows(args, realms, eras, pins, ""))
                 ends = "\n" if "--lf" in args else "\r\n"
                 self.assertEqual(data.count(ends), len(rows) + 1)
 
@@ -145,15 +146,15 @@ class ReadBack(unittest.TestCase):
                 rows = json.loads(run(*args, "--format", "json").stdout.decode("utf-8"))
                 self.assertIsInstance(rows, list)
                 for row in rows:
-                    self.assertEqual(list(row), ["realm", "year", "era", "category", "event"])
+                    self.assertEqual(list(row), ["realm", "year", "era", "category", "event", "partner"])
                     self.assertIsInstance(row["year"], int)
-                self.assertEqual(rows, expected_rows(args, realms, eras, pins))
+                self.assertEqual(rows, expected_rows(args, realms, eras, pins, None))
 
     def test_markdown_has_one_table_row_per_line(self):
         for args, realms, eras, pins in READ_BACK:
             with self.subTest(realms=realms):
                 text = run(*args, "--format", "markdown").stdout.decode("utf-8")
-                rows = expected_rows(args, realms, eras, pins)
+                rows = expected_rows(args, realms, eras, pins, None)
                 table = [line for line in text.split("\n") if line.startswith("| ")]
                 self.assertEqual(len(table), len(rows) + 2)  # and the header and its rule
                 if len(realms) == 1:
