@@ -4,14 +4,26 @@
 // Time: the median of three repetitions each. Memory: the peak resident size
 // (VmHWM) of a child process streaming 1,000 realms against one streaming one
 // realm; both are this program, started again with --memory-child.
+//
+// Catalogues: the same 1,000 realms with the classic catalogue read from its
+// file against the built-in catalogue (time); with the world catalogue, whose
+// events between realms add mirror lines, against one realm with the same
+// catalogue (peak memory); and reading a catalogue file of 10,000 entries
+// against toml++ parsing the same text alone.
 #include "support/bench_support.h"
 
+#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <toml++/toml.h>
 
 #include <benchmark/benchmark.h>
 
@@ -68,16 +80,89 @@ void ThousandRealms(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
+const QString kShipped = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues/");
+
+std::shared_ptr<const chronicle::Catalogue> Load(const QString& path)
+{
+    auto selected = chronicle::SelectCatalogue(path, kShipped);
+    if (const QString* fault = std::get_if<QString>(&selected)) {
+        std::fprintf(stderr, "%s\n", fault->toLocal8Bit().constData());
+        std::exit(1);
+    }
+    return std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+}
+
+void ThousandRealmsClassicFromFile(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::ChronicleRequest request = LargestRequest(kRealms, 0);
+        request.catalogue = Load(kShipped + QStringLiteral("classic.toml"));
+        chronicle::WriteChronicle(request, sink);
+        bytes += sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// A catalogue of 10,000 entries: 99 categories of 100 entries with mixed
+// weights, every tenth an event between realms, every seventh with a
+// follow-up from one of 10 tables of 10 entries.
+std::string LargeCatalogueText()
+{
+    std::string text;
+    for (int c = 0; c < 99; ++c) {
+        text += "[[category]]\nname = \"category " + std::to_string(c) + "\"\nweight = " +
+                std::to_string(1 + c % 5) + "\n";
+        for (int e = 0; e < 100; ++e) {
+            text += "\n[[category.entry]]\n";
+            if (e % 10 == 0) {
+                text += "text = \"Event " + std::to_string(e) + " of {realm} with {other}.\"\n";
+                text += "mirror = \"Event " + std::to_string(e) + " with {other}.\"\n";
+            } else {
+                text += "text = \"Event " + std::to_string(e) + " of category " + std::to_string(c) + ".\"\n";
+            }
+            text += "weight = " + std::to_string(1 + e % 3) + "\n";
+            if (e % 7 == 0)
+                text += "follow = \"table " + std::to_string(e % 10) + "\"\n";
+        }
+        text += "\n";
+    }
+    for (int t = 0; t < 10; ++t) {
+        text += "[[table]]\nname = \"table " + std::to_string(t) + "\"\n";
+        for (int e = 0; e < 10; ++e)
+            text += "\n[[table.entry]]\ntext = \" and then " + std::to_string(e) + ".\"\nweight = 2\n";
+        text += "\n";
+    }
+    return text;
+}
+
+// Reads the large catalogue `runs` times; the median time in seconds.
+template <typename Read>
+double MedianSeconds(int runs, Read read)
+{
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        read();
+        seconds.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    }
+    return bench_support::Median(seconds);
+}
+
 using bench_support::KeepingReporter;
 using bench_support::Median;
 using bench_support::PeakResidentKilobytes;
 
 // Streams the largest chronicle of `realms` realms (or a short one, of 11
 // years) and prints the peak size.
-int MemoryChild(int realms, bool shortRange)
+int MemoryChild(int realms, bool shortRange, const char* catalogue)
 {
     chronicle::NullSink sink;
     chronicle::ChronicleRequest request = LargestRequest(realms, 0);
+    if (catalogue)
+        request.catalogue = Load(QString::fromLocal8Bit(catalogue));
     if (shortRange) {
         request.from = 0;
         request.to = 10;
@@ -87,12 +172,14 @@ int MemoryChild(int realms, bool shortRange)
     return 0;
 }
 
-long MeasureChild(const char* self, int realms, bool shortRange = false)
+long MeasureChild(const char* self, int realms, bool shortRange = false, const QString& catalogue = {})
 {
     QProcess child;
-    child.start(QString::fromLocal8Bit(self),
-                {shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
-                 QString::number(realms)});
+    QStringList arguments{shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
+                          QString::number(realms)};
+    if (!catalogue.isEmpty())
+        arguments.push_back(catalogue);
+    child.start(QString::fromLocal8Bit(self), arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return -1;
     return QString::fromLatin1(child.readAllStandardOutput()).split(u' ').value(0).toLong();
@@ -102,14 +189,16 @@ long MeasureChild(const char* self, int realms, bool shortRange = false)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
-        return MemoryChild(std::atoi(argv[2]), false);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory-child") == 0)
+        return MemoryChild(std::atoi(argv[2]), false, argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--memory-child-short") == 0)
-        return MemoryChild(std::atoi(argv[2]), true);
+        return MemoryChild(std::atoi(argv[2]), true, nullptr);
 
     benchmark::RegisterBenchmark("OneRealmThousandTimes", OneRealmThousandTimes)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealms", ThousandRealms)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsClassicFromFile", ThousandRealmsClassicFromFile)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     KeepingReporter reporter;
@@ -127,6 +216,13 @@ int main(int argc, char** argv)
                     worldCpu * 1e3, aloneCpu * 1e3, worldCpu / aloneCpu);
     }
 
+    const double classic = Median(reporter.seconds["ThousandRealmsClassicFromFile"]);
+    if (classic > 0 && world > 0) {
+        std::printf("time: 1,000 realms, classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
+                    "ratio %.3f (goal at most 1.1)\n",
+                    classic * 1e3, world * 1e3, classic / world);
+    }
+
     const long one = MeasureChild(argv[0], 1);
     const long thousand = MeasureChild(argv[0], kRealms);
     if (one > 0 && thousand > 0) {
@@ -142,5 +238,35 @@ int main(int argc, char** argv)
         std::printf("peak memory: one realm, 18,243 lines %ld kB, 12 lines %ld kB, ratio %.3f\n", one, few,
                     static_cast<double>(one) / static_cast<double>(few));
     }
+
+    const QString worldCatalogue = kShipped + QStringLiteral("world.toml");
+    const long worldOne = MeasureChild(argv[0], 1, false, worldCatalogue);
+    const long worldThousand = MeasureChild(argv[0], kRealms, false, worldCatalogue);
+    if (worldOne > 0 && worldThousand > 0) {
+        std::printf("peak memory, world catalogue: 1,000 realms %ld kB, one realm %ld kB, ratio %.3f "
+                    "(goal at most 1.5)\n",
+                    worldThousand, worldOne, static_cast<double>(worldThousand) / static_cast<double>(worldOne));
+    }
+
+    QTemporaryDir folder;
+    const std::string large = LargeCatalogueText();
+    const QString path = folder.filePath(QStringLiteral("large.toml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(large.data(), static_cast<qint64>(large.size())) < 0)
+        return 1;
+    file.close();
+    std::size_t entries = 0;
+    const double reading = MedianSeconds(9, [&] {
+        const auto catalogue = Load(path);
+        entries = 0;
+        for (const chronicle::EntryTable& category : catalogue->categories)
+            entries += category.entries.size();
+        for (const chronicle::EntryTable& table : catalogue->tables)
+            entries += table.entries.size();
+    });
+    const double parsing = MedianSeconds(9, [&] { benchmark::DoNotOptimize(toml::parse(large)); });
+    std::printf("reading a catalogue of %zu entries (%zu bytes): %.1f ms, toml++ parsing it alone %.1f ms, "
+                "ratio %.2f (goal under 50 ms)\n",
+                entries, large.size(), reading * 1e3, parsing * 1e3, reading / parsing);
     return 0;
 }
