@@ -307,6 +307,8 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                               "(U+0009) are explicitly prohibited"},
         {"invalid_utf8.toml", "5:13: Encountered invalid utf-8 sequence"},
+        {"non_ascii_bare_key.toml",
+         "1:1: Error while parsing root table: expected keys, tables, whitespace or comments, saw '\u013c'"},
         {"unknown_key.toml",
          "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror and follow)"},
         {"unknown_top_level_key.toml", "1:1: unknown key \"title\" (a catalogue has [[category]] and [[table]])"},
@@ -350,6 +352,17 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         ASSERT_TRUE(std::holds_alternative<QString>(selected)) << c.file;
         EXPECT_EQ(std::get<QString>(selected).toStdString(), path.toStdString() + ":" + c.message);
     }
+}
+
+TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
+{
+    // toml++ 3.3.0 checks these characters for non-ASCII whitespace through a
+    // faulty table; the characters are taken as what they are.
+    const auto read = chronicle::SelectCatalogue(kCatalogues + "non_ascii_after_line_ending_backslash.toml", kShipped);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(read));
+    const auto& catalogue = *std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
+    EXPECT_EQ(catalogue.categories.at(0).entries.at(0).text.source(),
+              QStringLiteral("\u00a7 Th\u00e9oden \u0416 \u3042 \ufe70."));
 }
 
 TEST(ChronicleCatalogue, ANameIsAShippedCatalogueAndAPathIsAFile)
