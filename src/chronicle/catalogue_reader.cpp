@@ -172,8 +172,7 @@ private:
             total += made.entries.back().weight;
             if (total > kMostWeight) {
                 Refuse(entry->source().begin, QStringLiteral("the weights of the %1 \"%2\" add up to more than %3")
-                                                  .arg(what, *name)
-                                                  .arg(kMostWeight));
+                                                  .arg(what, *name, QString::number(kMostWeight)));
             }
         }
         return made;
@@ -288,7 +287,8 @@ private:
 
 QString Located(const QString& fileName, const toml::source_position& at, const QString& text)
 {
-    return QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(at.line).arg(at.column).arg(text);
+    // One arg() for all: a '%' in the file's name is not read as a marker.
+    return QStringLiteral("%1:%2:%3: %4").arg(fileName, QString::number(at.line), QString::number(at.column), text);
 }
 
 } // namespace

@@ -354,6 +354,16 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
     }
 }
 
+TEST(ChronicleCatalogue, PercentSignsInNamesAreWrittenAsGiven)
+{
+    const auto read = chronicle::ReadCatalogue("[[category]]\nname = \"%3 %1\"\n[[category.entry]]\ntext = \"a\"\n"
+                                               "weight = 32767\n[[category.entry]]\ntext = \"b\"\n",
+                                               QStringLiteral("50%2 off %1.toml"));
+    ASSERT_TRUE(std::holds_alternative<QString>(read));
+    EXPECT_EQ(std::get<QString>(read),
+              QStringLiteral("50%2 off %1.toml:6:1: the weights of the category \"%3 %1\" add up to more than 32767"));
+}
+
 TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
 {
     // toml++ 3.3.0 checks these characters for non-ASCII whitespace through a
