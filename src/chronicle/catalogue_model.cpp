@@ -53,10 +53,11 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
         i = close;
     }
     flush();
+    text.plain_ = !source.contains(u'{') && !source.contains(u'}');
     return text;
 }
 
-void EventText::appendTo(QString& out, QStringView realm, QStringView other) const
+void EventText::appendPieces(QString& out, QStringView realm, QStringView other) const
 {
     for (const Piece& piece : pieces_) {
         switch (piece.part) {
@@ -69,12 +70,13 @@ void EventText::appendTo(QString& out, QStringView realm, QStringView other) con
 
 void WeightedDraw::add(int choice, int weight)
 {
+    unitWeights_ = unitWeights_ && weight == 1;
     total_ += weight;
     reached_.push_back(total_);
     choices_.push_back(choice);
 }
 
-int WeightedDraw::choiceFor(int roll) const
+int WeightedDraw::searchFor(int roll) const
 {
     const auto at = std::lower_bound(reached_.begin(), reached_.end(), roll);
     return choices_[static_cast<std::size_t>(std::min<std::ptrdiff_t>(at - reached_.begin(),

@@ -21,7 +21,13 @@ public:
     static std::variant<EventText, QString> parse(const QString& source);
 
     // Appends the text with its placeholders filled in.
-    void appendTo(QString& out, QStringView realm, QStringView other) const;
+    void appendTo(QString& out, QStringView realm, QStringView other) const
+    {
+        if (plain_)
+            out += source_;  // no placeholder and no doubled brace
+        else
+            appendPieces(out, realm, other);
+    }
 
     const QString& source() const { return source_; }
     bool namesOther() const { return namesOther_; }
@@ -35,9 +41,12 @@ private:
         QString literal;
     };
 
+    void appendPieces(QString& out, QStringView realm, QStringView other) const;
+
     QString source_;
     std::vector<Piece> pieces_;
     bool namesOther_ = false;
+    bool plain_ = false;
 };
 
 struct CatalogueEntry {
@@ -67,12 +76,22 @@ public:
     int total() const { return total_; }
     bool empty() const { return total_ == 0; }
     // The choice for a roll between 1 and total().
-    int choiceFor(int roll) const;
+    int choiceFor(int roll) const
+    {
+        // Weights of 1 (as all of the built-in catalogue's): the roll counts
+        // the choices.
+        if (unitWeights_)
+            return choices_[static_cast<std::size_t>(roll - 1)];
+        return searchFor(roll);
+    }
 
 private:
+    int searchFor(int roll) const;
+
     std::vector<std::int32_t> reached_;  // running totals
     std::vector<int> choices_;
     std::int32_t total_ = 0;
+    bool unitWeights_ = true;
 };
 
 // The largest total weight a draw can have: RollRange draws 16-bit widths.
