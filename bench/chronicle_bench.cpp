@@ -200,7 +200,13 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsClassicFromFile", ThousandRealmsClassicFromFile)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+    // The repetitions take turns, so that a busy moment of the machine does
+    // not fall on one side of a ratio only.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -221,6 +227,11 @@ int main(int argc, char** argv)
         std::printf("time: 1,000 realms, classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
                     "ratio %.3f (goal at most 1.1)\n",
                     classic * 1e3, world * 1e3, classic / world);
+        const double classicCpu = Median(reporter.cpuSeconds["ThousandRealmsClassicFromFile"]);
+        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
+        std::printf("processor time: classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
+                    "ratio %.3f\n",
+                    classicCpu * 1e3, worldCpu * 1e3, classicCpu / worldCpu);
     }
 
     const long one = MeasureChild(argv[0], 1);

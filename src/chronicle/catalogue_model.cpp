@@ -9,6 +9,9 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
 {
     EventText text;
     text.source_ = source;
+    text.plain_ = !source.contains(u'{') && !source.contains(u'}');
+    if (text.plain_)
+        return text;  // appended whole: no pieces
     QString literal;
     const auto flush = [&] {
         if (!literal.isEmpty())
@@ -53,7 +56,6 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
         i = close;
     }
     flush();
-    text.plain_ = !source.contains(u'{') && !source.contains(u'}');
     return text;
 }
 
