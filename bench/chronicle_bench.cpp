@@ -7,14 +7,26 @@
 // every realm: the peak size of 10,000 realms with 10,000 pins each against
 // the same realms without pins (--memory-child-pins). The html page of the
 // largest one-realm chronicle (18,243 lines) against its csv, in the same run.
+//
+// Catalogues: the same 1,000 realms with the classic catalogue read from its
+// file against the built-in catalogue (time); with the world catalogue, whose
+// events between realms add mirror lines, against one realm with the same
+// catalogue (peak memory); and reading a catalogue file of 10,000 entries
+// against toml++ parsing the same text alone.
 #include "support/bench_support.h"
 
+#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <toml++/toml.h>
 
 #include <benchmark/benchmark.h>
 
@@ -85,16 +97,89 @@ void LargestOneRealm(benchmark::State& state, chronicle::Format format)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+const QString kShipped = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues/");
+
+std::shared_ptr<const chronicle::Catalogue> Load(const QString& path)
+{
+    auto selected = chronicle::SelectCatalogue(path, kShipped);
+    if (const QString* fault = std::get_if<QString>(&selected)) {
+        std::fprintf(stderr, "%s\n", fault->toLocal8Bit().constData());
+        std::exit(1);
+    }
+    return std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+}
+
+void ThousandRealmsClassicFromFile(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::ChronicleRequest request = LargestRequest(kRealms, 0);
+        request.catalogue = Load(kShipped + QStringLiteral("classic.toml"));
+        chronicle::WriteChronicle(request, sink);
+        bytes += sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// A catalogue of 10,000 entries: 99 categories of 100 entries with mixed
+// weights, every tenth an event between realms, every seventh with a
+// follow-up from one of 10 tables of 10 entries.
+std::string LargeCatalogueText()
+{
+    std::string text;
+    for (int c = 0; c < 99; ++c) {
+        text += "[[category]]\nname = \"category " + std::to_string(c) + "\"\nweight = " +
+                std::to_string(1 + c % 5) + "\n";
+        for (int e = 0; e < 100; ++e) {
+            text += "\n[[category.entry]]\n";
+            if (e % 10 == 0) {
+                text += "text = \"Event " + std::to_string(e) + " of {realm} with {other}.\"\n";
+                text += "mirror = \"Event " + std::to_string(e) + " with {other}.\"\n";
+            } else {
+                text += "text = \"Event " + std::to_string(e) + " of category " + std::to_string(c) + ".\"\n";
+            }
+            text += "weight = " + std::to_string(1 + e % 3) + "\n";
+            if (e % 7 == 0)
+                text += "follow = \"table " + std::to_string(e % 10) + "\"\n";
+        }
+        text += "\n";
+    }
+    for (int t = 0; t < 10; ++t) {
+        text += "[[table]]\nname = \"table " + std::to_string(t) + "\"\n";
+        for (int e = 0; e < 10; ++e)
+            text += "\n[[table.entry]]\ntext = \" and then " + std::to_string(e) + ".\"\nweight = 2\n";
+        text += "\n";
+    }
+    return text;
+}
+
+// Reads the large catalogue `runs` times; the median time in seconds.
+template <typename Read>
+double MedianSeconds(int runs, Read read)
+{
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        read();
+        seconds.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    }
+    return bench_support::Median(seconds);
+}
+
 using bench_support::KeepingReporter;
 using bench_support::Median;
 using bench_support::PeakResidentKilobytes;
 
 // Streams the largest chronicle of `realms` realms (or a short one, of 11
 // years) and prints the peak size.
-int MemoryChild(int realms, bool shortRange)
+int MemoryChild(int realms, bool shortRange, const char* catalogue)
 {
     chronicle::NullSink sink;
     chronicle::ChronicleRequest request = LargestRequest(realms, 0);
+    if (catalogue)
+        request.catalogue = Load(QString::fromLocal8Bit(catalogue));
     if (shortRange) {
         request.from = 0;
         request.to = 10;
@@ -133,20 +218,23 @@ long MeasureChild(const char* self, const QStringList& arguments)
     return QString::fromLatin1(child.readAllStandardOutput()).split(u' ').value(0).toLong();
 }
 
-long MeasureChild(const char* self, int realms, bool shortRange = false)
+long MeasureChild(const char* self, int realms, bool shortRange = false, const QString& catalogue = {})
 {
-    return MeasureChild(self, {shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
-                               QString::number(realms)});
+    QStringList arguments{shortRange ? QStringLiteral("--memory-child-short") : QStringLiteral("--memory-child"),
+                          QString::number(realms)};
+    if (!catalogue.isEmpty())
+        arguments.push_back(catalogue);
+    return MeasureChild(self, arguments);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
-        return MemoryChild(std::atoi(argv[2]), false);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory-child") == 0)
+        return MemoryChild(std::atoi(argv[2]), false, argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "--memory-child-short") == 0)
-        return MemoryChild(std::atoi(argv[2]), true);
+        return MemoryChild(std::atoi(argv[2]), true, nullptr);
     if (argc == 4 && std::strcmp(argv[1], "--memory-child-pins") == 0)
         return PinsMemoryChild(std::atoi(argv[2]), std::atoi(argv[3]));
 
@@ -158,7 +246,15 @@ int main(int argc, char** argv)
         ->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OneRealmHtml", LargestOneRealm, chronicle::Format::Html)
         ->Repetitions(5)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("ThousandRealmsClassicFromFile", ThousandRealmsClassicFromFile)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    // The repetitions take turns, so that a busy moment of the machine does
+    // not fall on one side of a ratio only.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -179,6 +275,18 @@ int main(int argc, char** argv)
     if (csv > 0 && page > 0) {
         std::printf("time: html page of 18,243 lines %.2f ms, its csv %.2f ms, ratio %.2f (goal at most 3)\n",
                     page * 1e3, csv * 1e3, page / csv);
+    }
+
+    const double classic = Median(reporter.seconds["ThousandRealmsClassicFromFile"]);
+    if (classic > 0 && world > 0) {
+        std::printf("time: 1,000 realms, classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
+                    "ratio %.3f (goal at most 1.1)\n",
+                    classic * 1e3, world * 1e3, classic / world);
+        const double classicCpu = Median(reporter.cpuSeconds["ThousandRealmsClassicFromFile"]);
+        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
+        std::printf("processor time: classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
+                    "ratio %.3f\n",
+                    classicCpu * 1e3, worldCpu * 1e3, classicCpu / worldCpu);
     }
 
     const long one = MeasureChild(argv[0], 1);
@@ -207,5 +315,35 @@ int main(int argc, char** argv)
                     "ratio %.3f\n",
                     pinned, unpinned, static_cast<double>(pinned) / static_cast<double>(unpinned));
     }
+
+    const QString worldCatalogue = kShipped + QStringLiteral("world.toml");
+    const long worldOne = MeasureChild(argv[0], 1, false, worldCatalogue);
+    const long worldThousand = MeasureChild(argv[0], kRealms, false, worldCatalogue);
+    if (worldOne > 0 && worldThousand > 0) {
+        std::printf("peak memory, world catalogue: 1,000 realms %ld kB, one realm %ld kB, ratio %.3f "
+                    "(goal at most 1.5)\n",
+                    worldThousand, worldOne, static_cast<double>(worldThousand) / static_cast<double>(worldOne));
+    }
+
+    QTemporaryDir folder;
+    const std::string large = LargeCatalogueText();
+    const QString path = folder.filePath(QStringLiteral("large.toml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(large.data(), static_cast<qint64>(large.size())) < 0)
+        return 1;
+    file.close();
+    std::size_t entries = 0;
+    const double reading = MedianSeconds(9, [&] {
+        const auto catalogue = Load(path);
+        entries = 0;
+        for (const chronicle::EntryTable& category : catalogue->categories)
+            entries += category.entries.size();
+        for (const chronicle::EntryTable& table : catalogue->tables)
+            entries += table.entries.size();
+    });
+    const double parsing = MedianSeconds(9, [&] { benchmark::DoNotOptimize(toml::parse(large)); });
+    std::printf("reading a catalogue of %zu entries (%zu bytes): %.1f ms, toml++ parsing it alone %.1f ms, "
+                "ratio %.2f (goal under 50 ms)\n",
+                entries, large.size(), reading * 1e3, parsing * 1e3, reading / parsing);
     return 0;
 }

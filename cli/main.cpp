@@ -1,6 +1,9 @@
 // yearsmith-chronicle: the chronicle generator of Yearsmith on the command
 // line, for whole worlds of realms, reproducible from a seed, with fixed
 // events, era names and output for spreadsheets and wikis.
+#include "chronicle/builtin_catalogue.h"
+#include "chronicle/catalogue_printer.h"
+#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
@@ -10,6 +13,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -60,8 +64,18 @@ const char kEpilog[] =
     "page: a timeline with a lane per realm, and the whole chronicle as a table).\n"
     "In csv and json the year is the signed year, so that it sorts: -150 is\n"
     "150 years before year 0, shown as the label \"00150 BC\". (Before this, the\n"
-    "year was counted in its era: 150 with era BC.) The partner is empty (null in\n"
-    "json).\n"
+    "year was counted in its era: 150 with era BC.) The partner is the other realm\n"
+    "of an event between realms, on both of its lines; empty (null in json) on\n"
+    "every other line.\n"
+    "\n"
+    "Catalogues: --catalogue NAME uses a shipped catalogue (classic, the built-in\n"
+    "one; world, with weights, follow-ups and events between realms); a value with\n"
+    "a '/' or ending in .toml is a catalogue file of your own (TOML; see the manual\n"
+    "page). --print-catalogue writes the selected catalogue, or the built-in one,\n"
+    "as such a file to start from. A faulty file is refused as FILE:LINE:COLUMN:\n"
+    "TEXT. An entry that names {other} is an event between two realms: its line\n"
+    "names a partner drawn from the realm's own sequence, and the partner's\n"
+    "chronicle gets the entry's mirror line in the same year.\n"
     "\n"
     "Output: a regular file (or a new one) is replaced whole once the chronicle is\n"
     "complete, and left as it was when anything fails. Standard output, -o -,\n"
@@ -124,6 +138,13 @@ struct CommandLineOptions {
                               QStringLiteral("Output format: text (default), markdown, csv, json or html."),
                               QStringLiteral("FORMAT"), QStringLiteral("text")};
     QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
+    QCommandLineOption catalogue{QStringLiteral("catalogue"),
+                                 QStringLiteral("Draw the events from a shipped catalogue (classic, "
+                                                "world) or from a catalogue file."),
+                                 QStringLiteral("NAME|FILE")};
+    QCommandLineOption printCatalogue{QStringLiteral("print-catalogue"),
+                                      QStringLiteral("Write the selected catalogue (default: the "
+                                                     "built-in one) as a catalogue file and exit.")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("Write to FILE, replacing it whole once the chronicle "
                                              "is complete (default: standard output). -, /dev/stdout, "
@@ -132,7 +153,8 @@ struct CommandLineOptions {
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, output, help, version});
+        parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, catalogue, printCatalogue, output,
+                           help, version});
     }
 
     chronicle::OptionValues valuesFrom(const QCommandLineParser& parser) const
@@ -149,9 +171,58 @@ struct CommandLineOptions {
             values.eras = parser.value(era);
         values.format = parser.value(format);
         values.lf = parser.isSet(lf);
+        if (parser.isSet(catalogue))
+            values.catalogue = parser.value(catalogue);
+        values.catalogueFolder = ShippedCatalogueFolder();
         return values;
     }
+
+    // The shipped catalogues lie beside the program: the same relative
+    // folder from the executable in the installed tree and in the build tree.
+    static QString ShippedCatalogueFolder()
+    {
+        return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral(YEARSMITH_CATALOGUE_FOLDER)));
+    }
 };
+
+// The target of -o, or standard output; null with the message when the
+// target is refused.
+std::unique_ptr<chronicle::ByteSink> OpenSink(const QCommandLineParser& parser, const CommandLineOptions& known,
+                                              QString& error)
+{
+    if (!parser.isSet(known.output))
+        return chronicle::OpenOutputSink(QStringLiteral("-"), error);
+    const QString path = parser.value(known.output);
+    if (path.isEmpty()) {
+        error = QStringLiteral("the output file name is empty");
+        return nullptr;
+    }
+    return chronicle::OpenOutputSink(path, error);
+}
+
+// --print-catalogue: the selected catalogue, or the built-in one.
+int PrintCatalogue(const QCommandLineParser& parser, const CommandLineOptions& known)
+{
+    std::shared_ptr<const chronicle::Catalogue> selected;
+    if (parser.isSet(known.catalogue)) {
+        std::variant<std::shared_ptr<const chronicle::Catalogue>, QString> read =
+            chronicle::SelectCatalogue(parser.value(known.catalogue), CommandLineOptions::ShippedCatalogueFolder());
+        if (const QString* message = std::get_if<QString>(&read))
+            return Refuse(*message);
+        selected = std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
+    }
+    QString error;
+    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(parser, known, error);
+    if (!sink)
+        return Refuse(error);
+    const std::string text = chronicle::PrintCatalogue(selected ? *selected : chronicle::BuiltInCatalogue());
+    if (!sink->write(text) || !sink->finish()) {
+        PrintError(QStringLiteral("cannot write the catalogue: %1").arg(sink->errorText()));
+        return kExitTrouble;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -187,6 +258,9 @@ int main(int argc, char* argv[])
     if (!parser.positionalArguments().isEmpty())
         return Refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()), true);
 
+    if (parser.isSet(known.printCatalogue))
+        return PrintCatalogue(parser, known);
+
     const chronicle::OptionValues options = known.valuesFrom(parser);
     std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
     if (const chronicle::UsageError* refusal = std::get_if<chronicle::UsageError>(&built))
@@ -194,12 +268,8 @@ int main(int argc, char* argv[])
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
 
     // The target is checked before anything is written.
-    const QString path = parser.value(known.output);
-    if (parser.isSet(known.output) && path.isEmpty())
-        return Refuse(QStringLiteral("the output file name is empty"));
     QString error;
-    const std::unique_ptr<chronicle::ByteSink> sink =
-        chronicle::OpenOutputSink(parser.isSet(known.output) ? path : QStringLiteral("-"), error);
+    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(parser, known, error);
     if (!sink)
         return Refuse(error);
 

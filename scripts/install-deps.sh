@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core libtomlplusplus-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils scrot

@@ -6,9 +6,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace chronicle {
+
+class Catalogue;
 
 // An event the user fixed at a year.
 struct Pin {
@@ -34,6 +37,7 @@ struct ChronicleRequest {
     Format format = Format::Text;
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
     std::uint32_t seed = 0;
+    std::shared_ptr<const Catalogue> catalogue;  // none: the built-in catalogue
 
     friend bool operator==(const ChronicleRequest&, const ChronicleRequest&) = default;
 };

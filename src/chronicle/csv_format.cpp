@@ -3,12 +3,12 @@
 // the chronicle, the opening and closing lines included. The year is the
 // signed year of the walk (-150 for 00150 BC), so that the records sort by
 // it; the label is the year as the chronicle shows it, without trailing
-// blanks. The partner is empty: no line has one yet. A field is quoted when
-// it holds a comma, a quote, CR or LF, with its quotes doubled. Records end
-// with CR LF (or LF).
+// blanks. The partner is the other realm of an event between realms, on both
+// of its lines, and empty on every other line. A field is quoted when it
+// holds a comma, a quote, CR or LF, with its quotes doubled. Records end with
+// CR LF (or LF).
 #include "chronicle/format_writer.h"
 
-#include <array>
 #include <string_view>
 
 namespace chronicle {
@@ -53,15 +53,12 @@ public:
     {
         // Names, eras and categories are the same on many lines: made once.
         for (const std::string& name : context.realmNames)
-            realms_.push_back(Field(name) + ',');
+            realms_.push_back(Field(name));
         // Era names are letters and digits: a label never needs quotes.
         afterEra_ = ',' + Field(context.labels.era(0)) + ',';
         beforeEra_ = ',' + Field(context.labels.era(-1)) + ',';
-        for (int kind = 1; kind <= static_cast<int>(LineKind::Pinned); ++kind) {
-            std::string name;
-            AppendUtf8(name, KindName(static_cast<LineKind>(kind)));
-            kinds_[static_cast<std::size_t>(kind)] = name + ',';
-        }
+        for (const std::string& name : context.categoryNames)
+            categories_.push_back(Field(name) + ',');
     }
 
     void begin() override
@@ -75,13 +72,14 @@ public:
     {
         std::string& out = context_.output.bytes();
         out += realms_[static_cast<std::size_t>(line.realm)];
+        out += ',';
         if (line.year < 0)
             out += '-';
         AppendNumber(out, YearInEra(line.year));
         out += ',';
         context_.labels.appendShortLabel(out, line.year);
         out += line.year < 0 ? beforeEra_ : afterEra_;
-        out += kinds_[static_cast<std::size_t>(line.kind)];
+        out += categories_[FormatContext::CategorySlot(line)];
         const std::size_t start = out.size();
         AppendUtf8(out, line.text);
         if (NeedsQuotes(std::string_view(out).substr(start))) {
@@ -89,7 +87,9 @@ public:
             out.resize(start);
             AppendField(out, text);
         }
-        out += ',';  // the partner: none
+        out += ',';
+        if (line.partner >= 0)
+            out += realms_[static_cast<std::size_t>(line.partner)];
         out += lineEnd_;
     }
 
@@ -113,7 +113,7 @@ private:
     std::vector<std::string> realms_;
     std::string afterEra_;
     std::string beforeEra_;
-    std::array<std::string, static_cast<std::size_t>(LineKind::Pinned) + 1> kinds_;
+    std::vector<std::string> categories_;
 };
 
 } // namespace

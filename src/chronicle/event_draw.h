@@ -1,38 +1,63 @@
 #pragma once
 
+#include "chronicle/catalogue_model.h"
 #include "generator/module1.h"
 
-#include <QStringView>
+#include <QString>
+#include <QStringList>
 
 namespace chronicle {
 
-// What a line of the chronicle tells. The twelve event categories keep the
-// numbers of the catalogue's category roll.
+// What a line of the chronicle tells.
 enum class LineKind : int {
-    Treaty = 1,
-    Technology,
-    NaturalDisaster,
-    Epidemic,
-    Death,
-    AssassinationAttempt,
-    MilitaryCampaign,
-    RegionalUnrest,
-    Raid,
-    Religious,
-    Invasion,
-    Intrigue,
+    Event,      // an event drawn from the catalogue
     Beginning,  // the opening line
     Current,    // the closing line
     Pinned,     // an event the user fixed at its year
 };
 
-// The name of the kind in the csv and json outputs: "treaty",
-// "natural disaster", ..., "beginning", "current", "pinned".
+// The name of a kind that is not an event in the csv and json outputs:
+// "beginning", "current", "pinned".
 QStringView KindName(LineKind kind);
 
-// Draws one event exactly as Module1::AddRandomEvent does (the category roll
-// 1..12, then the category's own procedure with its draws), appending it to
-// the module's EntryText, and tells which category it was.
-LineKind DrawEvent(generator::Module1& module);
+// What one draw made.
+struct DrawnEvent {
+    int category = 0;  // index into the catalogue's categories
+    int partner = -1;  // the other realm of an event between realms, or -1
+};
+
+// Draws the events of one realm from a catalogue with the generator's own
+// roll (Module1::RollRange), from the realm's own sequence. Per event: the
+// category (a roll over the categories' total weight), the entry (a roll over
+// the category's total weight), for an entry that names {other} the partner
+// (a roll 1..R-1 over the other realms in the order named), then each
+// follow-up (a roll over its table's total weight). With weights of 1 each
+// roll is the catalogue table's own, so the built-in catalogue draws exactly
+// as Module1::AddRandomEvent.
+//
+// In a world of one realm the entries that name {other} are left out, and a
+// category with only such entries drops out of the category draw.
+class EventDraw {
+public:
+    // `catalogue` and `realms` must outlive the draw; `realm` is the drawing
+    // realm's index. The catalogue must have something to draw for this
+    // number of realms (CatalogueFitsWorld).
+    EventDraw(const Catalogue& catalogue, const QStringList& realms, int realm);
+
+    // Draws one event: the line's text is appended to `text`; for an event
+    // between realms the partner's line (the mirror text, and the same
+    // follow-ups) replaces `mirror`.
+    DrawnEvent draw(generator::Module1& module, QString& text, QString& mirror) const;
+
+private:
+    const Catalogue& catalogue_;
+    const QStringList& realms_;
+    int realm_;
+    bool betweenRealms_;
+};
+
+// Whether a catalogue can make the chronicle of a world of `realms` realms;
+// the message says why not.
+std::optional<QString> CatalogueFitsWorld(const Catalogue& catalogue, qsizetype realms);
 
 } // namespace chronicle

@@ -1,5 +1,7 @@
 #include "chronicle/format_writer.h"
 
+#include "chronicle/builtin_catalogue.h"
+
 namespace chronicle {
 
 FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& output)
@@ -8,12 +10,18 @@ FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& outp
     realmNames.reserve(static_cast<std::size_t>(request.realms.size()));
     for (const QString& name : request.realms)
         realmNames.push_back(name.toStdString());
+    for (int kind = 0; kind < kFirstEventSlot; ++kind)
+        categoryNames.push_back(kind == static_cast<int>(LineKind::Event) ? std::string()
+                                                                          : KindName(static_cast<LineKind>(kind)).toString().toStdString());
+    const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
+    for (const EntryTable& category : catalogue.categories)
+        categoryNames.push_back(category.name.toStdString());
 }
 
 void AppendUtf8(std::string& out, QStringView text)
 {
-    // The catalogue is plain ASCII: copy it directly; anything else goes
-    // through Qt's encoder.
+    // The built-in catalogue is plain ASCII: copy it directly; anything else
+    // goes through Qt's encoder.
     const std::size_t start = out.size();
     const std::size_t size = static_cast<std::size_t>(text.size());
     out.resize(start + size);

@@ -22,15 +22,29 @@ public:
     virtual void end() = 0;
 };
 
-// What every format needs: the realm names in UTF-8, the labels, the buffer.
+// What every format needs: the realm names and categories in UTF-8, the
+// labels, the buffer.
 struct FormatContext {
     FormatContext(const ChronicleRequest& request, OutputBuffer& output);
+
+    // Where a line's category name lies in categoryNames.
+    static std::size_t CategorySlot(const ChronicleLine& line)
+    {
+        return line.kind == LineKind::Event ? static_cast<std::size_t>(kFirstEventSlot + line.category)
+                                            : static_cast<std::size_t>(line.kind);
+    }
+    const std::string& categoryOf(const ChronicleLine& line) const { return categoryNames[CategorySlot(line)]; }
 
     const ChronicleRequest& request;
     OutputBuffer& output;
     YearLabels labels;
     std::vector<std::string> realmNames;
+    // The category field of each slot: the kinds that are no event
+    // ("beginning", "current", "pinned"), then the catalogue's categories.
+    std::vector<std::string> categoryNames;
     bool severalRealms;
+
+    static constexpr int kFirstEventSlot = static_cast<int>(LineKind::Pinned) + 1;
 };
 
 // Appends text in UTF-8.

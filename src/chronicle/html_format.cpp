@@ -1,8 +1,9 @@
 // The html format: one self-contained page (no network, no outside files).
 // At the top the world's timeline: one lane per realm along the year axis,
 // the era boundary, a legend of the categories; below it the whole chronicle
-// as a table, one row per line of the chronicle, with the line's realm,
-// signed year and category in data attributes.
+// as a table, one row per line of the chronicle (year, realm, category,
+// event, and the partner of an event between realms), with the line's realm
+// and signed year in data attributes and its category as the row's class.
 //
 // The page is written as the chronicle is made: the head and the empty lanes
 // first, then a row per line, then a short script that reads the rows and
@@ -36,9 +37,11 @@ constexpr int kMarkLimit = 5000;
 // seconds. The columns have fixed widths, so the parts line up.
 constexpr int kRowsInPart = 250;
 
-// The class of the pinned lines' rows and marks.
-constexpr std::string_view kPinnedClass = "c15";
-static_assert(static_cast<int>(LineKind::Pinned) == 15);
+// The class of a row and its mark is "c" and the slot of its category
+// (FormatContext::CategorySlot). The pinned lines' class, for the style and
+// the script:
+constexpr std::string_view kPinnedClass = "c3";
+static_assert(static_cast<int>(LineKind::Pinned) == 3);
 
 // Escapes text for html, in elements and in quoted attributes alike. C0
 // controls (none of which can reach here from the options, but catalogue
@@ -81,8 +84,9 @@ bool NeedsEscape(std::string_view text)
     });
 }
 
-// The colours of the twelve event categories, readable on white and on
-// paper; further categories are spread around the colour wheel.
+// The colours of the first twelve event categories (the built-in ones),
+// readable on white and on paper; further categories are spread around the
+// colour wheel.
 constexpr std::array<const char*, 12> kPalette = {
     "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
     "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#ad494a",
@@ -131,6 +135,7 @@ th{border-bottom:2px solid #999}
 th:nth-child(1),td:nth-child(1){width:6.5rem;white-space:nowrap;font-variant-numeric:tabular-nums}
 th:nth-child(2),td:nth-child(2){width:20%}
 th:nth-child(3),td:nth-child(3){width:11rem}
+th:nth-child(5),td:nth-child(5){width:14%}
 td:nth-child(3){border-left:4px solid var(--c)}
 tr:target{background:#ffe9a8}
 @media print{
@@ -223,16 +228,10 @@ public:
     {
         for (const std::string& name : context.realmNames)
             realmCells_.push_back("<td>" + Html(name) + "</td>");
-        // The categories, by the number the lines carry.
-        categoryNames_.resize(static_cast<std::size_t>(LineKind::Pinned) + 1);
-        for (int kind = 1; kind <= static_cast<int>(LineKind::Pinned); ++kind) {
-            std::string name;
-            AppendUtf8(name, KindName(static_cast<LineKind>(kind)));
-            categoryNames_[static_cast<std::size_t>(kind)] = name;
-        }
-        for (std::size_t slot = 0; slot < categoryNames_.size(); ++slot) {
+        // The categories, by their slot.
+        for (std::size_t slot = 0; slot < context.categoryNames.size(); ++slot) {
             categoryRows_.push_back("<tr class=\"c" + std::to_string(slot) + "\" id=\"e");
-            categoryCells_.push_back("<td>" + Html(categoryNames_[slot]) + "</td><td>");
+            categoryCells_.push_back("<td>" + Html(context.categoryNames[slot]) + "</td><td>");
         }
     }
 
@@ -291,7 +290,7 @@ public:
         out += "</div>\n<div id=\"details\" role=\"status\" aria-live=\"polite\">Point at a mark, or move to one "
                "with Tab, to read its event; Enter goes to its row in the table.</div>\n"
                "<div id=\"chronicle\">\n<table class=\"head\"><thead><tr><th>Year</th><th>Realm</th><th>Category</th>"
-               "<th>Event</th></tr></thead></table>\n";
+               "<th>Event</th><th>Partner</th></tr></thead></table>\n";
     }
 
     void line(const ChronicleLine& line) override
@@ -299,7 +298,7 @@ public:
         std::string& out = context_.output.bytes();
         if (rowsInPart_ == 0)
             out += "<div class=\"part\"><table><tbody>\n";
-        const auto slot = static_cast<std::size_t>(line.kind);
+        const std::size_t slot = FormatContext::CategorySlot(line);
         out += categoryRows_[slot];
         appendNumber(out, row_++);
         out += "\" data-r=\"";
@@ -323,7 +322,12 @@ public:
             out.resize(start);
             AppendHtml(out, text_);
         }
-        out += "</td></tr>\n";
+        out += "</td>";
+        if (line.partner >= 0)
+            out += realmCells_[static_cast<std::size_t>(line.partner)];
+        else
+            out += "<td></td>";
+        out += "</tr>\n";
         if (++rowsInPart_ == kRowsInPart) {
             out += "</tbody></table></div>\n";
             rowsInPart_ = 0;
@@ -359,14 +363,17 @@ private:
     {
         // Event categories in the palette; the opening and closing lines in
         // greys; pinned events black with a yellow edge (in the style).
-        for (std::size_t slot = 1; slot < categoryNames_.size(); ++slot) {
+        const std::size_t slotCount = context_.categoryNames.size();
+        for (std::size_t slot = 1; slot < slotCount; ++slot) {
             std::string colour;
-            switch (static_cast<LineKind>(slot)) {
-            case LineKind::Beginning: colour = "#444"; break;
-            case LineKind::Current: colour = "#999"; break;
-            case LineKind::Pinned: colour = "#000"; break;
-            default: colour = EventColour(static_cast<int>(slot) - 1); break;
-            }
+            if (slot >= FormatContext::kFirstEventSlot)
+                colour = EventColour(static_cast<int>(slot) - FormatContext::kFirstEventSlot);
+            else if (slot == static_cast<std::size_t>(LineKind::Beginning))
+                colour = "#444";
+            else if (slot == static_cast<std::size_t>(LineKind::Current))
+                colour = "#999";
+            else
+                colour = "#000";  // pinned
             out += ".c" + std::to_string(slot) + "{--c:" + colour + "}\n";
         }
         out += ".m.";
@@ -377,12 +384,19 @@ private:
     void appendLegend(std::string& out) const
     {
         out += "<ul class=\"legend\" aria-label=\"Categories\">";
-        for (std::size_t slot = 1; slot < categoryNames_.size(); ++slot) {
-            const bool pinned = static_cast<LineKind>(slot) == LineKind::Pinned;
+        // The event categories first, then the opening, closing and pinned
+        // lines.
+        const std::size_t slotCount = context_.categoryNames.size();
+        const auto item = [&](std::size_t slot) {
+            const bool pinned = slot == static_cast<std::size_t>(LineKind::Pinned);
             out += "<li><span class=\"sw c" + std::to_string(slot) + (pinned ? " pin" : "") + "\"></span>";
-            AppendHtml(out, categoryNames_[slot]);
+            AppendHtml(out, context_.categoryNames[slot]);
             out += "</li>";
-        }
+        };
+        for (std::size_t slot = FormatContext::kFirstEventSlot; slot < slotCount; ++slot)
+            item(slot);
+        for (std::size_t slot = 1; slot < FormatContext::kFirstEventSlot; ++slot)
+            item(slot);
         out += "</ul>\n";
     }
 
@@ -424,8 +438,7 @@ private:
 
     const FormatContext& context_;
     std::vector<std::string> realmCells_;
-    std::vector<std::string> categoryNames_;  // by the category's number
-    std::vector<std::string> categoryRows_;   // the row's opening, by category
+    std::vector<std::string> categoryRows_;   // the row's opening, by slot
     std::vector<std::string> categoryCells_;  // the category cell and the event cell's opening
     std::string yearCell_;                    // the signed year and the label cell of year_
     int year_ = 1 << 20;                      // no year yet

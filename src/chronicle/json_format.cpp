@@ -2,8 +2,9 @@
 // chronicle (opening and closing lines included), each with the fields
 // "realm", "year" (the signed year of the walk, a number: -150 for 00150 BC),
 // "label" (the year as the chronicle shows it, without trailing blanks),
-// "era", "category", "event" and "partner" (null: no line has one yet), in
-// this order, one object to a line of output.
+// "era", "category", "event" and "partner" (the other realm of an event
+// between realms, on both of its lines; null on every other line), in this
+// order, one object to a line of output.
 #include "chronicle/format_writer.h"
 
 #include <string_view>
@@ -59,14 +60,17 @@ public:
         out += ", \"era\": ";
         AppendString(out, context_.labels.era(line.year));
         out += ", \"category\": ";
-        text_.clear();
-        AppendUtf8(text_, KindName(line.kind));
-        AppendString(out, text_);
+        AppendString(out, context_.categoryOf(line));
         out += ", \"event\": ";
         text_.clear();
         AppendUtf8(text_, line.text);
         AppendString(out, text_);
-        out += ", \"partner\": null}";
+        out += ", \"partner\": ";
+        if (line.partner >= 0)
+            AppendString(out, context_.realmNames[static_cast<std::size_t>(line.partner)]);
+        else
+            out += "null";
+        out += '}';
     }
 
     void end() override { context_.output.bytes() += "\n]\n"; }

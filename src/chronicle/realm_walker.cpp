@@ -1,16 +1,21 @@
 #include "chronicle/realm_walker.h"
 
+#include "chronicle/builtin_catalogue.h"
+
 namespace chronicle {
 
 RealmWalker::RealmWalker(int realm, const ChronicleRequest& request, const PinSchedule& pins)
     : random_(request.seed, static_cast<std::uint32_t>(realm)),
       module_(random_),
+      draw_(request.catalogue ? *request.catalogue : BuiltInCatalogue(), request.realms, realm),
       increment_(request.increment),
       pins_(pins, request.realms.at(realm))
 {
     module_.WalkYear = request.from;
     module_.EndYear = request.to;
     line_.realm = realm;
+    mirror_.kind = LineKind::Event;
+    mirror_.partner = realm;
 }
 
 bool RealmWalker::advance()
@@ -23,6 +28,7 @@ bool RealmWalker::advance()
         stage_ = Stage::Walking;
         line_.year = module_.WalkYear;
         line_.kind = LineKind::Beginning;
+        line_.category = line_.partner = -1;
         line_.text = kBeginning;
         return true;
     case Stage::Done:
@@ -38,6 +44,7 @@ bool RealmWalker::advance()
             const Pin& pin = *next;
             line_.year = pin.year;
             line_.kind = LineKind::Pinned;
+            line_.category = line_.partner = -1;
             line_.text = pin.text;
             return true;
         }
@@ -54,15 +61,25 @@ bool RealmWalker::advance()
             break;  // past the current year (and so never past 32767 either)
         module_.WalkYear = static_cast<std::int16_t>(reached);
         module_.EntryText.resize(0);  // keeps its room: no allocation per line
-        line_.kind = DrawEvent(module_);
+        const DrawnEvent drawn = draw_.draw(module_, module_.EntryText, mirrorText_);
+        line_.kind = LineKind::Event;
+        line_.category = drawn.category;
+        line_.partner = drawn.partner;
         line_.year = module_.WalkYear;
         line_.text = module_.EntryText;
+        if (drawn.partner >= 0) {
+            mirror_.realm = drawn.partner;
+            mirror_.year = line_.year;
+            mirror_.category = drawn.category;
+            mirror_.text = mirrorText_;
+        }
         return true;
     }
 
     stage_ = Stage::Done;
     line_.year = module_.EndYear;
     line_.kind = LineKind::Current;
+    line_.category = line_.partner = -1;
     line_.text = kCurrent;
     return true;
 }

@@ -18,6 +18,8 @@ struct ChronicleLine {
     int realm = 0;  // index into the realms, in the order named
     std::int16_t year = 0;
     LineKind kind = LineKind::Beginning;
+    int category = -1;  // an event's category (index into the catalogue's), else -1
+    int partner = -1;   // the other realm of an event between realms, else -1
     QStringView text;
 };
 
@@ -44,6 +46,8 @@ public:
     // call gives the opening line.
     bool advance();
     const ChronicleLine& line() const { return line_; }
+    // When line() is an event between realms: the partner's line for it.
+    const ChronicleLine& mirror() const { return mirror_; }
 
     // Asks the processor to fetch what the next advance() reads: with many
     // realms, each realm's state has left the cache by its next turn.
@@ -63,9 +67,12 @@ private:
     // The members advance() reads on every line, together.
     generator::Module1 module_;
     ChronicleLine line_;
+    EventDraw draw_;
     std::int16_t increment_;
     Stage stage_ = Stage::Opening;
     RealmPins pins_;  // this realm's pins, read from the shared schedule
+    ChronicleLine mirror_;
+    QString mirrorText_;
 };
 
 } // namespace chronicle

@@ -1,6 +1,8 @@
 #include "chronicle/request_builder.h"
 
+#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_options.h"
+#include "chronicle/event_draw.h"
 #include "chronicle/input_checks.h"
 
 namespace chronicle {
@@ -53,6 +55,16 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         if (const QString* message = std::get_if<QString>(&seed))
             return UsageError{*message};
         request.seed = std::get<std::uint32_t>(seed);
+    }
+
+    if (options.catalogue) {
+        std::variant<std::shared_ptr<const Catalogue>, QString> selected =
+            SelectCatalogue(*options.catalogue, options.catalogueFolder);
+        if (const QString* message = std::get_if<QString>(&selected))
+            return UsageError{*message};
+        request.catalogue = std::move(std::get<std::shared_ptr<const Catalogue>>(selected));
+        if (const std::optional<QString> unfit = CatalogueFitsWorld(*request.catalogue, request.realms.size()))
+            return UsageError{*options.catalogue + QStringLiteral(": ") + *unfit};
     }
     return request;
 }

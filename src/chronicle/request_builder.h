@@ -22,6 +22,8 @@ struct OptionValues {
     std::optional<QString> eras;    // --era; none: AC,BC
     QString format = QStringLiteral("text");
     bool lf = false;                // --lf
+    std::optional<QString> catalogue;  // --catalogue; none: the built-in catalogue
+    QString catalogueFolder;        // where the shipped catalogues are
 };
 
 // An option value the companion refuses: nothing is written, the message is
@@ -35,8 +37,9 @@ struct UsageError {
 
 // The checked request made of the options, or the first refusal. The input
 // window's checks come first and in its order, then the realm names, the
-// eras, the pins in the order given, the format and the seed. Without a seed
-// the request's seed stays 0 for the caller to fill in.
+// eras, the pins in the order given, the format, the seed, then the catalogue
+// (read and checked, and able to make a world of that many realms). Without a
+// seed the request's seed stays 0 for the caller to fill in.
 std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options);
 
 } // namespace chronicle

@@ -28,6 +28,13 @@ const ChronicleLine* WorldTimeline::next()
         // The line handed out last is written: its realm moves on. Its lines
         // of this year come now; a later one waits for its year.
         RealmWalker& walker = *walkers_[static_cast<std::size_t>(taken_)];
+        // An event between realms: the partner's line comes directly after
+        // it, made by the same walker.
+        if (!mirrorGiven_ && walker.line().partner >= 0) {
+            mirrorGiven_ = true;
+            return &walker.mirror();
+        }
+        mirrorGiven_ = false;
         if (walker.advance()) {
             if (walker.line().year == year_)
                 return &walker.line();

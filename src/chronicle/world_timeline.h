@@ -13,7 +13,10 @@ namespace chronicle {
 // order, lines of the same year in the order the realms were named (a realm's
 // own lines keep their order). Each realm walks on its own; the timeline holds
 // one pending line per realm, never the whole chronicle, so its memory does
-// not grow with the number of lines.
+// not grow with the number of lines. An event between realms puts its mirror
+// line into the partner's chronicle directly after the line that caused it;
+// the timeline hands it out from the causing realm's walker, so it holds no
+// more than before.
 //
 // The years are few (at most 18,242), so the merge keeps a list of waiting
 // realms per year instead of a heap: a realm whose next line lies in a later
@@ -42,6 +45,7 @@ private:
     std::vector<int> now_;        // the realms of the year being written, in order
     std::size_t position_ = 0;
     int taken_ = -1;  // the realm whose line was handed out last
+    bool mirrorGiven_ = false;  // the mirror of that line was handed out
 };
 
 } // namespace chronicle

@@ -104,8 +104,9 @@ def category_of(text, pins):
     raise AssertionError(f"unknown text {text!r}")
 
 
-def expected_rows(args, realms, eras, pins):
-    """The rows a chronicle must have, read from its text format."""
+def expected_rows(args, realms, eras, pins, no_partner):
+    """The rows a chronicle must have, read from its text format; the built-in
+    catalogue has no events between realms, so no line has a partner."""
     text = run(*args, "--format", "text", "--lf").stdout.decode("utf-8")
     width = 5 + 1 + max(len(eras[0]), len(eras[1])) + 5
     rows = []
@@ -119,7 +120,7 @@ def expected_rows(args, realms, eras, pins):
             realm = realms[0]
         year = -int(digits) if era == eras[1] else int(digits)
         rows.append({"realm": realm, "year": year, "label": label.rstrip(" "), "era": era,
-                     "category": category_of(rest, pins), "event": rest, "partner": None})
+                     "category": category_of(rest, pins), "event": rest, "partner": no_partner})
     return rows
 
 
@@ -158,9 +159,8 @@ class ReadBack(unittest.TestCase):
                 data = run(*args, "--format", "csv").stdout.decode("utf-8")
                 reader = csv.DictReader(io.StringIO(data, newline=""), strict=True)
                 self.assertEqual(reader.fieldnames, FIELDS)
-                rows = [dict(row, year=int(row["year"]), partner=row["partner"] or None) for row in reader]
-                self.assertTrue(all(row["partner"] is None for row in rows))
-                self.assertEqual(rows, expected_rows(args, realms, eras, pins))
+                rows = [dict(row, year=int(row["year"])) for row in reader]
+                self.assertEqual(rows, expected_rows(args, realms, eras, pins, ""))
                 ends = "\n" if "--lf" in args else "\r\n"
                 self.assertEqual(data.count(ends), len(rows) + 1)
 
@@ -172,13 +172,13 @@ class ReadBack(unittest.TestCase):
                 for row in rows:
                     self.assertEqual(list(row), FIELDS)
                     self.assertIsInstance(row["year"], int)
-                self.assertEqual(rows, expected_rows(args, realms, eras, pins))
+                self.assertEqual(rows, expected_rows(args, realms, eras, pins, None))
 
     def test_markdown_has_one_table_row_per_line(self):
         for args, realms, eras, pins in READ_BACK:
             with self.subTest(realms=realms):
                 text = run(*args, "--format", "markdown").stdout.decode("utf-8")
-                rows = expected_rows(args, realms, eras, pins)
+                rows = expected_rows(args, realms, eras, pins, None)
                 table = [line for line in text.split("\n") if line.startswith("| ")]
                 self.assertEqual(len(table), len(rows) + 2)  # and the header and its rule
                 if len(realms) == 1:

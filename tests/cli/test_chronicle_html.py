@@ -109,6 +109,13 @@ def csv_records(args):
     return list(csv.DictReader(io.StringIO(run(*args, "--format", "csv", "--lf").decode())))
 
 
+def row_cells(records):
+    """What the page's rows must hold for the csv records: the lane's realm,
+    the year, then the cells label, realm, category, event and partner."""
+    return [(r["realm"], int(r["year"]), r["label"], r["realm"], r["category"], r["event"], r["partner"])
+            for r in records]
+
+
 def png_pixels(path):
     """The RGB(A) rows of an 8-bit PNG, unfiltered."""
     with open(path, "rb") as file:
@@ -170,10 +177,10 @@ class RenderedPage(unittest.TestCase):
         records = csv_records(WORLD)
         page = self.rendered
         self.assertEqual(page.lanes, ["Gondor", HOSTILE, "Rohan & <the> \"Mark\" 'of' riders"])
-        # Rows: label, realm, category, event; the lane of their data-r.
-        self.assertEqual([(r["realm"], int(r["year"]), r["label"], r["realm"], r["category"], r["event"])
-                          for r in records],
-                         [(page.lanes[realm], year, *cells) for (_, _, realm, year, cells) in page.rows])
+        # Rows: label, realm, category, event, partner; the lane of their
+        # data-r.
+        self.assertEqual(row_cells(records), [(page.lanes[realm], year, *cells)
+                                              for (_, _, realm, year, cells) in page.rows])
         self.assertEqual([realm for (_, _, realm, _, cells) in page.rows],
                          [page.lanes.index(r["realm"]) for r in records])
         # Every row has its mark on its realm's lane, in the row's category,
@@ -254,6 +261,24 @@ def page_requests(net_log):
             if types.get(event["type"]) == "URL_REQUEST_START_JOB" and "url" in event.get("params", {})
             and event["params"].get("initiator") != "not an origin"
             and not event["params"]["url"].startswith("file:")]
+
+
+class RealmsThatMeet(unittest.TestCase):
+    def test_events_between_realms_name_their_partner_in_both_rows(self):
+        args = ["--from", "0", "--to", "400", "--increment", "10", "--seed", "3", "--catalogue", "world",
+                "--realm", "Gondor", "--realm", "Rohan", "--realm", HOSTILE]
+        records = csv_records(args)
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "meet.html")
+            with open(page, "wb") as file:
+                file.write(run(*args, "--format", "html"))
+            dom, log = chromium(page, "--dump-dom")
+        rendered = Page(dom)
+        self.assertEqual(row_cells(records), [(rendered.lanes[realm], year, *cells)
+                                              for (_, _, realm, year, cells) in rendered.rows])
+        self.assertGreater(sum(1 for r in records if r["partner"]), 0)
+        self.assertEqual(sum(len(marks) for marks in rendered.marks), len(records))
+        self.assertEqual([line for line in log.splitlines() if ":CONSOLE" in line], [])
 
 
 class DensePage(unittest.TestCase):

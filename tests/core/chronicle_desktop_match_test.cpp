@@ -1,5 +1,6 @@
 // The command-line chronicle against the desktop program's own generation run:
 // the same draws give the same text, and the same inputs the same verdicts.
+#include "chronicle/builtin_catalogue.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/event_draw.h"
@@ -147,8 +148,9 @@ TEST(ChronicleDesktopMatch, EveryRealmNameMustBeNonEmpty)
     EXPECT_EQ(std::get<QString>(checked), QStringLiteral("You must enter a kingdom or racial name"));
 }
 
-// The category a text belongs to, from the catalogue's own tables.
-chronicle::LineKind CategoryOfText(QStringView text)
+// The category a text belongs to (0 for the first of the category roll),
+// from the catalogue's own tables; -1 for none.
+int CategoryOfText(QStringView text)
 {
     using namespace generator::catalogue;
     const EventTable* tables[] = {&kTreaty,   &kTechnology,         &kNaturalDisaster, &kEpidemic,
@@ -158,31 +160,35 @@ chronicle::LineKind CategoryOfText(QStringView text)
     for (int category = 0; category < 12; ++category) {
         for (const QStringView candidate : tables[category]->texts) {
             if (text.startsWith(candidate))
-                return static_cast<chronicle::LineKind>(category + 1);
+                return category;
         }
     }
-    return chronicle::LineKind::Pinned;
+    return -1;
 }
 
-TEST(ChronicleDesktopMatch, DrawEventIsAddRandomEventAndNamesTheCategoryOfItsText)
+TEST(ChronicleDesktopMatch, TheBuiltInCatalogueDrawsAsAddRandomEventAndNamesTheCategoryOfItsText)
 {
+    const QStringList realms{QStringLiteral("Realm")};
+    const chronicle::EventDraw draw(chronicle::BuiltInCatalogue(), realms, 0);
+    QString mirror;
     chronicle::SeededRandom ours(77, 0);
     chronicle::SeededRandom theirs(77, 0);
     generator::Module1 drawing(ours);
     generator::Module1 adding(theirs);
-    int seen[13] = {};
+    int seen[12] = {};
     for (int i = 0; i < 5000; ++i) {
         drawing.EntryText.clear();
         adding.EntryText.clear();
-        const chronicle::LineKind kind = chronicle::DrawEvent(drawing);
+        const chronicle::DrawnEvent drawn = draw.draw(drawing, drawing.EntryText, mirror);
         adding.AddRandomEvent();
         ASSERT_EQ(drawing.EntryText, adding.EntryText);
-        ASSERT_EQ(kind, CategoryOfText(drawing.EntryText)) << drawing.EntryText.toStdString();
-        ++seen[static_cast<int>(kind)];
+        ASSERT_EQ(drawn.category, CategoryOfText(drawing.EntryText)) << drawing.EntryText.toStdString();
+        ASSERT_EQ(drawn.partner, -1);
+        ++seen[drawn.category];
     }
     // Both sequences are at the same place afterwards.
     EXPECT_EQ(ours.next(), theirs.next());
-    for (int category = 1; category <= 12; ++category)
+    for (int category = 0; category < 12; ++category)
         EXPECT_GT(seen[category], 0) << category;
 }
 

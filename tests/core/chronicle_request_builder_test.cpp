@@ -2,6 +2,8 @@
 // refusal in the order the command line checks them.
 #include "chronicle/request_builder.h"
 
+#include "chronicle/catalogue_model.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -175,6 +177,42 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
         const Built built = BuildRequest(c.options);
         EXPECT_TRUE(built == c.expected) << "got      " << Describe(built) << "\nexpected " << Describe(c.expected);
     }
+}
+
+TEST(ChronicleRequestBuilder, TheCatalogueIsReadLastAndMustFitTheWorld)
+{
+    const QString shipped = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/catalogues");
+    const QString onlyBetween = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/catalogues/only_events_between_realms.toml");
+    const auto with = [&](const QString& catalogue, QStringList realms = {}) {
+        return With(Years("0", "10"), [&](OptionValues& o) {
+            o.catalogue = catalogue;
+            o.catalogueFolder = shipped;
+            o.realms = realms;
+        });
+    };
+
+    // Without the option the request names no catalogue: the built-in one.
+    EXPECT_EQ(std::get<ChronicleRequest>(BuildRequest(Years("0", "10"))).catalogue, nullptr);
+
+    const Built world = BuildRequest(with(QStringLiteral("world")));
+    ASSERT_TRUE(std::holds_alternative<ChronicleRequest>(world)) << Describe(world);
+    ASSERT_NE(std::get<ChronicleRequest>(world).catalogue, nullptr);
+    EXPECT_TRUE(std::get<ChronicleRequest>(world).catalogue->hasEventsBetweenRealms());
+
+    const BuildCase cases[] = {
+        {"the seed before the catalogue",
+         With(with(QStringLiteral("nonsense")), [](OptionValues& o) { o.seed = "x"; }),
+         UsageError{QStringLiteral("the seed 'x' is not a whole number from 0 to 4294967295")}},
+        {"an unknown name", with(QStringLiteral("nonsense")),
+         UsageError{QStringLiteral("unknown catalogue \"nonsense\": the shipped catalogues are classic, world; "
+                                   "give a file path (with a '/' or ending in .toml) for another")}},
+        {"a catalogue one realm cannot draw from", with(onlyBetween),
+         UsageError{onlyBetween + QStringLiteral(": every event of the catalogue names {other}, an event between "
+                                                 "two realms: give two realms or more")}},
+    };
+    for (const BuildCase& c : cases)
+        EXPECT_EQ(Describe(BuildRequest(c.options)), Describe(c.expected)) << c.what;
+    EXPECT_TRUE(std::holds_alternative<ChronicleRequest>(BuildRequest(with(onlyBetween, {"A", "B"}))));
 }
 
 } // namespace

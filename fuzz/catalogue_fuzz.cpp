@@ -1,0 +1,65 @@
+// Arbitrary bytes as a catalogue file. Reading must neither crash nor hang;
+// a refusal names its place as "fuzz:LINE:COLUMN: TEXT"; an accepted
+// catalogue prints as a file that reads back as the same catalogue, and
+// draws events for one realm and for three without fault.
+#include "chronicle/catalogue_printer.h"
+#include "chronicle/catalogue_reader.h"
+#include "chronicle/event_draw.h"
+#include "chronicle/seeded_random.h"
+#include "generator/module1.h"
+
+#include <QRegularExpression>
+
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void Draw(const chronicle::Catalogue& catalogue, const QStringList& realms)
+{
+    if (chronicle::CatalogueFitsWorld(catalogue, realms.size()))
+        return;
+    for (int realm = 0; realm < realms.size(); ++realm) {
+        const chronicle::EventDraw draw(catalogue, realms, realm);
+        chronicle::SeededRandom random(1, static_cast<std::uint32_t>(realm));
+        generator::Module1 module(random);
+        QString mirror;
+        for (int i = 0; i < 50; ++i) {
+            module.EntryText.resize(0);
+            const chronicle::DrawnEvent drawn = draw.draw(module, module.EntryText, mirror);
+            Require(drawn.category >= 0 && drawn.category < static_cast<int>(catalogue.categories.size()));
+            Require(drawn.partner != realm && drawn.partner < realms.size());
+            Require(realms.size() > 1 || drawn.partner < 0);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    std::variant<chronicle::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("fuzz"));
+    if (const QString* fault = std::get_if<QString>(&read)) {
+        static const QRegularExpression kPlace(QStringLiteral("^fuzz:[1-9][0-9]*:[1-9][0-9]*: ."));
+        Require(kPlace.match(*fault).hasMatch());
+        return 0;
+    }
+    const chronicle::Catalogue& catalogue = std::get<chronicle::Catalogue>(read);
+    const std::string printed = chronicle::PrintCatalogue(catalogue);
+    std::variant<chronicle::Catalogue, QString> again = chronicle::ReadCatalogue(printed, QStringLiteral("fuzz"));
+    Require(std::holds_alternative<chronicle::Catalogue>(again));
+    Require(std::get<chronicle::Catalogue>(again) == catalogue);
+    Require(chronicle::PrintCatalogue(std::get<chronicle::Catalogue>(again)) == printed);
+
+    Draw(catalogue, {QStringLiteral("A")});
+    Draw(catalogue, {QStringLiteral("A"), QStringLiteral("{other}"), QStringLiteral("C")});
+    return 0;
+}

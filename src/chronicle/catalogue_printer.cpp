@@ -1,0 +1,92 @@
+#include "chronicle/catalogue_printer.h"
+
+namespace chronicle {
+
+namespace {
+
+constexpr char kGuide[] =
+    "# An event catalogue for yearsmith-chronicle (--catalogue FILE).\n"
+    "#\n"
+    "# [[category]]        name (shown in csv and json), weight (default 1)\n"
+    "# [[category.entry]]  text, weight (default 1), follow, mirror\n"
+    "# [[table]]           a follow-up table: name\n"
+    "# [[table.entry]]     text, weight (default 1), follow\n"
+    "#\n"
+    "# A draw picks a category by weight, then one of its entries by weight;\n"
+    "# \"follow\" names a [[table]] whose draw is appended to the entry's text.\n"
+    "# In a text, {realm} is the realm's name and {other} the other realm of an\n"
+    "# event between two realms, whose \"mirror\" text goes into the other realm's\n"
+    "# chronicle in the same year; {{ and }} write braces.\n";
+
+// A TOML basic string.
+void AppendString(std::string& out, const QString& text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '"';
+    for (const char c : text.toStdString()) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                out += "\\u00";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendKey(std::string& out, const char* key, const QString& value)
+{
+    out += key;
+    out += " = ";
+    AppendString(out, value);
+    out += '\n';
+}
+
+void AppendWeight(std::string& out, int weight)
+{
+    if (weight != 1)
+        out += "weight = " + std::to_string(weight) + '\n';
+}
+
+void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable& table, bool followUp)
+{
+    out += followUp ? "\n[[table]]\n" : "\n[[category]]\n";
+    AppendKey(out, "name", table.name);
+    if (!followUp)
+        AppendWeight(out, table.weight);
+    for (const CatalogueEntry& entry : table.entries) {
+        out += followUp ? "\n[[table.entry]]\n" : "\n[[category.entry]]\n";
+        AppendKey(out, "text", entry.text.source());
+        if (entry.mirror)
+            AppendKey(out, "mirror", entry.mirror->source());
+        AppendWeight(out, entry.weight);
+        if (entry.follow >= 0)
+            AppendKey(out, "follow", catalogue.tables[static_cast<std::size_t>(entry.follow)].name);
+    }
+}
+
+} // namespace
+
+std::string PrintCatalogue(const Catalogue& catalogue)
+{
+    std::string out = kGuide;
+    for (const EntryTable& category : catalogue.categories)
+        AppendTable(out, catalogue, category, false);
+    for (const EntryTable& table : catalogue.tables)
+        AppendTable(out, catalogue, table, true);
+    return out;
+}
+
+} // namespace chronicle

@@ -1,0 +1,420 @@
+// Catalogue files: the built-in catalogue printed and read back draws the
+// same chronicles; weights share the draws as written; events between realms
+// reach both chronicles; faulty files are refused with their place.
+#include "chronicle/builtin_catalogue.h"
+#include "chronicle/catalogue_printer.h"
+#include "chronicle/catalogue_reader.h"
+#include "chronicle/catalogue_selection.h"
+#include "chronicle/chronicle_request.h"
+#include "chronicle/chronicle_writer.h"
+#include "chronicle/event_draw.h"
+#include "chronicle/pin_schedule.h"
+#include "chronicle/realm_walker.h"
+#include "chronicle/seeded_random.h"
+#include "chronicle/world_timeline.h"
+#include "generator/module1.h"
+#include "platform/random_source.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+const QString kCatalogues = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/catalogues/");
+// The shipped catalogues, beside the test data in the source tree.
+const QString kShipped = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/catalogues");
+
+class StringSink final : public chronicle::ByteSink {
+public:
+    std::string bytes;
+    bool write(std::string_view data) override
+    {
+        bytes += data;
+        return true;
+    }
+    bool finish() override { return true; }
+    QString errorText() const override { return {}; }
+};
+
+std::shared_ptr<const chronicle::Catalogue> Read(const std::string& text)
+{
+    std::variant<chronicle::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
+    if (const QString* fault = std::get_if<QString>(&read)) {
+        ADD_FAILURE() << fault->toStdString();
+        return nullptr;
+    }
+    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
+}
+
+std::shared_ptr<const chronicle::Catalogue> Shipped(const QString& name)
+{
+    auto selected = chronicle::SelectCatalogue(name, kShipped);
+    if (const QString* fault = std::get_if<QString>(&selected)) {
+        ADD_FAILURE() << fault->toStdString();
+        return nullptr;
+    }
+    return std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+}
+
+std::string Chronicle(chronicle::ChronicleRequest request, std::shared_ptr<const chronicle::Catalogue> catalogue)
+{
+    request.catalogue = std::move(catalogue);
+    StringSink sink;
+    EXPECT_TRUE(chronicle::WriteChronicle(request, sink));
+    return sink.bytes;
+}
+
+// A value of the sequence for each of its 2^24 possible values in turn.
+class EveryValue final : public platform::RandomSource {
+public:
+    std::uint32_t k = 0;
+    float next() override { return static_cast<float>(k) * (1.0f / 16777216.0f); }
+    void reseedFromClock() override {}
+};
+
+TEST(ChronicleCatalogue, ARollOfTwoToEightPicksTheSameTextAsAWeightedDrawOverSeven)
+{
+    // The natural disaster table rolls 2..8; as seven entries of weight 1 it
+    // is drawn as 1..7. Every value of the sequence picks the same entry.
+    EveryValue random;
+    generator::Module1 module(random);
+    chronicle::WeightedDraw sevenOfOne;
+    for (int entry = 0; entry < 7; ++entry)
+        sevenOfOne.add(entry, 1);
+    for (random.k = 0; random.k < (1u << 24); ++random.k) {
+        module.RollRange(8, 2);
+        const int table = module.RollResult - 2;
+        module.RollRange(7, 1);
+        ASSERT_EQ(sevenOfOne.choiceFor(module.RollResult), table) << random.k;
+    }
+}
+
+TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBackUnchanged)
+{
+    const std::string printed = chronicle::PrintCatalogue(chronicle::BuiltInCatalogue());
+    QFile classic(kShipped + QStringLiteral("/classic.toml"));
+    ASSERT_TRUE(classic.open(QIODevice::ReadOnly));
+    EXPECT_EQ(classic.readAll().toStdString(), printed);
+
+    for (const std::string& text : {printed, chronicle::PrintCatalogue(*Shipped(QStringLiteral("world")))}) {
+        const auto read = Read(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(chronicle::PrintCatalogue(*read), text);
+    }
+    EXPECT_EQ(*Read(printed), chronicle::BuiltInCatalogue());
+}
+
+struct RoundTripCase {
+    std::int16_t from;
+    std::int16_t to;
+    std::int16_t increment;
+    std::uint32_t seed;
+    int realms;
+    chronicle::Format format;
+};
+
+TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueReadBackGivesTheSameBytes)
+{
+    const auto printed = Read(chronicle::PrintCatalogue(chronicle::BuiltInCatalogue()));
+    ASSERT_TRUE(printed);
+    using chronicle::Format;
+    const RoundTripCase cases[] = {
+        {-150, 120, 100, 1, 1, Format::Text},
+        {-10000, 8241, 1, 2026, 1, Format::Text},     // the largest chronicle: every category, many times
+        {-10000, 8241, 7, 4294967295u, 3, Format::Csv},
+        {0, 30, 0, 5, 2, Format::Json},
+        {500, 500, 100, 3, 1, Format::Markdown},
+        {-10000, 8241, 32767, 11, 4, Format::Text},
+        {-3000, 3000, 3, 77, 5, Format::Json},
+    };
+    for (const RoundTripCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to) + " by " + std::to_string(c.increment) +
+                     " seed " + std::to_string(c.seed));
+        chronicle::ChronicleRequest request;
+        for (int realm = 0; realm < c.realms; ++realm)
+            request.realms.push_back(QStringLiteral("Realm %1").arg(realm));
+        request.from = c.from;
+        request.to = c.to;
+        request.increment = c.increment;
+        request.seed = c.seed;
+        request.format = c.format;
+        const std::string builtIn = Chronicle(request, nullptr);
+        EXPECT_EQ(Chronicle(request, printed), builtIn);
+        EXPECT_EQ(Chronicle(request, Shipped(QStringLiteral("classic"))), builtIn);
+    }
+}
+
+TEST(ChronicleCatalogue, EachEntryTakesItsShareOfTheDrawsByWeight)
+{
+    // Categories of weight 1 and 3; in the second, entries of weight 1, 2, 5
+    // and a follow-up table of weights 9 and 1. Over 200,000 seeded draws a
+    // share p of n draws has a standard deviation of sqrt(p(1-p)/n) < 0.0012:
+    // each share must lie within 0.005 (four of those) of its weight's share.
+    const auto catalogue = Read(R"([[category]]
+name = "rare"
+[[category.entry]]
+text = "a"
+
+[[category]]
+name = "common"
+weight = 3
+[[category.entry]]
+text = "b"
+[[category.entry]]
+text = "c"
+weight = 2
+[[category.entry]]
+text = "d"
+weight = 5
+follow = "then"
+
+[[table]]
+name = "then"
+[[table.entry]]
+text = "+x"
+weight = 9
+[[table.entry]]
+text = "+y"
+)");
+    ASSERT_TRUE(catalogue);
+    const QStringList realms{QStringLiteral("Alone")};
+    const chronicle::EventDraw draw(*catalogue, realms, 0);
+    chronicle::SeededRandom random(2024, 0);
+    generator::Module1 module(random);
+    std::map<QString, int> seen;
+    constexpr int kDraws = 200000;
+    QString mirror;
+    for (int i = 0; i < kDraws; ++i) {
+        module.EntryText.resize(0);
+        draw.draw(module, module.EntryText, mirror);
+        ++seen[module.EntryText];
+    }
+    const std::map<QString, double> expected = {
+        {"a", 1.0 / 4},
+        {"b", 3.0 / 4 * 1 / 8},
+        {"c", 3.0 / 4 * 2 / 8},
+        {"d+x", 3.0 / 4 * 5 / 8 * 9 / 10},
+        {"d+y", 3.0 / 4 * 5 / 8 * 1 / 10},
+    };
+    EXPECT_EQ(seen.size(), expected.size());
+    for (const auto& [text, share] : expected)
+        EXPECT_NEAR(static_cast<double>(seen[text]) / kDraws, share, 0.005) << text.toStdString();
+}
+
+struct Line {
+    int realm;
+    int year;
+    int category;
+    int partner;
+    QString text;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+TEST(ChronicleCatalogue, AnEventBetweenRealmsPutsItsMirrorDirectlyAfterItAndChangesNoRealmsOwnWalk)
+{
+    chronicle::ChronicleRequest request;
+    request.realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor"),
+                      QStringLiteral("Dale")};
+    request.from = -2000;
+    request.to = 2000;
+    request.increment = 20;
+    request.seed = 99;
+    request.catalogue = Shipped(QStringLiteral("world"));
+    ASSERT_TRUE(request.catalogue);
+
+    std::vector<Line> world;
+    chronicle::WorldTimeline timeline(request);
+    while (const chronicle::ChronicleLine* line = timeline.next())
+        world.push_back({line->realm, line->year, line->category, line->partner, line->text.toString()});
+
+    // Each realm's own lines (all but the mirrors it receives) are its walk alone.
+    std::vector<std::vector<Line>> own(request.realms.size());
+    int pairs = 0;
+    for (std::size_t i = 0; i < world.size(); ++i) {
+        const Line& line = world[i];
+        own[static_cast<std::size_t>(line.realm)].push_back(line);
+        if (line.partner < 0)
+            continue;
+        ++pairs;
+        ASSERT_LT(i + 1, world.size());
+        const Line& mirror = world[i + 1];
+        EXPECT_EQ(mirror.realm, line.partner);
+        EXPECT_EQ(mirror.partner, line.realm);
+        EXPECT_EQ(mirror.year, line.year);
+        EXPECT_EQ(mirror.category, line.category);
+        EXPECT_NE(line.partner, line.realm);
+        // Both lines name the other realm.
+        EXPECT_TRUE(line.text.contains(request.realms[line.partner])) << line.text.toStdString();
+        EXPECT_TRUE(mirror.text.contains(request.realms[line.realm])) << mirror.text.toStdString();
+        ++i;  // the mirror is no realm's own line
+    }
+    EXPECT_GT(pairs, 100);
+    const chronicle::PinSchedule pins(request);
+    for (int realm = 0; realm < static_cast<int>(request.realms.size()); ++realm) {
+        chronicle::RealmWalker walker(realm, request, pins);
+        std::vector<Line> alone;
+        while (walker.advance()) {
+            const chronicle::ChronicleLine& line = walker.line();
+            alone.push_back({line.realm, line.year, line.category, line.partner, line.text.toString()});
+        }
+        EXPECT_EQ(own[static_cast<std::size_t>(realm)], alone) << realm;
+    }
+}
+
+TEST(ChronicleCatalogue, ARealmAloneNeverDrawsAnEventBetweenRealms)
+{
+    const auto world = Shipped(QStringLiteral("world"));
+    ASSERT_TRUE(world);
+    chronicle::ChronicleRequest request;
+    request.realms = {QStringLiteral("Alone")};
+    request.from = -10000;
+    request.to = 8241;
+    request.increment = 1;
+    request.seed = 5;
+    request.catalogue = world;
+    request.format = chronicle::Format::Csv;
+    const std::string csv = Chronicle(request, world);
+    EXPECT_EQ(csv.find("{other}"), std::string::npos);
+    // Every line after the header ends with an empty partner.
+    std::size_t lines = 0;
+    for (std::size_t end = csv.find("\r\n", csv.find("\r\n") + 2); end != std::string::npos; end = csv.find("\r\n", end + 2)) {
+        ASSERT_EQ(csv[end - 1], ',');
+        ++lines;
+    }
+    EXPECT_GT(lines, 18000u);
+
+    // A catalogue of nothing but events between realms cannot make it.
+    const auto between = Read("[[category]]\nname = \"war\"\n[[category.entry]]\ntext = \"War on {other}.\"\n"
+                              "mirror = \"War from {other}.\"\n");
+    ASSERT_TRUE(between);
+    EXPECT_TRUE(chronicle::CatalogueFitsWorld(*between, 1));
+    EXPECT_FALSE(chronicle::CatalogueFitsWorld(*between, 2));
+    EXPECT_FALSE(chronicle::CatalogueFitsWorld(*world, 1));
+}
+
+struct Refusal {
+    const char* file;
+    const char* message;  // after "FILE:"
+};
+
+TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
+{
+    const Refusal cases[] = {
+        {"syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
+                              "(U+0009) are explicitly prohibited"},
+        {"invalid_utf8.toml", "5:13: Encountered invalid utf-8 sequence"},
+        {"non_ascii_bare_key.toml",
+         "1:1: Error while parsing root table: expected keys, tables, whitespace or comments, saw '\u013c'"},
+        {"unknown_key.toml",
+         "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror and follow)"},
+        {"unknown_top_level_key.toml", "1:1: unknown key \"title\" (a catalogue has [[category]] and [[table]])"},
+        {"mirror_in_follow_up.toml",
+         "13:1: unknown key \"mirror\" in a [[table.entry]] (it has text, weight and follow)"},
+        {"no_categories.toml", "1:1: the catalogue has no [[category]]"},
+        {"category_not_an_array.toml", "1:1: \"category\" must be an array of tables, written [[category]]"},
+        {"no_name.toml", "1:1: a category needs a name"},
+        {"empty_name.toml", "2:8: a name must not be empty"},
+        {"no_text.toml", "4:1: an entry needs a text"},
+        {"text_not_a_string.toml", "5:8: \"text\" must be a string"},
+        {"two_line_text.toml", "5:8: \"text\" must be one line"},
+        {"empty_category.toml", "1:1: the category \"treaty\" has no entries"},
+        {"empty_follow_up_table.toml", "8:1: the table \"cause\" has no entries"},
+        {"reserved_category_name.toml", "2:8: the category name \"pinned\" is taken: beginning, current and "
+                                        "pinned name the chronicle's own lines"},
+        {"category_named_twice.toml", "8:8: the category \"treaty\" is named twice"},
+        {"zero_weight.toml", "6:10: \"weight\" must be a whole number from 1 to 32767"},
+        {"fractional_weight.toml", "3:10: \"weight\" must be a whole number from 1 to 32767"},
+        {"weight_as_text.toml", "6:10: \"weight\" must be a whole number from 1 to 32767"},
+        {"entry_weights_above_limit.toml", "12:1: the weights of the category \"treaty\" add up to more than 32767"},
+        {"category_weights_above_limit.toml", "8:1: the weights of the categories add up to more than 32767"},
+        {"follow_missing_table.toml",
+         "6:10: \"follow\" names the table \"cause of death\", which the catalogue does not have"},
+        {"follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"},
+        {"follow_to_itself.toml", "13:10: the follow-ups of the table \"cause\" come back to it: cause -> cause"},
+        {"unknown_placeholder.toml", "5:8: unknown placeholder \"{neighbour}\" (the placeholders are {realm} and "
+                                     "{other}; {{ and }} write braces)"},
+        {"unmatched_brace.toml", "5:8: a \"{\" that opens no placeholder (write {{ for a brace)"},
+        {"lone_closing_brace.toml", "5:8: a \"}\" that closes no placeholder (write }} for a brace)"},
+        {"other_without_mirror.toml", "5:8: the text names {other}, so the entry needs a mirror text"},
+        {"mirror_without_other.toml", "6:10: a mirror text goes with a text that names {other}"},
+        {"mirror_not_naming_other.toml",
+         "6:10: the mirror text must name {other}, so that both lines name each other"},
+        {"other_in_follow_up.toml",
+         "12:8: {other} belongs in the entries of a category, not in a follow-up table"},
+    };
+    for (const Refusal& c : cases) {
+        const QString path = kCatalogues + QString::fromUtf8(c.file);
+        const auto selected = chronicle::SelectCatalogue(path, kShipped);
+        ASSERT_TRUE(std::holds_alternative<QString>(selected)) << c.file;
+        EXPECT_EQ(std::get<QString>(selected).toStdString(), path.toStdString() + ":" + c.message);
+    }
+}
+
+TEST(ChronicleCatalogue, PercentSignsInNamesAreWrittenAsGiven)
+{
+    const auto read = chronicle::ReadCatalogue("[[category]]\nname = \"%3 %1\"\n[[category.entry]]\ntext = \"a\"\n"
+                                               "weight = 32767\n[[category.entry]]\ntext = \"b\"\n",
+                                               QStringLiteral("50%2 off %1.toml"));
+    ASSERT_TRUE(std::holds_alternative<QString>(read));
+    EXPECT_EQ(std::get<QString>(read),
+              QStringLiteral("50%2 off %1.toml:6:1: the weights of the category \"%3 %1\" add up to more than 32767"));
+}
+
+TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
+{
+    // toml++ 3.3.0 checks these characters for non-ASCII whitespace through a
+    // faulty table; the characters are taken as what they are.
+    const auto read = chronicle::SelectCatalogue(kCatalogues + "non_ascii_after_line_ending_backslash.toml", kShipped);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(read));
+    const auto& catalogue = *std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
+    EXPECT_EQ(catalogue.categories.at(0).entries.at(0).text.source(),
+              QStringLiteral("\u00a7 Th\u00e9oden \u0416 \u3042 \ufe70."));
+}
+
+TEST(ChronicleCatalogue, ANameIsAShippedCatalogueAndAPathIsAFile)
+{
+    EXPECT_EQ(chronicle::ShippedCatalogueNames(kShipped), (QStringList{"classic", "world"}));
+    const auto unknown = chronicle::SelectCatalogue(QStringLiteral("wrold"), kShipped);
+    ASSERT_TRUE(std::holds_alternative<QString>(unknown));
+    EXPECT_EQ(std::get<QString>(unknown),
+              QStringLiteral("unknown catalogue \"wrold\": the shipped catalogues are classic, world; "
+                             "give a file path (with a '/' or ending in .toml) for another"));
+    // "classic.toml" ends in .toml: a file in the working folder, not the shipped one.
+    const auto path = chronicle::SelectCatalogue(QStringLiteral("no/such/classic.toml"), kShipped);
+    ASSERT_TRUE(std::holds_alternative<QString>(path));
+    EXPECT_EQ(std::get<QString>(path),
+              QStringLiteral("cannot read the catalogue no/such/classic.toml: No such file or directory"));
+    const auto folder = chronicle::SelectCatalogue(kCatalogues, kShipped);
+    ASSERT_TRUE(std::holds_alternative<QString>(folder));
+    EXPECT_EQ(std::get<QString>(folder), QStringLiteral("cannot read the catalogue %1: it is a folder").arg(kCatalogues));
+}
+
+TEST(ChronicleCatalogue, PlaceholdersAreFilledOnceAndBracesAreWrittenDoubled)
+{
+    const auto catalogue = Read(R"([[category]]
+name = "odd names"
+[[category.entry]]
+text = "{{{realm}}} meets {other}: {{other}}"
+mirror = "{other} meets {realm}"
+)");
+    ASSERT_TRUE(catalogue);
+    // A realm whose name looks like a placeholder keeps it as written.
+    const QStringList realms{QStringLiteral("{other}"), QStringLiteral("B{realm}")};
+    const chronicle::EventDraw draw(*catalogue, realms, 0);
+    chronicle::SeededRandom random(1, 0);
+    generator::Module1 module(random);
+    QString text;
+    QString mirror;
+    const chronicle::DrawnEvent drawn = draw.draw(module, text, mirror);
+    EXPECT_EQ(drawn.partner, 1);
+    EXPECT_EQ(text, QStringLiteral("{{other}} meets B{realm}: {other}"));
+    EXPECT_EQ(mirror, QStringLiteral("{other} meets B{realm}"));
+}
+
+} // namespace
