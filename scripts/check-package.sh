@@ -11,6 +11,7 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 app=org.yearsmith.Yearsmith
 for f in usr/bin/yearsmith usr/bin/yearsmith-chronicle \
          usr/share/man/man1/yearsmith-chronicle.1 \
+         usr/share/yearsmith/catalogues/classic.toml usr/share/yearsmith/catalogues/world.toml \
          usr/share/applications/$app.desktop \
          usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
@@ -25,12 +26,13 @@ xmllint --noout "$stage/usr/share/icons/hicolor/scalable/apps/$app.svg"
 deb=$(ls -t "$build"/yearsmith_*.deb | head -n 1)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/yearsmith ./usr/bin/yearsmith-chronicle ./usr/share/man/man1/yearsmith-chronicle.1 \
+         ./usr/share/yearsmith/catalogues/classic.toml ./usr/share/yearsmith/catalogues/world.toml \
          ./usr/share/applications/$app.desktop \
          ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app.svg; do
   grep -q " $f\$" <<<"$contents" || { echo "missing from $deb: $f"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6printsupport6 libqt6core6 libc6 libstdc++6; do
+for lib in libqt6widgets6 libqt6printsupport6 libqt6core6 libtomlplusplus3 libc6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || { echo "$deb does not depend on $lib: $depends"; exit 1; }
 done
 echo "package ok: $(basename "$deb") depends on: $depends"
