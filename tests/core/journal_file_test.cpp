@@ -89,8 +89,11 @@ protected:
     {
         QProcess process;
         process.start(QStringLiteral("true"), {});
+        if (!process.waitForStarted())
+            return 999999;
+        const qint64 pid = process.processId();
         process.waitForFinished();
-        return process.processId() > 0 ? process.processId() : 999999;
+        return pid;
     }
 };
 
