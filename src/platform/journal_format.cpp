@@ -36,6 +36,8 @@ void PutI64(QByteArray& out, qint64 value)
 
 void PutText(QByteArray& out, QStringView text)
 {
+    if (text.isEmpty())
+        return;
     const qsizetype at = out.size();
     out.resize(at + text.size() * 2);
     qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
@@ -93,6 +95,8 @@ public:
             ok_ = false;
             return {};
         }
+        if (characters == 0)
+            return QString();
         QString text(characters, Qt::Uninitialized);
         qFromLittleEndian<char16_t>(bytes_.data() + at_ - characters * 2, characters, text.data());
         return text;
