@@ -4,8 +4,13 @@
 
 int main(int argc, char* argv[])
 {
+    // --help and --version need no display, so they come before the
+    // application object, which does.
+    if (const std::optional<int> answered = app_shell::AppShell::answerWithoutWindows(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     app_shell::AppShell shell(app);
-    shell.start();
+    if (!shell.start(QApplication::arguments()))
+        return 2;
     return app.exec();
 }

@@ -1,10 +1,29 @@
 #include "app_shell/app_shell.h"
 
+#include "app_shell/command_line.h"
+#include "app_shell/session_end.h"
+#include "document_window/file_commands.h"
+#include "document_window/frm_results.h"
+#include "document_window/journal_recovery.h"
+#include "document_window/recovery_journal.h"
+#include "platform/journal_file.h"
+#include "platform/state_folder.h"
+
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace app_shell {
 namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+const QString EditorTitle = QStringLiteral("Editor");
 
 void SetUpApplication()
 {
@@ -20,19 +39,179 @@ void SetUpApplication()
     QApplication::setWindowIcon(icon);
 }
 
+QString DocumentName(const platform::JournalHeader& header)
+{
+    return header.file.isEmpty() ? QStringLiteral("Document") : header.file;
+}
+
+platform::MessageBoxSpec RecoveryQuestion(const platform::JournalHeader& header, const QDateTime& changed)
+{
+    return {QStringLiteral("Yearsmith was closed without saving the document \"%1\" (changed %2).\n\n"
+                           "Do you want to recover it?")
+                .arg(DocumentName(header), changed.toLocalTime().toString(QStringLiteral("hh:mm"))),
+            EditorTitle, MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes};
+}
+
+platform::MessageBoxSpec BaseChangedBox(const platform::JournalHeader& header, const QDateTime& changed,
+                                        const QString& kept)
+{
+    return {QStringLiteral("Yearsmith was closed without saving the document \"%1\" (changed %2), but the "
+                           "file has changed since, so the changes cannot be recovered.\n\n"
+                           "They are kept in \"%3\".")
+                .arg(DocumentName(header), changed.toLocalTime().toString(QStringLiteral("hh:mm")), kept),
+            EditorTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok};
+}
+
 } // namespace
 
-AppShell::AppShell(QApplication& app)
+QtSessionEnd::~QtSessionEnd()
+{
+    if (interacting_)
+        manager_.release();
+}
+
+bool QtSessionEnd::allowsInteraction()
+{
+    interacting_ = manager_.allowsInteraction();
+    return interacting_;
+}
+
+void QtSessionEnd::cancel()
+{
+    manager_.cancel();
+}
+
+AppShell::AppShell(QApplication& app, platform::Prompts* prompts, std::optional<QString> journalFolder)
+    : ownPrompts_(prompts == nullptr ? std::make_unique<platform::QtPrompts>() : nullptr),
+      prompts_(prompts == nullptr ? *ownPrompts_ : *prompts),
+      journalFolder_(journalFolder ? *journalFolder : platform::StateFolder())
 {
     SetUpApplication();
+    forms_.keepJournalsIn(journalFolder_);
     QObject::connect(&forms_, &Forms::allUnloaded, &app, &QApplication::quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &forms_, [this](QSessionManager& manager) {
+        QtSessionEnd session(manager);
+        endOfSession(session);
+    });
 }
 
 AppShell::~AppShell() = default;
 
+std::optional<int> AppShell::answerWithoutWindows(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = ReadCommandLine(arguments);
+    if (line.request != CommandLine::Request::Help && line.request != CommandLine::Request::Version)
+        return std::nullopt;
+    const QByteArray text = line.output.toLocal8Bit();
+    const bool written = std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) == std::size_t(text.size())
+                         && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
 void AppShell::start()
 {
-    forms_.startUp();
+    startWith(QString());
+}
+
+bool AppShell::start(const QStringList& arguments)
+{
+    const CommandLine line = ReadCommandLine(arguments);
+    if (line.request == CommandLine::Request::Refused) {
+        std::fputs(qPrintable(line.output), stderr);
+        return false;
+    }
+    startWith(line.file);
+    return true;
+}
+
+void AppShell::startWith(const QString& file)
+{
+    leftBehind_ = platform::JournalFile::claimLeftBehind(journalFolder_);
+    if (leftBehind_.empty()) {
+        openAtStart(file);
+        return;
+    }
+    // The windows come up first; the questions follow once they are shown.
+    if (file.isEmpty())
+        forms_.startUp();
+    else
+        forms_.showResults();
+    QTimer::singleShot(0, &forms_, [this, file] {
+        if (!offerLeftBehind())
+            openAtStart(file);
+    });
+}
+
+void AppShell::openAtStart(const QString& file)
+{
+    if (file.isEmpty()) {
+        forms_.startUp();
+        return;
+    }
+    document_window::frmResults& document = forms_.results();
+    if (!document.fileCommands().openFile(file)) {
+        // The message Open gives has been shown; the start is as without
+        // a file.
+        forms_.startUp();
+        return;
+    }
+    forms_.showResults();
+    forms_.focusResults();
+}
+
+bool AppShell::offerLeftBehind()
+{
+    using Outcome = document_window::RebuiltDocument::Outcome;
+    std::vector<std::unique_ptr<platform::JournalFile>> journals = std::move(leftBehind_);
+    leftBehind_.clear();
+    for (std::unique_ptr<platform::JournalFile>& journal : journals) {
+        const std::optional<QByteArray> bytes = journal->read();
+        if (!bytes)
+            continue;  // left for another time
+        document_window::RebuiltDocument rebuilt = document_window::RebuildFromJournal(*bytes);
+        const QDateTime changed = journal->changed();
+        switch (rebuilt.outcome) {
+        case Outcome::NoJournal:
+            // Ended before its first record was complete: nothing to offer.
+            journal->remove();
+            break;
+        case Outcome::BaseChanged: {
+            const QString kept = journal->setAside(QStringLiteral(".unmatched"));
+            prompts_.messageBox(BaseChangedBox(rebuilt.header, changed, kept));
+            break;
+        }
+        case Outcome::Rebuilt:
+            if (prompts_.messageBox(RecoveryQuestion(rebuilt.header, changed)) != MsgResult::Yes) {
+                journal->remove();
+                break;
+            }
+            // One document window holds one document: the journals not yet
+            // offered stay for the next start.
+            forms_.results().adoptRecovered(rebuilt, std::move(journal));
+            forms_.showResults();
+            forms_.focusResults();
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppShell::endOfSession(SessionEnd& session)
+{
+    if (!forms_.isResultsLoaded() || !forms_.results().DocumentChanged)
+        return;
+    document_window::frmResults& document = forms_.results();
+    if (!session.allowsInteraction()) {
+        // The session will not wait: the journal keeps the work.
+        if (document_window::RecoveryJournal* journal = document.journal())
+            journal->flush();
+        return;
+    }
+    if (!document.close())
+        session.cancel();
 }
 
 } // namespace app_shell

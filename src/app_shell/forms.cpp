@@ -2,6 +2,7 @@
 
 #include "document_window/frm_results.h"
 #include "input_window/frm_get_data.h"
+#include "platform/busy_cursor.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +35,8 @@ document_window::frmResults& Forms::results()
 {
     if (!results_) {
         results_ = new document_window::frmResults(prompts_, clipboard_, *this);
+        if (!journalFolder_.isEmpty())
+            results_->keepJournalIn(journalFolder_);
         connect(results_, &document_window::frmResults::unloaded, this,
                 [this] { unload(results_.data()); });
     }
@@ -111,13 +114,17 @@ void Forms::endWhenNoneLoaded()
         emit allUnloaded();
 }
 
+// A generation reads and replaces the whole document; with a large
+// chronicle that takes a while, so the cursor shows it.
 QString Forms::LazyDocument::documentText()
 {
+    const platform::BusyCursor busy;
     return forms_.results().documentText();
 }
 
 void Forms::LazyDocument::replaceDocumentText(const QString& text)
 {
+    const platform::BusyCursor busy;
     forms_.results().replaceDocumentText(text);
 }
 

@@ -45,6 +45,10 @@ public:
     // caret in txtName.
     void startUp();
 
+    // The document window keeps a recovery journal in `folder` from its
+    // next load on.
+    void keepJournalsIn(const QString& folder) { journalFolder_ = folder; }
+
     document_window::frmResults& results();  // loads it when it is not loaded
     input_window::frmGetData& getData();     // loads it when it is not loaded
     bool isResultsLoaded() const { return !results_.isNull(); }
@@ -87,6 +91,7 @@ private:
     platform::Clipboard& clipboard_;
     generator::Module1& module_;
     LazyDocument document_{*this};
+    QString journalFolder_;
     QPointer<document_window::frmResults> results_;
     QPointer<input_window::frmGetData> getData_;
     // Unloaded windows whose deferred deletion has not run yet; destroyed

@@ -3,6 +3,7 @@
 #include "document_window/frm_results.h"
 #include "document_window/input_window_link.h"
 #include "document_window/print_document.h"
+#include "platform/busy_cursor.h"
 #include "platform/prompts.h"
 
 #include <QCoreApplication>
@@ -78,16 +79,23 @@ void FileCommands::mnuFileOpen_Click()
     const std::optional<QString> chosen = prompts_.openFileName({OpenFilter, dlgFileName_, false, false});
     if (!chosen)
         return;
-    dlgFileName_ = *chosen;
+    openFile(*chosen);
+}
 
+bool FileCommands::openFile(const QString& path)
+{
+    dlgFileName_ = path;
+    platform::BusyCursor busy;
     platform::ReadResult read = platform::ReadTextFile(dlgFileName_);
     if (!read.result.ok) {
+        busy.end();
         reportFailure(tr("Could not open \"%1\".").arg(dlgFileName_), read.result.reason);
-        return;
+        return false;
     }
     window_.replaceDocumentText(read.document.text);
     read.document.text.clear();
     window_.adoptFile(dlgFileName_, read.document.format);
+    return true;
 }
 
 void FileCommands::mnuFileSave_Click()
@@ -135,8 +143,10 @@ bool FileCommands::saveAs()
 std::optional<platform::TextFileFormat> FileCommands::writeDocument(const QString& path,
                                                                    platform::TextFileFormat format)
 {
+    platform::BusyCursor reading;
     const QString text = window_.documentText();
     std::optional<QByteArray> bytes = platform::EncodeText(text, format);
+    reading.end();
     if (!bytes) {
         // Only an 8-bit file can fail to hold a character. Rather than write
         // a "?" in its place, offer the encoding that holds every character.
@@ -150,7 +160,9 @@ std::optional<platform::TextFileFormat> FileCommands::writeDocument(const QStrin
         format.encoding = platform::TextEncoding::Utf8;
         bytes = platform::EncodeText(text, format);
     }
+    platform::BusyCursor busy;
     const platform::FileResult written = platform::WriteFileAtomically(path, *bytes);
+    busy.end();
     if (!written.ok) {
         reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.reason);
         return std::nullopt;
@@ -164,7 +176,10 @@ void FileCommands::mnuFilePrint_Click()
     printer.setDocName(window_.caption());
     if (!prompts_.printerDialog(printer))
         return;
-    if (!PrintDocument(*window_.txtEdit(), printer))
+    platform::BusyCursor busy;
+    const bool printed = PrintDocument(*window_.txtEdit(), printer);
+    busy.end();
+    if (!printed)
         reportFailure(tr("Could not print the document."), tr("The printer could not be used."));
 }
 

@@ -24,6 +24,9 @@ public:
 
     void mnuFileNew_Click();
     void mnuFileOpen_Click();
+    // Opens `path` as File > Open does once a file is chosen; false (the
+    // user told why) when it cannot be read.
+    bool openFile(const QString& path);
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
     void mnuFilePrint_Click();

@@ -3,6 +3,9 @@
 #include "document_window/document_text.h"
 #include "document_window/edit_commands.h"
 #include "document_window/file_commands.h"
+#include "document_window/journal_recovery.h"
+#include "document_window/recovery_journal.h"
+#include "platform/journal_file.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace document_window {
 
@@ -151,6 +155,7 @@ void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& 
     identity_ = {file, format};
     setCaption(file + CaptionSuffix);
     DocumentChanged = false;
+    restartJournal();
 }
 
 void frmResults::adoptUntitled()
@@ -158,6 +163,41 @@ void frmResults::adoptUntitled()
     identity_ = {};
     setCaption(UntitledCaption);
     DocumentChanged = false;
+    restartJournal();
+}
+
+void frmResults::adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<platform::JournalFile> journalFile)
+{
+    {
+        const RecoveryJournal::Pause pause(journal_.get());
+        replaceDocumentText(rebuilt.text);
+    }
+    const platform::JournalHeader& header = rebuilt.header;
+    identity_ = {header.file, header.format};
+    setCaption(identity_.isUntitled() ? UntitledCaption : identity_.file + CaptionSuffix);
+    DocumentChanged = true;
+    if (journal_)
+        journal_->resume(std::move(journalFile), header, rebuilt.completeBytes);
+}
+
+void frmResults::keepJournalIn(const QString& folder)
+{
+    journal_ = std::make_unique<RecoveryJournal>(*txtEdit_->document(), folder);
+    restartJournal();
+}
+
+void frmResults::restartJournal()
+{
+    if (!journal_)
+        return;
+    // The base of the next journal: nothing for an empty untitled document,
+    // otherwise the journal's own copy of the text.
+    platform::JournalHeader base;
+    base.file = identity_.file;
+    base.format = identity_.format;
+    base.base = identity_.isUntitled() && txtEdit_->document()->isEmpty() ? platform::JournalBase::Empty
+                                                                          : platform::JournalBase::Snapshot;
+    journal_->restart(base);
 }
 
 void frmResults::txtEdit_Change()
@@ -177,6 +217,9 @@ void frmResults::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // Saved or discarded: nothing is left to recover.
+    if (journal_)
+        journal_->end();
     emit unloaded();
 }
 

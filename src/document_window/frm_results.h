@@ -17,12 +17,15 @@ class QPlainTextEdit;
 namespace platform {
 class Prompts;
 class Clipboard;
+class JournalFile;
 } // namespace platform
 
 namespace document_window {
 
 class FileCommands;
 class EditCommands;
+class RecoveryJournal;
+struct RebuiltDocument;
 class InputWindowLink;
 
 // The document window: a menu-driven editor whose whole client area is the
@@ -56,6 +59,16 @@ public:
     // The document is untitled, UTF-8 with CR LF: when the window is loaded
     // and after New. The caption is "Document - Yearsmith".
     void adoptUntitled();
+    // The document is the one a journal left behind rebuilds: its text,
+    // still to be saved, of the journal's file (or untitled) in its format;
+    // the caption is as for that file. The journal goes on in
+    // `journalFile`.
+    void adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<platform::JournalFile> journalFile);
+
+    // Keeps a recovery journal of the document's unsaved changes in
+    // `folder`. Without it no journal is kept.
+    void keepJournalIn(const QString& folder);
+    RecoveryJournal* journal() const { return journal_.get(); }
 
     QPlainTextEdit* txtEdit() const { return txtEdit_; }
     FileCommands& fileCommands() { return *fileCommands_; }
@@ -100,6 +113,7 @@ private:
     static constexpr QPoint DesignClientOrigin{76, 122};
 
     void setCaption(const QString& caption);
+    void restartJournal();
     void createActions();
     void placeAtDesignPosition();
     QAction* menuActionFor(const QKeySequence& keys) const;
@@ -110,6 +124,7 @@ private:
     DocumentIdentity identity_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<EditCommands> editCommands_;
+    std::unique_ptr<RecoveryJournal> journal_;
 };
 
 } // namespace document_window

@@ -8,7 +8,7 @@ class QPrinter;
 
 namespace platform {
 
-enum class MsgIcon { None, Stop, Information, Exclamation };
+enum class MsgIcon { None, Stop, Information, Exclamation, Question };
 enum class MsgButtons { Ok, YesNoCancel, YesNo };
 enum class MsgResult { Ok, Yes, No, Cancel };
 

@@ -30,6 +30,7 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
     case MsgIcon::Stop: return QMessageBox::Critical;
     case MsgIcon::Information: return QMessageBox::Information;
     case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }

@@ -1,0 +1,141 @@
+"""End to end: a document brought back after the program was killed. The
+built program runs in a real X server with its state folder in a scratch
+directory; the test generates a chronicle, types into it, waits for the
+recovery journal, kills the program with SIGKILL, starts it again, answers
+Yes (the default) and compares the recovered text with what was on screen.
+Then `yearsmith FILE` must start with FILE open: its caption and text.
+
+Usage (under dbus-run-session): python3 recovery_e2e.py PATH/TO/yearsmith
+Exit code 77 when the machine lacks what the test needs."""
+
+import glob
+import importlib.util
+import os
+import re
+import signal
+import sys
+import tempfile
+import time
+
+from desktop_session import DesktopSession, SessionError, wait_for
+from generate_e2e import find, text_of
+
+SKIP = 77
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    missing = DesktopSession.missing_tools()
+    if missing:
+        print("SKIP: missing " + ", ".join(missing))
+        return SKIP
+    if importlib.util.find_spec("pyatspi") is None:
+        print("SKIP: python3-pyatspi is not installed")
+        return SKIP
+
+    with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
+        import pyatspi
+
+        env = session.env
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_ACCESSIBILITY"] = "1"
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        env["XDG_STATE_HOME"] = os.path.join(scratch, "state")
+        journals = os.path.join(scratch, "state", "yearsmith", "*.journal")
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def start(*arguments):
+            process = session.start("yearsmith", [program, *arguments])
+
+            def application():
+                if process.poll() is not None:
+                    raise SessionError(f"yearsmith ended early with {process.returncode}")
+                for app in desktop:
+                    if app is not None and app.name.lower() == "yearsmith" and app.get_process_id() == process.pid:
+                        return app
+                return None
+
+            return process, wait_for(application, 20, "yearsmith on the accessibility bus")
+
+        def window(app, title):
+            return wait_for(lambda: find(app, lambda a: a.name == title and a.getRole() in (
+                pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER, pyatspi.ROLE_DIALOG)),
+                10, f"the window {title!r}")
+
+        def editor_of(document):
+            editor = find(document, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
+            assert editor is not None, "the document window has no text area"
+            return editor
+
+        # Generate, then type at the end of the chronicle.
+        first, app = start()
+        document = window(app, "Document - Yearsmith")
+        inputs = window(app, "Input Data")
+        name_box = wait_for(lambda: find(inputs, lambda a: a.getRole() == pyatspi.ROLE_TEXT
+                                         and a.name == "Enter Kingdom/Race Name:"), 5, "the name box")
+        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), 10, "the focus in the name box")
+        session.run(["xdotool", "type", "--delay", "20", "Eldoria"])
+        for text in ("1", "60"):
+            session.run(["xdotool", "key", "Tab"])
+            session.run(["xdotool", "type", "--delay", "20", text])
+        session.run(["xdotool", "key", "alt+g"])
+        editor = editor_of(document)
+        wait_for(lambda: text_of(editor).endswith("Current Year."), 10, "the chronicle")
+        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), 10, "the focus in the document")
+        session.run(["xdotool", "key", "ctrl+End", "Return"])
+        session.run(["xdotool", "type", "--delay", "20", "Notes: the dragon sleeps."])
+        wait_for(lambda: text_of(editor).endswith("the dragon sleeps."), 10, "the typed notes")
+        on_screen = text_of(editor)
+
+        # The journal is written within about a second of the last edit.
+        wait_for(lambda: glob.glob(journals), 10, "the recovery journal")
+        time.sleep(2)
+        os.kill(first.pid, signal.SIGKILL)
+        first.wait()
+
+        # The next start asks, and Yes (the default) brings the text back.
+        second, app = start()
+        question = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT), 10,
+                            "the recovery question")
+        label = find(question, lambda a: a.getRole() == pyatspi.ROLE_LABEL and "Yearsmith was closed" in a.name)
+        assert label is not None, "the question has no text"
+        assert re.fullmatch(r'Yearsmith was closed without saving the document "Document" \(changed \d\d:\d\d\)\.'
+                            r'\s*Do you want to recover it\?', label.name), label.name
+        session.run(["xdotool", "key", "Return"])
+        document = window(app, "Document - Yearsmith")
+        editor = editor_of(document)
+        wait_for(lambda: text_of(editor) == on_screen, 10, "the recovered text")
+        print("recovered", len(on_screen), "characters")
+        os.kill(second.pid, signal.SIGKILL)
+        second.wait()
+        for leftover in glob.glob(journals):
+            os.remove(leftover)
+
+        # yearsmith FILE: the file open in front, no input window.
+        path = os.path.join(scratch, "chronicle.txt")
+        with open(path, "wb") as out:
+            out.write(b"00001 AC     Beginning of Recorded History.\r\n00002 AC     Current Year.")
+        third, app = start(path)
+        document = window(app, path + " - Yearsmith")
+        editor = editor_of(document)
+        wait_for(lambda: re.split(r"\r?\n|\u2029", text_of(editor)) ==
+                 ["00001 AC     Beginning of Recorded History.", "00002 AC     Current Year."], 10,
+                 "the file's text")
+        assert find(app, lambda a: a.name == "Input Data") is None, "Input Data is shown"
+        print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    started = time.monotonic()
+    try:
+        code = main()
+    except (AssertionError, SessionError) as failure:
+        print(f"FAIL: {failure}")
+        code = 1
+    print(f"took {time.monotonic() - started:.1f} s")
+    sys.exit(code)

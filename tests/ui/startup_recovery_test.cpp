@@ -1,0 +1,424 @@
+// The program's start with a file on its command line, the recovery of
+// documents a run that died left behind, the end of the desktop session, and
+// the busy cursor around long work.
+
+#include "app_shell/app_shell.h"
+#include "app_shell/session_end.h"
+#include "document_window/file_commands.h"
+#include "document_window/frm_results.h"
+#include "document_window/recovery_journal.h"
+#include "input_window/frm_get_data.h"
+#include "platform/journal_format.h"
+
+#include "fake_clipboard.h"
+#include "fake_input_window.h"
+#include "file_bytes.h"
+#include "scripted_prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+QApplication& App()
+{
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+class StartupRecoveryTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    test_support::ScriptedPrompts prompts;
+    std::unique_ptr<app_shell::AppShell> shell;
+
+    QString folder() const { return dir.filePath("state/yearsmith"); }
+    QStringList journals() const { return QDir(folder()).entryList({"*.journal"}, QDir::Files); }
+
+    void TearDown() override
+    {
+        if (shell && shell->forms().isResultsLoaded())
+            shell->forms().results().DocumentChanged = false;
+        shell.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        test_support::Put(path, bytes);
+        return path;
+    }
+
+    // A journal as a run that died leaves it: the document `opened` (or an
+    // untitled one) with `typed` typed at its end, last changed at `hour`
+    // (today, local time). Gives the journal's path.
+    QString leaveJournal(const QString& typed, int hour, const QString& opened = {})
+    {
+        test_support::ScriptedPrompts quiet;
+        test_support::FakeClipboard clipboard;
+        test_support::FakeInputWindow input;
+        QString left;
+        {
+            document_window::frmResults window(quiet, clipboard, input);
+            window.keepJournalIn(folder());
+            if (!opened.isEmpty()) {
+                EXPECT_TRUE(window.fileCommands().openFile(opened));
+            }
+            window.txtEdit()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(window.txtEdit(), typed);
+            window.journal()->flush();
+            static int count = 0;
+            left = QDir(folder()).filePath(QStringLiteral("left-%1.journal").arg(++count));
+            EXPECT_TRUE(QFile::copy(window.journal()->path(), left));
+            window.DocumentChanged = false;
+        }
+        setChanged(left, QTime(hour, 5));
+        return left;
+    }
+
+    static void setChanged(const QString& path, QTime time)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate::currentDate(), time), QFileDevice::FileModificationTime));
+    }
+
+    bool start(const QStringList& arguments = {"yearsmith"})
+    {
+        shell = std::make_unique<app_shell::AppShell>(App(), &prompts, folder());
+        return shell->start(arguments);
+    }
+    // The questions come once the windows are up.
+    void waitForBoxes(std::size_t count)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompts.messageBoxes.size() >= count; }, 3000));
+        QCoreApplication::processEvents();
+    }
+
+    app_shell::Forms& forms() { return shell->forms(); }
+    document_window::frmResults& document() { return forms().results(); }
+
+    static platform::MessageBoxSpec Question(const QString& name, const QString& time)
+    {
+        return {"Yearsmith was closed without saving the document \"" + name + "\" (changed " + time +
+                    ").\n\nDo you want to recover it?",
+                "Editor", MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes};
+    }
+};
+
+TEST_F(StartupRecoveryTest, AFileOnTheCommandLineOpensAsOpenWouldLeaveIt)
+{
+    const QString path = file("chronicle.txt", "00001 AC     Beginning.\n00002 AC     Current Year.\n");
+    ASSERT_TRUE(start({"yearsmith", path}));
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&document()));
+    EXPECT_EQ(document().caption(), path + " - Yearsmith");
+    EXPECT_EQ(document().documentText(), "00001 AC     Beginning.\r\n00002 AC     Current Year.\r\n");
+    EXPECT_EQ(document().identity().format.lineBreak, platform::LineBreak::Lf);
+    EXPECT_FALSE(document().DocumentChanged);
+    EXPECT_FALSE(forms().isGetDataLoaded()) << "Input Data is not shown";
+    EXPECT_TRUE(prompts.messageBoxes.empty());
+
+    // File > New brings Input Data as always.
+    document().mnuFileNew->trigger();
+    EXPECT_TRUE(forms().isGetDataLoaded());
+}
+
+TEST_F(StartupRecoveryTest, AFileThatCannotBeReadGetsOpensMessageAndAPlainStart)
+{
+    const QString missing = dir.filePath("missing.txt");
+    ASSERT_TRUE(start({"yearsmith", missing}));
+
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_TRUE(prompts.messageBoxes[0].text.startsWith("Could not open \"" + missing + "\".\n\n"));
+    EXPECT_EQ(prompts.messageBoxes[0].icon, MsgIcon::Stop);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&forms().getData()));
+    EXPECT_EQ(document().caption(), "Document - Yearsmith");
+    EXPECT_EQ(document().documentText(), "");
+}
+
+TEST_F(StartupRecoveryTest, BadUsageStartsNothing)
+{
+    EXPECT_FALSE(start({"yearsmith", "--bogus"}));
+    EXPECT_FALSE(start({"yearsmith", "a.txt", "b.txt"}));
+    EXPECT_FALSE(forms().isResultsLoaded());
+    EXPECT_FALSE(forms().isGetDataLoaded());
+}
+
+TEST_F(StartupRecoveryTest, YesRecoversTheDocumentAsChangedAndTheJournalGoesOn)
+{
+    const QString opened = file("mine.txt", "first line\r\n");
+    const QString left = leaveJournal("typed", 14, opened);
+    ASSERT_TRUE(start());
+    waitForBoxes(1);
+
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0], Question(opened, "14:05"));
+    EXPECT_EQ(document().documentText(), "first line\r\ntyped");
+    EXPECT_EQ(document().caption(), opened + " - Yearsmith");
+    EXPECT_EQ(document().identity().file, opened);
+    EXPECT_TRUE(document().DocumentChanged);
+    EXPECT_EQ(test_support::Bytes(opened), "first line\r\n") << "the user decides whether to save";
+    EXPECT_EQ(QApplication::activeWindow(), &document());
+
+    // The same journal goes on, now this process's.
+    EXPECT_EQ(document().journal()->path(), left);
+    QTest::keyClicks(document().txtEdit(), "!");
+    document().journal()->flush();
+    app_shell::AppShell* first = shell.release();
+    ASSERT_TRUE(start()) << "a second process";
+    QTest::qWait(50);
+    EXPECT_EQ(prompts.messageBoxes.size(), 1u) << "a live process's journal is never offered";
+    first->forms().results().DocumentChanged = false;
+    delete first;
+}
+
+TEST_F(StartupRecoveryTest, NoDeletesTheJournal)
+{
+    const QString left = leaveJournal("lost", 9);
+    prompts.messageAnswers.push_back(MsgResult::No);
+    ASSERT_TRUE(start());
+    waitForBoxes(1);
+
+    EXPECT_EQ(prompts.messageBoxes[0], Question("Document", "09:05"));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(document().documentText(), "");
+    EXPECT_FALSE(document().DocumentChanged);
+    EXPECT_TRUE(forms().isGetDataLoaded());
+}
+
+TEST_F(StartupRecoveryTest, SeveralAreOfferedNewestFirstAndTheFileOpensOnlyAfterEveryNo)
+{
+    const QString path = file("asked.txt", "from the command line");
+    leaveJournal("older", 8);
+    leaveJournal("newer", 11);
+    prompts.messageAnswers = {MsgResult::No, MsgResult::No};
+    ASSERT_TRUE(start({"yearsmith", path}));
+    waitForBoxes(2);
+
+    ASSERT_EQ(prompts.messageBoxes.size(), 2u);
+    EXPECT_EQ(prompts.messageBoxes[0], Question("Document", "11:05"));
+    EXPECT_EQ(prompts.messageBoxes[1], Question("Document", "08:05"));
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(document().documentText(), "from the command line");
+    EXPECT_EQ(document().caption(), path + " - Yearsmith");
+}
+
+TEST_F(StartupRecoveryTest, AfterAYesTheFileIsNotOpenedAndTheRestWait)
+{
+    const QString path = file("asked.txt", "from the command line");
+    const QString older = leaveJournal("older", 8);
+    leaveJournal("newer", 11);
+    prompts.messageAnswers = {MsgResult::Yes};
+    ASSERT_TRUE(start({"yearsmith", path}));
+    waitForBoxes(1);
+    QTest::qWait(20);
+
+    EXPECT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(document().documentText(), "newer");
+    EXPECT_EQ(document().caption(), "Document - Yearsmith");
+    EXPECT_TRUE(QFileInfo::exists(older)) << "offered at the next start";
+    EXPECT_FALSE(QFileInfo::exists(older + ".lock"));
+}
+
+TEST_F(StartupRecoveryTest, AStaleLockIsNoLongerItsOwners)
+{
+    const QString left = leaveJournal("after a crash", 10);
+    // The lock of a process that has ended: this program's lock, naming a
+    // process id nobody has.
+    QLockFile probe(dir.filePath("probe.lock"));
+    ASSERT_TRUE(probe.lock());
+    QList<QByteArray> lines = test_support::Bytes(dir.filePath("probe.lock")).split('\n');
+    probe.unlock();
+    QProcess ended;
+    ended.start("true", {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    lines[0] = QByteArray::number(pid);
+    test_support::Put(left + ".lock", lines.join('\n'));
+
+    ASSERT_TRUE(start());
+    waitForBoxes(1);
+    EXPECT_EQ(document().documentText(), "after a crash");
+}
+
+TEST_F(StartupRecoveryTest, ABaseFileThatChangedIsNamedAndKeptNotApplied)
+{
+    // A journal of edits made on a file that is no longer what it was.
+    const QString base = file("changed.txt", "now something else");
+    platform::JournalHeader header;
+    header.file = base;
+    header.base = platform::JournalBase::File;
+    header.baseLength = 8;
+    header.fileSize = 8;
+    header.fileModified = QDateTime::currentDateTimeUtc().addDays(-1);
+    header.fileHash = QByteArray(32, '\1');
+    QByteArray bytes = platform::EncodeJournalStart(header);
+    platform::AppendEditRecord(bytes, 8, 0, u"!");
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString left = QDir(folder()).filePath("edits.journal");
+    test_support::Put(left, bytes);
+    setChanged(left, QTime(16, 45));
+
+    ASSERT_TRUE(start());
+    waitForBoxes(1);
+
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    const platform::MessageBoxSpec& box = prompts.messageBoxes[0];
+    EXPECT_TRUE(box.text.contains("\"" + base + "\" (changed 16:45)")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(left + ".unmatched")) << "names where the journal is kept";
+    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+    EXPECT_EQ(test_support::Bytes(left + ".unmatched"), bytes) << "nothing is deleted";
+    EXPECT_EQ(test_support::Bytes(base), "now something else");
+    EXPECT_EQ(document().documentText(), "");
+
+    shell.reset();
+    prompts.messageBoxes.clear();
+    ASSERT_TRUE(start());
+    QTest::qWait(50);
+    EXPECT_TRUE(prompts.messageBoxes.empty()) << "not offered again";
+}
+
+// The session manager as a test drives it.
+struct FakeSession final : app_shell::SessionEnd {
+    bool mayAsk = true;
+    int cancelled = 0;
+    bool allowsInteraction() override { return mayAsk; }
+    void cancel() override { ++cancelled; }
+};
+
+TEST_F(StartupRecoveryTest, TheEndOfTheSessionAsksAsClosingTheWindowDoes)
+{
+    const struct {
+        const char* what;
+        bool changed;
+        bool mayAsk;
+        std::optional<MsgResult> answer;
+        int questions;
+        int cancelled;
+        bool windowStays;
+    } cases[] = {
+        {"unchanged", false, true, std::nullopt, 0, 0, true},
+        {"Cancel keeps the session", true, true, MsgResult::Cancel, 1, 1, true},
+        {"No closes the window", true, true, MsgResult::No, 1, 0, false},
+        {"a session that cannot wait", true, false, std::nullopt, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        prompts.messageBoxes.clear();
+        ASSERT_TRUE(start());
+        if (c.changed)
+            QTest::keyClicks(document().txtEdit(), "work");
+        if (c.answer)
+            prompts.messageAnswers.push_back(*c.answer);
+        FakeSession session;
+        session.mayAsk = c.mayAsk;
+
+        shell->endOfSession(session);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_EQ(int(prompts.messageBoxes.size()), c.questions) << c.what;
+        if (c.questions > 0) {
+            EXPECT_EQ(prompts.messageBoxes[0].text, "Do you want to save the current document?") << c.what;
+        }
+        EXPECT_EQ(session.cancelled, c.cancelled) << c.what;
+        EXPECT_EQ(forms().isResultsLoaded(), c.windowStays) << c.what;
+        if (!c.mayAsk) {
+            EXPECT_EQ(journals().size(), 1u) << "the journal holds the work";
+        }
+        TearDown();
+    }
+}
+
+// Prompts that note whether the busy cursor was up when each box came.
+class CursorWatchingPrompts final : public platform::Prompts {
+public:
+    explicit CursorWatchingPrompts(platform::Prompts& answers) : answers_(answers) {}
+    std::vector<bool> busyAtBox;
+
+    platform::MsgResult messageBox(const platform::MessageBoxSpec& box) override
+    {
+        note();
+        return answers_.messageBox(box);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title) override
+    {
+        note();
+        return answers_.inputBox(prompt, title);
+    }
+    std::optional<QString> openFileName(const platform::FileDialogSpec& dialog) override
+    {
+        note();
+        return answers_.openFileName(dialog);
+    }
+    std::optional<QString> saveFileName(const platform::FileDialogSpec& dialog) override
+    {
+        note();
+        return answers_.saveFileName(dialog);
+    }
+    bool printerDialog(QPrinter& printer) override
+    {
+        note();
+        return answers_.printerDialog(printer);
+    }
+
+private:
+    void note() { busyAtBox.push_back(QGuiApplication::overrideCursor() != nullptr); }
+    platform::Prompts& answers_;
+};
+
+TEST_F(StartupRecoveryTest, LongWorkShowsTheBusyCursorAndAlwaysRestoresIt)
+{
+    CursorWatchingPrompts watching(prompts);
+    shell = std::make_unique<app_shell::AppShell>(App(), &watching, folder());
+    shell->start();
+    std::vector<bool> busyWhileTextChanged;
+    QObject::connect(document().txtEdit(), &QPlainTextEdit::textChanged, [&] {
+        busyWhileTextChanged.push_back(QGuiApplication::overrideCursor() != nullptr
+                                       && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    });
+
+    // A generation, an Open, a failed Open, a Save, a failed Save, a print.
+    input_window::frmGetData& input = forms().getData();
+    input.txtName->setText("Eldoria");
+    input.txtYrEst->setText("1");
+    input.txtYrCurr->setText("30");
+    input.cmdGenerate->click();
+    prompts.messageAnswers.push_back(MsgResult::No);
+    prompts.fileAnswers.push_back(file("opened.txt", "text"));
+    document().mnuFileOpen->trigger();
+    prompts.fileAnswers.push_back(dir.filePath("missing.txt"));
+    document().mnuFileOpen->trigger();
+    prompts.fileAnswers.push_back(dir.filePath("saved.txt"));
+    document().mnuFileSaveAs->trigger();
+    prompts.fileAnswers.push_back(dir.filePath("no/such/folder/saved.txt"));
+    document().mnuFileSaveAs->trigger();
+    prompts.printToPdf = dir.filePath("printed.pdf");
+    prompts.printerAnswers.push_back(true);
+    document().mnuFilePrint->trigger();
+
+    EXPECT_GE(busyWhileTextChanged.size(), 2u);
+    for (const bool busy : busyWhileTextChanged)
+        EXPECT_TRUE(busy) << "the text is replaced under the busy cursor";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored after every command";
+    EXPECT_GE(watching.busyAtBox.size(), 7u);
+    for (const bool busy : watching.busyAtBox)
+        EXPECT_FALSE(busy) << "boxes and dialogs come with the normal cursor";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("printed.pdf")));
+}
+
+} // namespace
