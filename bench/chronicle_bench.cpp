@@ -13,8 +13,12 @@
 // events between realms add mirror lines, against one realm with the same
 // catalogue (peak memory); and reading a catalogue file of 10,000 entries
 // against toml++ parsing the same text alone.
+//
+// Calendars: the same 1,000 realms labelled in the shipped calendar of three
+// ages against the two eras of the default (time).
 #include "support/bench_support.h"
 
+#include "chronicle/calendar_reader.h"
 #include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
@@ -116,6 +120,24 @@ void ThousandRealmsClassicFromFile(benchmark::State& state)
         chronicle::NullSink sink;
         chronicle::ChronicleRequest request = LargestRequest(kRealms, 0);
         request.catalogue = Load(kShipped + QStringLiteral("classic.toml"));
+        chronicle::WriteChronicle(request, sink);
+        bytes += sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+void ThousandRealmsThreeAges(benchmark::State& state)
+{
+    auto read = chronicle::SelectCalendar(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/calendars/three-ages.toml"), {});
+    if (const QString* fault = std::get_if<QString>(&read)) {
+        state.SkipWithError(fault->toStdString().c_str());
+        return;
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::ChronicleRequest request = LargestRequest(kRealms, 0);
+        request.calendar = std::get<chronicle::Calendar>(read);
         chronicle::WriteChronicle(request, sink);
         bytes += sink.written;
     }
@@ -248,6 +270,8 @@ int main(int argc, char** argv)
         ->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsClassicFromFile", ThousandRealmsClassicFromFile)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsThreeAges", ThousandRealmsThreeAges)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     // The repetitions take turns, so that a busy moment of the machine does
     // not fall on one side of a ratio only.
     std::vector<char*> args(argv, argv + argc);
@@ -287,6 +311,17 @@ int main(int argc, char** argv)
         std::printf("processor time: classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
                     "ratio %.3f\n",
                     classicCpu * 1e3, worldCpu * 1e3, classicCpu / worldCpu);
+    }
+
+    const double ages = Median(reporter.seconds["ThousandRealmsThreeAges"]);
+    if (ages > 0 && world > 0) {
+        std::printf("time: 1,000 realms, calendar of three ages %.0f ms, two eras %.0f ms, ratio %.3f "
+                    "(goal at most 1.05)\n",
+                    ages * 1e3, world * 1e3, ages / world);
+        const double agesCpu = Median(reporter.cpuSeconds["ThousandRealmsThreeAges"]);
+        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
+        std::printf("processor time: calendar of three ages %.0f ms, two eras %.0f ms, ratio %.3f\n",
+                    agesCpu * 1e3, worldCpu * 1e3, agesCpu / worldCpu);
     }
 
     const long one = MeasureChild(argv[0], 1);

@@ -52,6 +52,16 @@ const char kEpilog[] =
     "on from there. A pinned year must lie between the founding year and the current\n"
     "year.\n"
     "\n"
+    "Calendars: --calendar NAME labels the years in a shipped calendar (three-ages,\n"
+    "no-year-zero); a value with a '/' or ending in .toml is a calendar file of your\n"
+    "own (TOML; see the manual page). --age \"ABBR,START,FIRST,forward|backward,NAME\"\n"
+    "gives one age on the command line, repeated for each age in order; START is\n"
+    "empty for a first age open towards the past. --era AFTER,BEFORE is the calendar\n"
+    "of two ages. Each age counts its own years from its first number (0 or 1),\n"
+    "forward, or backward down to the next age. --from, --to and pin years may be\n"
+    "written in the calendar's terms, as \"AK 1200\". --era, --calendar and --age\n"
+    "exclude one another.\n"
+    "\n"
     "Seeds: realm number K (0 for the first realm named) draws from std::mt19937\n"
     "seeded with std::seed_seq{SEED, K}; each draw takes one 32-bit output X and uses\n"
     "the number (X >> 8) / 2^24 in [0, 1). Without --seed the seed comes from the\n"
@@ -134,6 +144,14 @@ struct CommandLineOptions {
                            QStringLiteral("Name the eras of years from 0 on and before 0 (default "
                                           "AC,BC); 1 to 6 letters or digits each."),
                            QStringLiteral("AFTER,BEFORE")};
+    QCommandLineOption calendar{QStringLiteral("calendar"),
+                                QStringLiteral("Label the years in a shipped calendar (three-ages, "
+                                               "no-year-zero) or a calendar file."),
+                                QStringLiteral("NAME|FILE")};
+    QCommandLineOption age{QStringLiteral("age"),
+                           QStringLiteral("An age of the calendar, in order; repeat for each age. "
+                                          "START empty: open towards the past."),
+                           QStringLiteral("ABBR,START,FIRST,forward|backward,NAME")};
     QCommandLineOption format{QStringLiteral("format"),
                               QStringLiteral("Output format: text (default), markdown, csv, json or html."),
                               QStringLiteral("FORMAT"), QStringLiteral("text")};
@@ -153,8 +171,8 @@ struct CommandLineOptions {
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.addOptions({from, to, increment, realm, seed, pin, era, format, lf, catalogue, printCatalogue, output,
-                           help, version});
+        parser.addOptions({from, to, increment, realm, seed, pin, era, calendar, age, format, lf, catalogue,
+                           printCatalogue, output, help, version});
     }
 
     chronicle::OptionValues valuesFrom(const QCommandLineParser& parser) const
@@ -169,20 +187,25 @@ struct CommandLineOptions {
         values.pins = parser.values(pin);
         if (parser.isSet(era))
             values.eras = parser.value(era);
+        if (parser.isSet(calendar))
+            values.calendar = parser.value(calendar);
+        values.ages = parser.values(age);
+        values.calendarFolder = ShippedFolder(YEARSMITH_CALENDARS_FOLDER);
         values.format = parser.value(format);
         values.lf = parser.isSet(lf);
         if (parser.isSet(catalogue))
             values.catalogue = parser.value(catalogue);
-        values.catalogueFolder = ShippedCatalogueFolder();
+        values.catalogueFolder = ShippedFolder(YEARSMITH_CATALOGUES_FOLDER);
         return values;
     }
 
-    // The shipped catalogues lie beside the program: the same relative
-    // folder from the executable in the installed tree and in the build tree.
-    static QString ShippedCatalogueFolder()
+    // The shipped catalogues and calendars lie beside the program: the same
+    // relative folder from the executable in the installed tree and in the
+    // build tree.
+    static QString ShippedFolder(const char* relative)
     {
-        return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
-                                   .filePath(QStringLiteral(YEARSMITH_CATALOGUE_FOLDER)));
+        return QDir::cleanPath(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relative)));
     }
 };
 
@@ -207,7 +230,7 @@ int PrintCatalogue(const QCommandLineParser& parser, const CommandLineOptions& k
     std::shared_ptr<const chronicle::Catalogue> selected;
     if (parser.isSet(known.catalogue)) {
         std::variant<std::shared_ptr<const chronicle::Catalogue>, QString> read =
-            chronicle::SelectCatalogue(parser.value(known.catalogue), CommandLineOptions::ShippedCatalogueFolder());
+            chronicle::SelectCatalogue(parser.value(known.catalogue), CommandLineOptions::ShippedFolder(YEARSMITH_CATALOGUES_FOLDER));
         if (const QString* message = std::get_if<QString>(&read))
             return Refuse(*message);
         selected = std::get<std::shared_ptr<const chronicle::Catalogue>>(read);

@@ -1,10 +1,13 @@
 # The desktop integration that goes with the executables, and the Debian
 # package built from the installed tree (cpack -G DEB).
 set(YEARSMITH_APP_ID org.yearsmith.Yearsmith)
-# The companion's shipped catalogues (the program finds them from bin/).
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/catalogues/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/yearsmith/catalogues
-        FILES_MATCHING PATTERN "*.toml")
+# The companion's shipped catalogues and calendars (the program finds them
+# from bin/).
+foreach(kind IN ITEMS catalogues calendars)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/${kind}/
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/yearsmith/${kind}
+          FILES_MATCHING PATTERN "*.toml")
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_APP_ID}.metainfo.xml

@@ -1,10 +1,9 @@
 #include "chronicle/catalogue_reader.h"
 
-#include <toml++/toml.h>
+#include "chronicle/toml_reading.h"
 
 #include <QHash>
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,21 +12,13 @@ namespace chronicle {
 
 namespace {
 
-// The first fault found: where, and what.
-struct Refusal {
-    toml::source_position at;
-    QString text;
-};
-
-[[noreturn]] void Refuse(const toml::source_position& at, QString text)
-{
-    throw Refusal{at, std::move(text)};
-}
-
-QString Utf16(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using toml_reading::ArrayOfTables;
+using toml_reading::CheckKeys;
+using toml_reading::IsEmptyArray;
+using toml_reading::PositionOf;
+using toml_reading::Refuse;
+using toml_reading::String;
+using toml_reading::Utf16;
 
 // A follow-up named by an entry, resolved once every table is known.
 struct Follow {
@@ -38,21 +29,16 @@ struct Follow {
     toml::source_position at;
 };
 
-bool IsEmptyArray(const toml::node& node)
-{
-    return node.is_array() && node.as_array()->empty();
-}
-
 class Reader {
 public:
     Catalogue read(const toml::table& root)
     {
-        checkKeys(root, {"category", "table"}, u"(a catalogue has [[category]] and [[table]])");
+        CheckKeys(root, {"category", "table"}, u"(a catalogue has [[category]] and [[table]])");
         const toml::node* categories = root.get("category");
         if (!categories || IsEmptyArray(*categories))
             Refuse({1, 1}, QStringLiteral("the catalogue has no [[category]]"));
         int total = 0;
-        for (const toml::table* category : arrayOfTables(*categories, u"category")) {
+        for (const toml::table* category : ArrayOfTables(*categories, u"category")) {
             catalogue_.categories.push_back(readTable(*category, false));
             total += catalogue_.categories.back().weight;
             if (total > kMostWeight) {
@@ -61,7 +47,7 @@ public:
             }
         }
         if (const toml::node* tables = root.get("table")) {
-            for (const toml::table* table : arrayOfTables(*tables, u"table"))
+            for (const toml::table* table : ArrayOfTables(*tables, u"table"))
                 catalogue_.tables.push_back(readTable(*table, true));
         }
         resolveFollows();
@@ -71,44 +57,6 @@ public:
     }
 
 private:
-    static void checkKeys(const toml::table& table, std::initializer_list<std::string_view> known,
-                          QStringView what)
-    {
-        for (auto&& [key, value] : table) {
-            bool ok = false;
-            for (const std::string_view name : known)
-                ok = ok || key.str() == name;
-            if (!ok) {
-                const toml::source_position at = key.source().begin ? key.source().begin : value.source().begin;
-                Refuse(at, QStringLiteral("unknown key \"%1\" %2").arg(Utf16(key.str()), what));
-            }
-        }
-    }
-
-    static std::vector<const toml::table*> arrayOfTables(const toml::node& node, QStringView key)
-    {
-        const toml::array* array = node.as_array();
-        if (!array || !array->is_array_of_tables()) {
-            Refuse(node.source().begin,
-                   QStringLiteral("\"%1\" must be an array of tables, written [[%1]]").arg(key));
-        }
-        std::vector<const toml::table*> tables;
-        for (const toml::node& element : *array)
-            tables.push_back(element.as_table());
-        return tables;
-    }
-
-    static std::optional<QString> string(const toml::table& table, std::string_view key)
-    {
-        const toml::node* node = table.get(key);
-        if (!node)
-            return std::nullopt;
-        const std::optional<std::string_view> value = node->value_exact<std::string_view>();
-        if (!value)
-            Refuse(node->source().begin, QStringLiteral("\"%1\" must be a string").arg(Utf16(key)));
-        return Utf16(*value);
-    }
-
     static int weight(const toml::table& table)
     {
         const toml::node* node = table.get("weight");
@@ -124,7 +72,7 @@ private:
 
     static EventText eventText(const toml::table& table, std::string_view key, const QString& source)
     {
-        const toml::source_position at = table.get(key)->source().begin;
+        const toml::source_position at = PositionOf(table, key);
         if (source.contains(u'\n') || source.contains(u'\r'))
             Refuse(at, QStringLiteral("\"%1\" must be one line").arg(Utf16(key)));
         std::variant<EventText, QString> parsed = EventText::parse(source);
@@ -137,15 +85,15 @@ private:
     {
         const QStringView what = followUp ? u"table" : u"category";
         if (followUp)
-            checkKeys(table, {"name", "entry"}, u"in a [[table]] (it has name and [[table.entry]])");
+            CheckKeys(table, {"name", "entry"}, u"in a [[table]] (it has name and [[table.entry]])");
         else
-            checkKeys(table, {"name", "weight", "entry"},
+            CheckKeys(table, {"name", "weight", "entry"},
                       u"in a [[category]] (it has name, weight and [[category.entry]])");
         EntryTable made;
-        const std::optional<QString> name = string(table, "name");
+        const std::optional<QString> name = String(table, "name");
         if (!name)
             Refuse(table.source().begin, QStringLiteral("a %1 needs a name").arg(what));
-        const toml::source_position nameAt = table.get("name")->source().begin;
+        const toml::source_position nameAt = PositionOf(table, "name");
         if (name->isEmpty())
             Refuse(nameAt, QStringLiteral("a name must not be empty"));
         QHash<QString, std::size_t>& names = followUp ? tableNames_ : categoryNames_;
@@ -167,7 +115,7 @@ private:
             Refuse(table.source().begin, QStringLiteral("the %1 \"%2\" has no entries").arg(what, *name));
         int total = 0;
         for (const toml::table* entry :
-             arrayOfTables(*entries, followUp ? QStringView(u"table.entry") : QStringView(u"category.entry"))) {
+             ArrayOfTables(*entries, followUp ? QStringView(u"table.entry") : QStringView(u"category.entry"))) {
             made.entries.push_back(readEntry(*entry, followUp, index, made.entries.size()));
             total += made.entries.back().weight;
             if (total > kMostWeight) {
@@ -181,22 +129,22 @@ private:
     CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
-            checkKeys(table, {"text", "weight", "follow"}, u"in a [[table.entry]] (it has text, weight and follow)");
+            CheckKeys(table, {"text", "weight", "follow"}, u"in a [[table.entry]] (it has text, weight and follow)");
         else
-            checkKeys(table, {"text", "weight", "mirror", "follow"},
+            CheckKeys(table, {"text", "weight", "mirror", "follow"},
                       u"in a [[category.entry]] (it has text, weight, mirror and follow)");
-        const std::optional<QString> text = string(table, "text");
+        const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
         CatalogueEntry entry{eventText(table, "text", *text), std::nullopt, weight(table), -1};
-        const toml::source_position textAt = table.get("text")->source().begin;
+        const toml::source_position textAt = PositionOf(table, "text");
         if (followUp && entry.text.namesOther()) {
             Refuse(textAt, QStringLiteral("{other} belongs in the entries of a category, "
                                           "not in a follow-up table"));
         }
-        if (const std::optional<QString> mirror = string(table, "mirror")) {
+        if (const std::optional<QString> mirror = String(table, "mirror")) {
             entry.mirror = eventText(table, "mirror", *mirror);
-            const toml::source_position mirrorAt = table.get("mirror")->source().begin;
+            const toml::source_position mirrorAt = PositionOf(table, "mirror");
             if (!entry.text.namesOther())
                 Refuse(mirrorAt, QStringLiteral("a mirror text goes with a text that names {other}"));
             if (!entry.mirror->namesOther()) {
@@ -206,8 +154,8 @@ private:
         } else if (entry.text.namesOther()) {
             Refuse(textAt, QStringLiteral("the text names {other}, so the entry needs a mirror text"));
         }
-        if (const std::optional<QString> follow = string(table, "follow"))
-            follows_.push_back({followUp, owner, index, *follow, table.get("follow")->source().begin});
+        if (const std::optional<QString> follow = String(table, "follow"))
+            follows_.push_back({followUp, owner, index, *follow, PositionOf(table, "follow")});
         return entry;
     }
 
@@ -285,27 +233,12 @@ private:
     std::vector<Follow> follows_;
 };
 
-QString Located(const QString& fileName, const toml::source_position& at, const QString& text)
-{
-    // One arg() for all: a '%' in the file's name is not read as a marker.
-    return QStringLiteral("%1:%2:%3: %4").arg(fileName, QString::number(at.line), QString::number(at.column), text);
-}
-
 } // namespace
 
 std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
 {
-    toml::table root;
-    try {
-        root = toml::parse(text);
-    } catch (const toml::parse_error& error) {
-        return Located(fileName, error.source().begin, Utf16(error.description()));
-    }
-    try {
-        return Reader().read(root);
-    } catch (const Refusal& refusal) {
-        return Located(fileName, refusal.at, refusal.text);
-    }
+    return toml_reading::ReadTomlFile<Catalogue>(text, fileName,
+                                                 [](const toml::table& root) { return Reader().read(root); });
 }
 
 } // namespace chronicle

@@ -1,91 +1,71 @@
 #include "chronicle/chronicle_options.h"
 
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
+#include "chronicle/name_rules.h"
 
-#include <algorithm>
+#include <QRegularExpression>
 
 namespace chronicle {
 
-namespace {
-
-bool IsMark(uint c)
-{
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-           category == QChar::Mark_Enclosing;
-}
-
-// A letter or digit as the reader sees it: one grapheme cluster that starts
-// with a letter or digit, followed only by letters, digits and combining
-// marks.
-bool IsLetterOrDigitCluster(QStringView cluster)
-{
-    const QList<uint> points = cluster.toUcs4();
-    if (points.isEmpty() || !QChar::isLetterOrNumber(points.front()))
-        return false;
-    return std::all_of(points.begin() + 1, points.end(),
-                       [](uint c) { return QChar::isLetterOrNumber(c) || IsMark(c); });
-}
-
-bool IsEraName(const QString& name)
-{
-    if (name.isEmpty())
-        return false;
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, name);
-    int count = 0;
-    for (qsizetype start = 0, end = clusters.toNextBoundary(); end > 0; start = end, end = clusters.toNextBoundary()) {
-        if (++count > 6 || !IsLetterOrDigitCluster(QStringView(name).sliced(start, end - start)))
-            return false;
-    }
-    return true;
-}
-
-bool IsControl(QChar c)
-{
-    const QChar::Category category = c.category();
-    return category == QChar::Other_Control || category == QChar::Separator_Line ||
-           category == QChar::Separator_Paragraph;
-}
-
-// The name with its control characters written out (\n, \u001B), so that
-// the message shows them and a terminal does not act on them.
-QString Visible(const QString& name)
-{
-    QString out;
-    for (const QChar c : name) {
-        if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (IsControl(c))
-            out += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
-        else
-            out += c;
-    }
-    return out;
-}
-
-} // namespace
 
 std::optional<QString> CheckRealmName(const QString& name)
 {
-    if (std::none_of(name.begin(), name.end(), IsControl))
+    if (!HasControlCharacters(name))
         return std::nullopt;
     return QStringLiteral("The realm name \"%1\" must be one line without control characters").arg(Visible(name));
 }
 
-std::variant<Eras, QString> ParseEras(const QString& text)
+std::variant<Calendar, QString> ParseEras(const QString& text)
 {
     const QStringList names = text.split(u',');
-    if (names.size() != 2 || !IsEraName(names[0]) || !IsEraName(names[1])) {
+    if (names.size() != 2 || !IsShortLetterName(names[0]) || !IsShortLetterName(names[1])) {
         return QStringLiteral("The eras \"%1\" must be two names separated by a comma, "
                               "each 1 to 6 letters or digits, as in AC,BC")
             .arg(text);
     }
-    return Eras{names[0], names[1]};
+    // Two eras of one name would give two years one label.
+    if (names[0] == names[1])
+        return QStringLiteral("The eras \"%1\" must be two different names").arg(text);
+    return Calendar::TwoEras(names[0], names[1]);
+}
+
+std::variant<Calendar, QString> ParseAges(const QStringList& texts)
+{
+    std::vector<Age> ages;
+    for (const QString& text : texts) {
+        const auto refused = [&](const QString& why) { return QStringLiteral("The age \"%1\": %2").arg(text, why); };
+        const QStringList parts = text.split(u',');
+        if (parts.size() < 5) {
+            return QStringLiteral("The age \"%1\" must have the form ABBR,START,FIRST,forward|backward,NAME, "
+                                  "as in TA,3441,1,forward,Third Age")
+                .arg(text);
+        }
+        Age age;
+        age.abbreviation = parts[0];
+        if (!parts[1].isEmpty()) {
+            static const QRegularExpression kWhole(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+            if (!kWhole.match(parts[1]).hasMatch()) {
+                return refused(QStringLiteral("the start \"%1\" must be a whole number, or empty for an age open "
+                                              "towards the past")
+                                   .arg(parts[1]));
+            }
+            age.start = parts[1].toLongLong();
+        }
+        if (parts[2] != u"0" && parts[2] != u"1")
+            return refused(QStringLiteral("the first year of an age is numbered 0 or 1, not \"%1\"").arg(parts[2]));
+        age.first = parts[2].toLongLong();
+        if (parts[3] == u"forward")
+            age.counting = Counting::Forward;
+        else if (parts[3] == u"backward")
+            age.counting = Counting::Backward;
+        else
+            return refused(QStringLiteral("the direction \"%1\" must be forward or backward").arg(parts[3]));
+        age.name = QStringList(parts.begin() + 4, parts.end()).join(u',');
+        ages.push_back(std::move(age));
+    }
+    std::variant<Calendar, CalendarFault> made = Calendar::Make(std::move(ages));
+    if (const CalendarFault* fault = std::get_if<CalendarFault>(&made))
+        return QStringLiteral("The age \"%1\": %2").arg(texts.value(static_cast<qsizetype>(fault->age)), fault->text);
+    return std::get<Calendar>(std::move(made));
 }
 
 std::variant<std::uint32_t, QString> ParseSeed(const QString& text)
@@ -118,13 +98,16 @@ std::variant<Format, QString> ParseFormat(const QString& text)
 }
 
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
-                                    std::int16_t from, std::int16_t to)
+                                    std::int16_t from, std::int16_t to, const Calendar& calendar)
 {
-    static const QRegularExpression kYearAndText(QStringLiteral("^([+-]?[0-9]+):(.*)$"),
+    // YEAR: an absolute year, or an abbreviation, a blank and a number.
+    static const QRegularExpression kYearAndText(QStringLiteral("^([+-]?[0-9]+|[^\\s:@]+ [0-9]+):(.*)$"),
                                                  QRegularExpression::DotMatchesEverythingOption);
     // The shape of a realm pin, for the message when no realm matches.
-    static const QRegularExpression kAnyRealm(QStringLiteral("^(.*?)@[+-]?[0-9]+:"),
+    static const QRegularExpression kAnyRealm(QStringLiteral("^(.*?)@(?:[+-]?[0-9]+|[^\\s:@]+ [0-9]+):"),
                                               QRegularExpression::DotMatchesEverythingOption);
+    const QString wrongForm =
+        QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(pinText);
     const QStringView whole(pinText);
     QString realm;
     QRegularExpressionMatch match;
@@ -144,7 +127,7 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
             return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")
                 .arg(pinText, named.captured(1));
         }
-        return QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(pinText);
+        return wrongForm;
     }
     const QString yearText = match.captured(1);
     const QString text = match.captured(2);
@@ -155,7 +138,18 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
         return QStringLiteral("The pin \"%1\" must be one line").arg(pinText);
 
     bool ok = false;
-    const long long year = yearText.toLongLong(&ok);
+    long long year = 0;
+    if (yearText.contains(u' ')) {
+        const std::optional<std::variant<long long, QString>> read = ReadCalendarYear(yearText, calendar);
+        if (!read)
+            return wrongForm;
+        if (const QString* fault = std::get_if<QString>(&*read))
+            return *fault;
+        year = std::get<long long>(*read);
+        ok = true;
+    } else {
+        year = yearText.toLongLong(&ok);
+    }
     if (!ok || year < from || year > to) {
         return QStringLiteral("The pinned year %1 lies outside the chronicle, which runs from %2 to %3")
             .arg(yearText)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "chronicle/calendar.h"
 #include "chronicle/chronicle_request.h"
-#include "chronicle/year_labels.h"
 
 #include <QSet>
 #include <QString>
@@ -20,10 +20,17 @@ namespace chronicle {
 // else the message.
 std::optional<QString> CheckRealmName(const QString& name);
 
-// --era "AFTER,BEFORE": each name 1 to 6 letters or digits, counted as the
-// reader sees them (grapheme clusters): a letter with its combining marks is
-// one, and so is a letter beyond the Basic Multilingual Plane.
-std::variant<Eras, QString> ParseEras(const QString& text);
+// --era "AFTER,BEFORE": the calendar of two eras (Calendar::TwoEras), each
+// name 1 to 6 letters or digits, counted as the reader sees them (grapheme
+// clusters): a letter with its combining marks is one, and so is a letter
+// beyond the Basic Multilingual Plane.
+std::variant<Calendar, QString> ParseEras(const QString& text);
+
+// --age "ABBR,START,FIRST,forward|backward,NAME", once per age in order: the
+// calendar of these ages. START is left empty for a first age open towards
+// the past; NAME is the rest of the text, commas and all. A fault names the
+// --age it is about.
+std::variant<Calendar, QString> ParseAges(const QStringList& texts);
 
 // --seed: a whole number 0..4294967295, digits only.
 std::variant<std::uint32_t, QString> ParseSeed(const QString& text);
@@ -33,13 +40,14 @@ std::variant<Format, QString> ParseFormat(const QString& text);
 
 // --pin: a fixed event, "REALM@YEAR:TEXT" (the named realm) or "YEAR:TEXT"
 // (every realm), for a chronicle of the given realms from `from` to `to`.
+// YEAR is an absolute year or one in the calendar's terms ("TA 3019").
 // The leftmost "@" whose prefix is one of the realms and which is followed by
 // "YEAR:" makes a pin of that realm, so realm names may hold ":" and "@";
 // otherwise the pin is for every realm, and its text may hold "@". YEAR is a
-// whole number, written with an optional sign; TEXT is one line and not
-// empty. A year outside from..to, or a realm that is not among the realms,
+// whole number, written with an optional sign, or ABBR and a whole number;
+// TEXT is one line and not empty. A year outside from..to, or a realm that is not among the realms,
 // is refused with a message that says so.
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
-                                    std::int16_t from, std::int16_t to);
+                                    std::int16_t from, std::int16_t to, const Calendar& calendar = {});
 
 } // namespace chronicle

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chronicle/year_labels.h"
+#include "chronicle/calendar.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ struct ChronicleRequest {
     std::int16_t to = 0;
     std::int16_t increment = 100;  // 0 or more
     std::vector<Pin> pins;         // in the order given
-    Eras eras;
+    Calendar calendar;  // the two eras AC and BC unless chosen
     Format format = Format::Text;
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
     std::uint32_t seed = 0;

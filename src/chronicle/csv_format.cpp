@@ -54,9 +54,9 @@ public:
         // Names, eras and categories are the same on many lines: made once.
         for (const std::string& name : context.realmNames)
             realms_.push_back(Field(name));
-        // Era names are letters and digits: a label never needs quotes.
-        afterEra_ = ',' + Field(context.labels.era(0)) + ',';
-        beforeEra_ = ',' + Field(context.labels.era(-1)) + ',';
+        // Abbreviations are letters and digits: a label never needs quotes.
+        for (const Age& age : context.labels.calendar().ages())
+            eras_.push_back(',' + Field(age.abbreviation.toStdString()) + ',');
         for (const std::string& name : context.categoryNames)
             categories_.push_back(Field(name) + ',');
     }
@@ -75,10 +75,10 @@ public:
         out += ',';
         if (line.year < 0)
             out += '-';
-        AppendNumber(out, YearInEra(line.year));
+        AppendNumber(out, line.year < 0 ? -int{line.year} : int{line.year});
         out += ',';
         context_.labels.appendShortLabel(out, line.year);
-        out += line.year < 0 ? beforeEra_ : afterEra_;
+        out += eras_[context_.labels.ageOf(line.year)];
         out += categories_[FormatContext::CategorySlot(line)];
         const std::size_t start = out.size();
         AppendUtf8(out, line.text);
@@ -111,8 +111,7 @@ private:
     const FormatContext& context_;
     const char* lineEnd_;
     std::vector<std::string> realms_;
-    std::string afterEra_;
-    std::string beforeEra_;
+    std::vector<std::string> eras_;  // ",ABBREVIATION," by age
     std::vector<std::string> categories_;
 };
 

@@ -5,7 +5,7 @@
 namespace chronicle {
 
 FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& output)
-    : request(request), output(output), labels(request.eras), severalRealms(request.realms.size() > 1)
+    : request(request), output(output), labels(request.calendar), severalRealms(request.realms.size() > 1)
 {
     realmNames.reserve(static_cast<std::size_t>(request.realms.size()));
     for (const QString& name : request.realms)

@@ -1,6 +1,6 @@
 // The html format: one self-contained page (no network, no outside files).
 // At the top the world's timeline: one lane per realm along the year axis,
-// the era boundary, a legend of the categories; below it the whole chronicle
+// the boundaries of the calendar's ages, named, a legend of the categories; below it the whole chronicle
 // as a table, one row per line of the chronicle (year, realm, category,
 // event, and the partner of an event between realms), with the line's realm
 // and signed year in data attributes and its category as the row's class.
@@ -117,6 +117,7 @@ h1{font-size:1.4rem;margin:.2rem 0}
 .era{position:absolute;top:0;height:100%;border-left:2px dashed #000;z-index:3;pointer-events:none}
 .era span{position:absolute;top:-.1rem;left:4px;font-size:.75rem;font-weight:600;background:#fff;white-space:nowrap}
 .era.late span{left:auto;right:4px}
+.ages{margin:-.6rem 0 .8rem;color:#444}
 .lane{display:flex;align-items:center;height:1.6rem;border-bottom:1px solid #eee}
 .name{flex:0 0 9rem;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;font-weight:600;font-size:.85rem}
 .track{position:relative;flex:1;height:100%;margin-left:.5rem}
@@ -276,6 +277,7 @@ public:
         out += " to ";
         AppendHtml(out, last);
         out += " &middot; seed " + std::to_string(request.seed) + "</p>\n";
+        appendAges(out);
 
         appendLegend(out);
         out += "<div class=\"chart\" id=\"chart\" data-from=\"" + std::to_string(request.from) + "\" data-to=\"" +
@@ -400,8 +402,8 @@ private:
         out += "</ul>\n";
     }
 
-    // Year marks at a round step, about ten across, and the era boundary
-    // where the chronicle crosses it (between the years -1 and 0).
+    // Year marks at a round step, about ten across, and the boundaries of
+    // the ages that begin within the chronicle, each named.
     void appendTicks(std::string& out) const
     {
         const int from = context_.request.from;
@@ -424,16 +426,48 @@ private:
             AppendHtml(out, label);
             out += "</span>";
         }
-        if (from < 0 && to >= 0) {
+        const std::vector<Age>& ages = context_.labels.calendar().ages();
+        for (std::size_t age = 1; age < ages.size(); ++age) {
+            const long long start = *ages[age].start;
+            if (start <= from || start > to)
+                continue;
             // The names stand on the side with more room.
             out += "<div class=\"era";
-            out += -from < to + 1 ? "" : " late";
-            out += "\" style=\"left:" + at(0) + "\"><span>";
-            AppendHtml(out, context_.labels.era(-1));
+            out += start - from < to + 1 - start ? "" : " late";
+            out += "\" style=\"left:" + at(static_cast<double>(start)) + "\"><span>";
+            AppendUtf8Html(out, ages[age - 1].name);
             out += " | ";
-            AppendHtml(out, context_.labels.era(0));
+            AppendUtf8Html(out, ages[age].name);
             out += "</span></div>";
         }
+    }
+
+    // The ages the chronicle spans, by name, when the calendar names them
+    // otherwise than by their abbreviations.
+    void appendAges(std::string& out) const
+    {
+        const std::vector<Age>& ages = context_.labels.calendar().ages();
+        if (std::all_of(ages.begin(), ages.end(), [](const Age& age) { return age.name == age.abbreviation; }))
+            return;
+        out += "<p class=\"ages\">Ages: ";
+        const std::size_t first = context_.labels.ageOf(context_.request.from);
+        const std::size_t last = context_.labels.ageOf(context_.request.to);
+        for (std::size_t age = first; age <= last; ++age) {
+            if (age > first)
+                out += " &middot; ";
+            AppendUtf8Html(out, ages[age].name);
+            out += " (";
+            AppendUtf8Html(out, ages[age].abbreviation);
+            out += ')';
+        }
+        out += "</p>\n";
+    }
+
+    static void AppendUtf8Html(std::string& out, const QString& text)
+    {
+        std::string utf8;
+        AppendUtf8(utf8, text);
+        AppendHtml(out, utf8);
     }
 
     const FormatContext& context_;

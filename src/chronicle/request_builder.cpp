@@ -1,5 +1,6 @@
 #include "chronicle/request_builder.h"
 
+#include "chronicle/calendar_reader.h"
 #include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_options.h"
 #include "chronicle/event_draw.h"
@@ -7,14 +8,54 @@
 
 namespace chronicle {
 
+namespace {
+
+// The calendar the options choose, or its refusal.
+std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options)
+{
+    if (options.eras)
+        return ParseEras(*options.eras);
+    if (options.calendar)
+        return SelectCalendar(*options.calendar, options.calendarFolder);
+    if (!options.ages.isEmpty())
+        return ParseAges(options.ages);
+    return Calendar();
+}
+
+// --from or --to for the input window's checks: a year in the calendar's
+// terms becomes the absolute year; any other text stays as given. Nothing
+// when the text may go on, else the refusal.
+std::optional<QString> ToAbsolute(QString& text, const std::variant<Calendar, QString>& calendar)
+{
+    if (const QString* fault = std::get_if<QString>(&calendar))
+        return LooksLikeCalendarYear(text) ? std::optional<QString>(*fault) : std::nullopt;
+    const std::optional<std::variant<long long, QString>> read = ReadCalendarYear(text, std::get<Calendar>(calendar));
+    if (!read)
+        return std::nullopt;
+    if (const QString* fault = std::get_if<QString>(&*read))
+        return *fault;
+    text = QString::number(std::get<long long>(*read));
+    return std::nullopt;
+}
+
+} // namespace
+
 std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options)
 {
-    // The input window's checks, first and in its order.
+    if (int{options.eras.has_value()} + int{options.calendar.has_value()} + int{!options.ages.isEmpty()} > 1)
+        return UsageError{QStringLiteral("--era, --calendar and --age exclude one another: give one of them"), true};
+    const std::variant<Calendar, QString> calendar = ChosenCalendar(options);
+
+    // The input window's checks, in its order, on the absolute years.
     WindowTexts texts;
     texts.realmNames = options.realms.isEmpty() ? QStringList{QStringLiteral("Realm")} : options.realms;
     texts.yearEstablished = options.from;
     texts.currentYear = options.to;
     texts.increment = options.increment;
+    for (QString* year : {&texts.yearEstablished, &texts.currentYear}) {
+        if (const std::optional<QString> refused = ToAbsolute(*year, calendar))
+            return UsageError{*refused};
+    }
     const std::variant<CheckedYears, QString> checked = CheckWindowInputs(texts);
     if (const QString* message = std::get_if<QString>(&checked))
         return UsageError{*message};
@@ -31,15 +72,14 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
     request.to = years.to;
     request.increment = years.increment;
 
-    if (options.eras) {
-        std::variant<Eras, QString> eras = ParseEras(*options.eras);
-        if (const QString* message = std::get_if<QString>(&eras))
-            return UsageError{*message};
-        request.eras = std::move(std::get<Eras>(eras));
-    }
+    if (const QString* message = std::get_if<QString>(&calendar))
+        return UsageError{*message};
+    request.calendar = std::get<Calendar>(calendar);
+    if (const std::optional<QString> message = request.calendar.checkChronicle(request.from, request.to))
+        return UsageError{*message};
     const QSet<QString> realms(request.realms.cbegin(), request.realms.cend());
     for (const QString& pinText : options.pins) {
-        std::variant<Pin, QString> pin = ParsePin(pinText, realms, request.from, request.to);
+        std::variant<Pin, QString> pin = ParsePin(pinText, realms, request.from, request.to, request.calendar);
         if (const QString* message = std::get_if<QString>(&pin))
             return UsageError{*message};
         request.pins.push_back(std::move(std::get<Pin>(pin)));

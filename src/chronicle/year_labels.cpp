@@ -1,6 +1,6 @@
 #include "chronicle/year_labels.h"
 
-#include <QTextBoundaryFinder>
+#include "chronicle/name_rules.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTrailingBlanks = 5;
 
-void AppendFiveDigits(std::string& out, int value)
+void AppendFiveDigits(std::string& out, long long value)
 {
     char digits[5];
     for (int i = 4; i >= 0; --i) {
@@ -20,43 +20,36 @@ void AppendFiveDigits(std::string& out, int value)
     out.append(digits, 5);
 }
 
-// The width of a name as the reader sees it: its grapheme clusters, so that
-// a letter with a combining mark, or one beyond the Basic Multilingual Plane
-// (two UTF-16 units), is one wide.
-qsizetype Width(const QString& name)
-{
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, name);
-    qsizetype count = 0;
-    while (clusters.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 } // namespace
 
-YearLabels::YearLabels(const Eras& eras)
-    : after_(eras.after.toStdString()), before_(eras.before.toStdString())
+YearLabels::YearLabels(const Calendar& calendar) : calendar_(calendar)
 {
-    // Widths count characters, not bytes: an era such as "ÆR" is two wide.
-    const qsizetype after = Width(eras.after);
-    const qsizetype before = Width(eras.before);
-    const qsizetype longest = std::max(after, before);
-    afterPadding_.assign(static_cast<std::size_t>(longest - after + kTrailingBlanks), ' ');
-    beforePadding_.assign(static_cast<std::size_t>(longest - before + kTrailingBlanks), ' ');
+    // Widths count characters, not bytes: an abbreviation such as "ÆR" is
+    // two wide.
+    qsizetype longest = 0;
+    for (const Age& age : calendar_.ages())
+        longest = std::max(longest, ReaderWidth(age.abbreviation));
+    for (const Age& age : calendar_.ages()) {
+        abbreviations_.push_back(age.abbreviation.toStdString());
+        paddings_.emplace_back(static_cast<std::size_t>(longest - ReaderWidth(age.abbreviation) + kTrailingBlanks),
+                               ' ');
+    }
 }
 
-void YearLabels::appendLabel(std::string& out, std::int16_t year) const
+void YearLabels::make(std::int16_t year) const
 {
-    appendShortLabel(out, year);
-    out += year < 0 ? beforePadding_ : afterPadding_;
-}
-
-void YearLabels::appendShortLabel(std::string& out, std::int16_t year) const
-{
-    // Years in a chronicle lie within -10000..8241: five digits always do.
-    AppendFiveDigits(out, YearInEra(year));
-    out += ' ';
-    out += era(year);
+    // A checked request keeps every year of a chronicle inside an age and
+    // its number within five digits; anything else is held to that shape.
+    const int age = std::max(calendar_.ageOf(year), 0);
+    const long long number = std::clamp(calendar_.numberIn(age, year), 0LL, 99999LL);
+    made_.age = static_cast<std::size_t>(age);
+    made_.text.clear();
+    AppendFiveDigits(made_.text, number);
+    made_.text += ' ';
+    made_.text += abbreviations_[made_.age];
+    made_.shortSize = made_.text.size();
+    made_.text += paddings_[made_.age];
+    madeYear_ = year;
 }
 
 } // namespace chronicle

@@ -5,6 +5,7 @@
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
 #include "chronicle/catalogue_selection.h"
+#include "chronicle/shipped_files.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/event_draw.h"
@@ -379,7 +380,7 @@ TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
 
 TEST(ChronicleCatalogue, ANameIsAShippedCatalogueAndAPathIsAFile)
 {
-    EXPECT_EQ(chronicle::ShippedCatalogueNames(kShipped), (QStringList{"classic", "world"}));
+    EXPECT_EQ(chronicle::ShippedNames(kShipped), (QStringList{"classic", "world"}));
     const auto unknown = chronicle::SelectCatalogue(QStringLiteral("wrold"), kShipped);
     ASSERT_TRUE(std::holds_alternative<QString>(unknown));
     EXPECT_EQ(std::get<QString>(unknown),

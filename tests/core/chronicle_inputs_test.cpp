@@ -104,8 +104,8 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eras) + " " + std::to_string(c.year));
         const auto parsed = chronicle::ParseEras(QString::fromUtf8(c.eras));
-        ASSERT_TRUE(std::holds_alternative<chronicle::Eras>(parsed));
-        const chronicle::YearLabels labels(std::get<chronicle::Eras>(parsed));
+        ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(parsed));
+        const chronicle::YearLabels labels(std::get<chronicle::Calendar>(parsed));
         std::string label;
         labels.appendLabel(label, static_cast<std::int16_t>(c.year));
         EXPECT_EQ(label, c.label);

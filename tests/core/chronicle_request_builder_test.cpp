@@ -13,7 +13,7 @@ namespace {
 
 using chronicle::BuildRequest;
 using chronicle::ChronicleRequest;
-using chronicle::Eras;
+using chronicle::Calendar;
 using chronicle::Format;
 using chronicle::LineEnd;
 using chronicle::OptionValues;
@@ -41,14 +41,25 @@ ChronicleRequest Request(const QStringList& realms, std::int16_t from, std::int1
     return request;
 }
 
+std::string AgesOf(const Calendar& calendar)
+{
+    std::string text;
+    for (const chronicle::Age& age : calendar.ages()) {
+        text += " [" + age.abbreviation.toStdString() + " " + age.name.toStdString() + " from " +
+                (age.start ? std::to_string(*age.start) : std::string("the past")) + " first " +
+                std::to_string(age.first) + (age.counting == chronicle::Counting::Forward ? " forward]" : " backward]");
+    }
+    return text;
+}
+
 std::string Describe(const Built& built)
 {
     if (const UsageError* error = std::get_if<UsageError>(&built))
         return "refused" + std::string(error->suggestHelp ? " (with --help)" : "") + ": " + error->message.toStdString();
     const ChronicleRequest& r = std::get<ChronicleRequest>(built);
     std::string text = "request: realms " + r.realms.join(u'|').toStdString() + ", " + std::to_string(r.from) + ".." +
-                       std::to_string(r.to) + " by " + std::to_string(r.increment) + ", eras " +
-                       r.eras.after.toStdString() + "/" + r.eras.before.toStdString() + ", format " +
+                       std::to_string(r.to) + " by " + std::to_string(r.increment) + ", ages" +
+                       AgesOf(r.calendar) + ", format " +
                        std::to_string(static_cast<int>(r.format)) + ", line end " +
                        std::to_string(static_cast<int>(r.lineEnd)) + ", seed " + std::to_string(r.seed) + ", pins";
     for (const Pin& pin : r.pins)
@@ -81,7 +92,7 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
 
     ChronicleRequest everything = Request({"Gondor", "Rohan@East"}, -150, 120, 25);
     everything.pins = {Pin{"", 0, "The sun rises."}, Pin{"Rohan@East", -150, "Founding."}};
-    everything.eras = Eras{"CE", "BCE"};
+    everything.calendar = Calendar::TwoEras("CE", "BCE");
     everything.format = Format::Csv;
     everything.lineEnd = LineEnd::Lf;
     everything.seed = 4294967295u;
