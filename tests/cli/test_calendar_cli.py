@@ -15,7 +15,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import tomllib
+try:
+    import tomllib
+except ModuleNotFoundError:  # Python before 3.11 (Ubuntu 22.04)
+    tomllib = None
 import unittest
 
 PROGRAM = None
@@ -34,7 +37,9 @@ def run(*args, expect=0):
     return result
 
 
-def ages_of(path):
+def ages_of(test, path):
+    if tomllib is None:
+        test.skipTest("reading calendar files back needs Python 3.11's tomllib")
     with open(path, "rb") as file:
         return tomllib.load(file)["age"]
 
@@ -106,7 +111,7 @@ class ReadBack(unittest.TestCase):
             "--realm", "Rohan", "--calendar", "three-ages", "--pin", "AK 1:Crowning.", "--lf"]
 
     def test_csv_and_json_carry_year_era_and_label_and_sort_by_year(self):
-        ages = ages_of(os.path.join(SHIPPED, "three-ages.toml"))
+        ages = ages_of(self, os.path.join(SHIPPED, "three-ages.toml"))
         rows = list(csv.DictReader(io.StringIO(run(*self.ARGS, "--format", "csv").stdout.decode(), newline="")))
         objects = json.loads(run(*self.ARGS, "--format", "json").stdout)
         self.assertEqual(len(rows), len(objects))

@@ -310,6 +310,9 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                               "(U+0009) are explicitly prohibited"},
         {"invalid_utf8.toml", "5:13: Encountered invalid utf-8 sequence"},
+        // toml++ 3.3.0 asserts on this in its debug build; its release build refuses it.
+        {"control_in_table_header.toml", "7:2: Error while parsing key: expected bare key starting character or "
+                                         "string delimiter, saw '\\u001F'"},
         {"non_ascii_bare_key.toml",
          "1:1: Error while parsing root table: expected keys, tables, whitespace or comments, saw '\u013c'"},
         {"unknown_key.toml",
