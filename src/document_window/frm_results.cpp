@@ -3,6 +3,7 @@
 #include "document_window/document_text.h"
 #include "document_window/edit_commands.h"
 #include "document_window/file_commands.h"
+#include "document_window/wrap_rule.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,7 +49,7 @@ frmResults::frmResults(platform::Prompts& prompts, platform::Clipboard& clipboar
     txtEdit_->setAccessibleName(tr("Document"));
     txtEdit_->setFont(DocumentFont());
     txtEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    new LongRunWrapRule(*txtEdit_);  // word boundaries, or anywhere for very long words
     txtEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtEdit_->installEventFilter(this);
