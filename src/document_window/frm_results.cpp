@@ -147,9 +147,10 @@ void frmResults::setCaption(const QString& caption)
     setWindowTitle(caption);
 }
 
-void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& format)
+void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& format,
+                           std::optional<platform::FileFingerprint> onDisk)
 {
-    identity_ = {file, format};
+    identity_ = {file, format, std::move(onDisk)};
     setCaption(file + CaptionSuffix);
     DocumentChanged = false;
 }
