@@ -139,12 +139,15 @@ void frmResults::replaceDocumentText(const QString& text)
 
 QString frmResults::caption() const
 {
-    return windowTitle();
+    return caption_;
 }
 
 void frmResults::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    caption_ = caption;
+    // In a window title "[*]" marks where Qt shows the modified flag, and
+    // "[*][*]" shows one "[*]". A path is shown exactly as it was given.
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& format,

@@ -44,6 +44,7 @@ public:
     // changed (txtEdit_Change).
     void replaceDocumentText(const QString& text) override;
 
+    // The caption exactly as the title bar shows it.
     QString caption() const;
 
     // Which file the document is. It changes only through the two calls
@@ -110,6 +111,7 @@ private:
 
     QPlainTextEdit* txtEdit_ = nullptr;
     DocumentIdentity identity_;
+    QString caption_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<EditCommands> editCommands_;
 };

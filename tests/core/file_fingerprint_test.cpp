@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/stat.h>
 
 namespace {
@@ -34,6 +36,11 @@ struct DiskCase {
     Change change;
     DiskState state;
 };
+
+void PrintTo(const DiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DiskComparison : public ::testing::TestWithParam<DiskCase> {};
 

@@ -23,8 +23,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -455,6 +458,48 @@ TEST_F(FileCommandsTest, TheDocumentsFileAndFormatFollowTheFileCommands)
 }
 
 // ---------------------------------------------------------------------------
+// The caption shows the path exactly as the dialog returned it, "[*]" (Qt's
+// mark for a modified window) included.
+
+class CaptionOfAPath : public FileCommandsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // What the title bar shows.
+    QString shownTitle()
+    {
+        window->winId();
+        return window->windowHandle()->title();
+    }
+};
+
+TEST_P(CaptionOfAPath, IsThePathAsGivenAfterOpenAndSaveAs)
+{
+    const QString file = path(GetParam());
+    Put(file, "text");
+    open(file);
+    EXPECT_EQ(shownTitle(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+
+    // A changed document is still that file: Save writes it without a dialog.
+    edit(QStringLiteral("changed"));
+    EXPECT_EQ(shownTitle(), file + QStringLiteral(" - Yearsmith"));
+    commands().mnuFileSave_Click();
+    EXPECT_TRUE(prompts.fileDialogs.empty());
+    EXPECT_EQ(Bytes(file), QByteArray("changed"));
+
+    const QString copy = path(GetParam()) + QStringLiteral(".copy[*]");
+    prompts.fileAnswers.push_back(copy);
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(shownTitle(), copy + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(window->caption(), copy + QStringLiteral(" - Yearsmith"));
+
+    commands().mnuFileNew_Click();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Document - Yearsmith"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CaptionOfAPath,
+                         ::testing::Values("plain.txt", "a[*]b.txt", "[*][*].txt", "a[[*]]b.txt", "[*"));
+
+// ---------------------------------------------------------------------------
 // Every fixture opened in the window and saved comes back byte for byte: the
 // window's document text keeps NUL, U+00A0, U+2028 and every 8-bit character.
 
@@ -492,6 +537,11 @@ struct ChangedOnDiskCase {
     bool asks;
     bool writes;
 };
+
+void PrintTo(const ChangedOnDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Sets the file's modification time ten seconds on.
 void MoveTimeOn(const QString& file)
@@ -627,6 +677,11 @@ struct ShownAsBreaksCase {
     int count;         // 0: no box
 };
 
+void PrintTo(const ShownAsBreaksCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CharactersShownAsBreaks : public FileCommandsTest, public ::testing::WithParamInterface<ShownAsBreaksCase> {};
 
 TEST_P(CharactersShownAsBreaks, OpenTellsTheUserOnce)
@@ -759,12 +814,20 @@ TEST_F(FileCommandsTest, PrintCancelledDoesNothingAndAFailureIsReported)
     EXPECT_FALSE(QFileInfo::exists(path("cancelled.pdf")));
     EXPECT_TRUE(prompts.messageBoxes.empty());
 
-    prompts.printToPdf = path("no/such/folder/out.pdf");
-    prompts.printerAnswers.push_back(true);
-    commands().mnuFilePrint_Click();
-    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
-    EXPECT_EQ(prompts.messageBoxes[0].icon, MsgIcon::Stop);
-    EXPECT_EQ(window->documentText(), QStringLiteral("text"));
+    // A printer that fails, and one that cannot even begin (no printer
+    // set up: a PDF printer with no file).
+    const platform::MessageBoxSpec failure{
+        QStringLiteral("Could not print the document.\n\nThe printer could not be used."), QStringLiteral("Editor"),
+        MsgIcon::Stop, MsgButtons::Ok, MsgResult::Ok};
+    for (const QString& pdf : {path("no/such/folder/out.pdf"), QString()}) {
+        forgetPrompts();
+        prompts.printToPdf = pdf;
+        prompts.printerAnswers.push_back(true);
+        commands().mnuFilePrint_Click();
+        ASSERT_EQ(prompts.messageBoxes.size(), 1u) << pdf.toStdString();
+        EXPECT_EQ(prompts.messageBoxes[0], failure);
+        EXPECT_EQ(window->documentText(), QStringLiteral("text"));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace {
@@ -32,6 +34,11 @@ struct RunCase {
     QString line;
     qsizetype longest;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UnbreakableRuns : public ::testing::TestWithParam<RunCase> {};
 
@@ -97,6 +104,11 @@ struct TextCase {
     QString text;
     bool anywhere;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WholeText : public WrapRuleTest, public ::testing::WithParamInterface<TextCase> {};
 
