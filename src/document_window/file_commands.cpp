@@ -178,12 +178,12 @@ std::optional<FileCommands::Written> FileCommands::writeDocument(const QString& 
         format.encoding = platform::TextEncoding::Utf8;
         bytes = platform::EncodeText(text, format);
     }
-    const platform::FileResult written = platform::WriteFileAtomically(path, *bytes);
-    if (!written.ok) {
-        reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.reason);
+    platform::FingerprintedWrite written = platform::WriteFileWithFingerprint(path, *bytes);
+    if (!written.result.ok) {
+        reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.result.reason);
         return std::nullopt;
     }
-    return Written{format, platform::FingerprintOfWritten(path, *bytes)};
+    return Written{format, std::move(written.onDisk)};
 }
 
 void FileCommands::mnuFilePrint_Click()

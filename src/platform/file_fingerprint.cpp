@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace platform {
 namespace {
 
@@ -54,12 +56,32 @@ std::optional<FileFingerprint> TakeFingerprint(const QString& path)
     return FileFingerprint{stat.size, stat.modified, std::move(*hash)};
 }
 
-std::optional<FileFingerprint> FingerprintOfWritten(const QString& path, QByteArrayView bytes)
+namespace {
+
+std::optional<FileFingerprint> FingerprintWithHash(const QString& path, QByteArray hash)
 {
     const Stat stat = StatOf(path);
     if (!stat.regular)
         return std::nullopt;
-    return FileFingerprint{stat.size, stat.modified, QCryptographicHash::hash(bytes, kHash)};
+    return FileFingerprint{stat.size, stat.modified, std::move(hash)};
+}
+
+} // namespace
+
+std::optional<FileFingerprint> FingerprintOfWritten(const QString& path, QByteArrayView bytes)
+{
+    return FingerprintWithHash(path, QCryptographicHash::hash(bytes, kHash));
+}
+
+FingerprintedWrite WriteFileWithFingerprint(const QString& path, QByteArrayView bytes)
+{
+    std::future<QByteArray> hash =
+        std::async(std::launch::async, [bytes] { return QCryptographicHash::hash(bytes, kHash); });
+    FingerprintedWrite written{WriteFileAtomically(path, bytes), std::nullopt};
+    QByteArray digest = hash.get();
+    if (written.result.ok)
+        written.onDisk = FingerprintWithHash(path, std::move(digest));
+    return written;
 }
 
 DiskState CompareWithDisk(const QString& path, const FileFingerprint& known)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_file.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -27,6 +29,16 @@ std::optional<FileFingerprint> TakeFingerprint(const QString& path);
 // are now, the hash of `bytes` (the file is not read again). Nothing when
 // the file cannot be found.
 std::optional<FileFingerprint> FingerprintOfWritten(const QString& path, QByteArrayView bytes);
+
+struct FingerprintedWrite {
+    FileResult result;
+    std::optional<FileFingerprint> onDisk;  // when the write succeeded
+};
+
+// WriteFileAtomically, and the fingerprint of the file it wrote. The hash of
+// `bytes` is taken on a second thread while the file is written, so it
+// adds little to the time of the write.
+FingerprintedWrite WriteFileWithFingerprint(const QString& path, QByteArrayView bytes);
 
 enum class DiskState {
     Unchanged,  // the file holds what the fingerprint describes
