@@ -4,12 +4,18 @@
 //         QPlainTextEdit::setPlainText of the already decoded text.
 //   Save: File > Save (document text, encode, checked atomic write) against
 //         toPlainText() and a plain QFile write of its UTF-8 bytes.
-// Time: the median of five repetitions each, every repetition in a fresh
-// window. Memory: the peak resident size (VmHWM) of a child process opening
+//   Long lines: File > Open of one line with no break opportunity, 2 MB and
+//         20 MB, against 20 MB of ordinary lines, each until the window has
+//         painted it; and Edit > Paste of 20 MB of either kind into an empty
+//         document. Opening time should grow linearly with the line's length,
+//         and the long line should cost at most ten times the ordinary lines.
+// Time: the median of five repetitions each (three for the long lines),
+// every repetition in a fresh window. Memory: the peak resident size (VmHWM) of a child process opening
 // the file through the window against one reading it with QFile and
 // setPlainText; both are this program, started again with --memory-child.
 #include "support/bench_support.h"
 
+#include "document_window/edit_commands.h"
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
 #include "platform/text_file.h"
@@ -42,6 +48,9 @@ constexpr qsizetype kFileBytes = 20 * 1024 * 1024;
 QString g_file;        // the 20 MB document
 QString g_text;        // its text, decoded once
 QString g_saveFolder;  // where the saves go
+QString g_longLine2;   // 2 MB in one line with no break opportunity
+QString g_longLine20;  // 20 MB of the same
+QString g_longLineText;  // the 20 MB line's text
 
 // A chronicle-like UTF-8 file with CR LF breaks and a few non-ASCII letters.
 QByteArray MakeDocument()
@@ -70,6 +79,64 @@ struct Window {
         window.fileCommands().mnuFileOpen_Click();
     }
 };
+
+// A file of `bytes` letters with no blank and no line break.
+bool WriteLongLine(const QString& file, qsizetype bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(QByteArray(bytes, 'a')) == bytes;
+}
+
+// A shown window that opens or pastes a text and paints it, as the user
+// sees it.
+struct ShownWindow : Window {
+    ShownWindow()
+    {
+        window.show();
+        window.txtEdit()->viewport()->repaint();
+    }
+
+    void paint() { window.txtEdit()->viewport()->repaint(); }
+};
+
+void OpenAndPaint(benchmark::State& state, const QString& file)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ShownWindow>();
+        state.ResumeTiming();
+        shown->open(file);
+        shown->paint();
+        state.PauseTiming();
+        if (shown->window.caption() != file + document_window::frmResults::CaptionSuffix)
+            state.SkipWithError("the file was not opened");
+        shown.reset();
+        state.ResumeTiming();
+    }
+}
+
+void PasteAndPaint(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shown = std::make_unique<ShownWindow>();
+        shown->clipboard.contents = text;
+        state.ResumeTiming();
+        shown->window.editCommands().mnuEditPaste_Click();
+        shown->paint();
+        state.PauseTiming();
+        if (shown->window.txtEdit()->document()->characterCount() <= text.size() / 2)
+            state.SkipWithError("nothing was pasted");
+        shown.reset();
+        state.ResumeTiming();
+    }
+}
+
+void OpenLongLine2MB(benchmark::State& state) { OpenAndPaint(state, g_longLine2); }
+void OpenLongLine20MB(benchmark::State& state) { OpenAndPaint(state, g_longLine20); }
+void OpenOrdinaryLines20MB(benchmark::State& state) { OpenAndPaint(state, g_file); }
+void PasteLongLine20MB(benchmark::State& state) { PasteAndPaint(state, g_longLineText); }
+void PasteOrdinaryLines20MB(benchmark::State& state) { PasteAndPaint(state, g_text); }
 
 void OpenThroughWindow(benchmark::State& state)
 {
@@ -193,12 +260,26 @@ int main(int argc, char** argv)
         }
     }
     g_text = platform::ReadTextFile(g_file).document.text;
+    g_longLine2 = dir.filePath(QStringLiteral("line-2mb.txt"));
+    g_longLine20 = dir.filePath(QStringLiteral("line-20mb.txt"));
+    if (!WriteLongLine(g_longLine2, kFileBytes / 10) || !WriteLongLine(g_longLine20, kFileBytes)) {
+        std::fprintf(stderr, "cannot write the long lines in %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    g_longLineText = QString(kFileBytes, QLatin1Char('a'));
 
     for (const auto& [name, function] :
          {std::pair{"OpenThroughWindow", &OpenThroughWindow}, std::pair{"BareSetPlainText", &BareSetPlainText},
           std::pair{"SaveThroughWindow", &SaveThroughWindow},
           std::pair{"BareToPlainTextAndWrite", &BareToPlainTextAndWrite}}) {
         benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [name, function] :
+         {std::pair{"OpenLongLine2MB", &OpenLongLine2MB}, std::pair{"OpenLongLine20MB", &OpenLongLine20MB},
+          std::pair{"OpenOrdinaryLines20MB", &OpenOrdinaryLines20MB},
+          std::pair{"PasteLongLine20MB", &PasteLongLine20MB},
+          std::pair{"PasteOrdinaryLines20MB", &PasteOrdinaryLines20MB}}) {
+        benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     }
     // The repetitions of the window and the baseline take turns, so that a
     // busy moment of the machine does not fall on one of them only.
@@ -214,6 +295,12 @@ int main(int argc, char** argv)
     PrintRatio("open 20 MB", reporter.seconds["OpenThroughWindow"], reporter.seconds["BareSetPlainText"], 1.3);
     PrintRatio("save 20 MB", reporter.seconds["SaveThroughWindow"], reporter.seconds["BareToPlainTextAndWrite"],
                1.5);
+    PrintRatio("open one line, 20 MB against 2 MB", reporter.seconds["OpenLongLine20MB"],
+               reporter.seconds["OpenLongLine2MB"], 12.0);
+    PrintRatio("open one 20 MB line against 20 MB of lines", reporter.seconds["OpenLongLine20MB"],
+               reporter.seconds["OpenOrdinaryLines20MB"], 10.0);
+    PrintRatio("paste one 20 MB line against 20 MB of lines", reporter.seconds["PasteLongLine20MB"],
+               reporter.seconds["PasteOrdinaryLines20MB"], 10.0);
 
     const long window = MeasureChild(argv[0], "window");
     const long bare = MeasureChild(argv[0], "bare");

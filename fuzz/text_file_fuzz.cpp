@@ -1,7 +1,13 @@
 // Any bytes, decoded as a document file and encoded again, must come back
 // unchanged when all their line breaks are of one kind; otherwise the breaks
-// are made uniform and the text is kept.
+// are made uniform and the text is kept. The decoded text, put into a real
+// text area and read back, comes out as it went in, except for the three
+// characters the editor shows as line breaks (Open tells the user of those).
+#include "document_window/document_text.h"
 #include "platform/text_file.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +42,33 @@ bool OneKind(unsigned kinds)
     return kinds == 0 || kinds == CrLf || kinds == Lf || kinds == Cr;
 }
 
+QPlainTextEdit* g_editor = nullptr;
+
+// What the text area gives back for `text`: each of the three characters it
+// shows as line breaks becomes a CR LF.
+QString ExpectedFromEditor(const QString& text)
+{
+    QString expected;
+    expected.reserve(text.size());
+    for (const QChar c : text) {
+        if (document_window::CountCharactersShownAsBreaks(QStringView(&c, 1)) > 0)
+            expected += QStringLiteral("\r\n");
+        else
+            expected += c;
+    }
+    return expected;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    static QPlainTextEdit editor;
+    g_editor = &editor;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -70,5 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again.text != text || !(again.format == decoded.format))
             std::abort();
     }
+
+    // Through the text area.
+    document_window::ReplaceDocumentText(*g_editor, text);
+    if (document_window::ReadDocumentText(*g_editor) != ExpectedFromEditor(text))
+        std::abort();
     return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/file_fingerprint.h"
 #include "platform/text_file.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace document_window {
 
@@ -13,6 +16,9 @@ namespace document_window {
 struct DocumentIdentity {
     QString file;  // empty while the document is untitled
     platform::TextFileFormat format;
+    // What the file held when it was opened or last saved, to tell whether
+    // another program changed it since; nothing when that is not known.
+    std::optional<platform::FileFingerprint> onDisk;
 
     bool isUntitled() const { return file.isEmpty(); }
 };

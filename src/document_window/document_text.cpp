@@ -36,6 +36,16 @@ QString ReadDocumentText(const QPlainTextEdit& editor)
     return text;
 }
 
+qsizetype CountCharactersShownAsBreaks(QStringView text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        count += u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+    }
+    return count;
+}
+
 void ReplaceDocumentText(QPlainTextEdit& editor, const QString& text)
 {
     editor.setPlainText(text);

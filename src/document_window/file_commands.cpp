@@ -1,5 +1,6 @@
 #include "document_window/file_commands.h"
 
+#include "document_window/document_text.h"
 #include "document_window/frm_results.h"
 #include "document_window/input_window_link.h"
 #include "document_window/print_document.h"
@@ -86,15 +87,29 @@ bool FileCommands::openFile(const QString& path)
 {
     dlgFileName_ = path;
     platform::BusyCursor busy;
+    // What the file holds is noted before it is read: a change in between
+    // makes the next Save ask rather than overwrite without a word.
+    std::optional<platform::FileFingerprint> onDisk = platform::TakeFingerprint(dlgFileName_);
     platform::ReadResult read = platform::ReadTextFile(dlgFileName_);
     if (!read.result.ok) {
         busy.end();
         reportFailure(tr("Could not open \"%1\".").arg(dlgFileName_), read.result.reason);
         return false;
     }
+    const qsizetype changedCharacters = CountCharactersShownAsBreaks(read.document.text);
     window_.replaceDocumentText(read.document.text);
     read.document.text.clear();
-    window_.adoptFile(dlgFileName_, read.document.format);
+    window_.adoptFile(dlgFileName_, read.document.format, std::move(onDisk));
+    busy.end();
+
+    // The editor keeps every character but three: the user hears of those
+    // before a Save writes line breaks in their place.
+    if (changedCharacters > 0) {
+        prompts_.messageBox({tr("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows "
+                                "as line breaks.\n\nSaving will write line breaks in their place.")
+                                 .arg(dlgFileName_, QString::number(changedCharacters)),
+                             EditorTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
+    }
     return true;
 }
 
@@ -115,11 +130,13 @@ bool FileCommands::save()
     const DocumentIdentity& identity = window_.identity();
     if (identity.isUntitled())
         return saveAs();
+    if (!mayOverwrite(identity))
+        return false;
     const QString file = identity.file;
-    const std::optional<platform::TextFileFormat> written = writeDocument(file, identity.format);
+    std::optional<Written> written = writeDocument(file, identity.format);
     if (!written)
         return false;
-    window_.adoptFile(file, *written);
+    window_.adoptFile(file, written->format, std::move(written->onDisk));
     return true;
 }
 
@@ -131,17 +148,29 @@ bool FileCommands::saveAs()
         return false;
     }
     dlgFileName_ = *chosen;
-    const std::optional<platform::TextFileFormat> written = writeDocument(dlgFileName_, window_.identity().format);
+    std::optional<Written> written = writeDocument(dlgFileName_, window_.identity().format);
     if (!written) {
         window_.SaveCancelled = true;
         return false;
     }
-    window_.adoptFile(dlgFileName_, *written);
+    window_.adoptFile(dlgFileName_, written->format, std::move(written->onDisk));
     return true;
 }
 
-std::optional<platform::TextFileFormat> FileCommands::writeDocument(const QString& path,
-                                                                   platform::TextFileFormat format)
+bool FileCommands::mayOverwrite(const DocumentIdentity& identity)
+{
+    // A file deleted since is simply written again.
+    if (!identity.onDisk || platform::CompareWithDisk(identity.file, *identity.onDisk) != platform::DiskState::Changed)
+        return true;
+    const platform::MessageBoxSpec question{
+        tr("The file \"%1\" was changed by another program since it was opened or saved.\n\n"
+           "Do you want to overwrite it?")
+            .arg(identity.file),
+        EditorTitle, MsgIcon::Exclamation, MsgButtons::YesCancel, MsgResult::Cancel};
+    return prompts_.messageBox(question) == MsgResult::Yes;
+}
+
+std::optional<FileCommands::Written> FileCommands::writeDocument(const QString& path, platform::TextFileFormat format)
 {
     platform::BusyCursor reading;
     const QString text = window_.documentText();
@@ -161,13 +190,13 @@ std::optional<platform::TextFileFormat> FileCommands::writeDocument(const QStrin
         bytes = platform::EncodeText(text, format);
     }
     platform::BusyCursor busy;
-    const platform::FileResult written = platform::WriteFileAtomically(path, *bytes);
+    platform::FingerprintedWrite written = platform::WriteFileWithFingerprint(path, *bytes);
     busy.end();
-    if (!written.ok) {
-        reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.reason);
+    if (!written.result.ok) {
+        reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.result.reason);
         return std::nullopt;
     }
-    return format;
+    return Written{format, std::move(written.onDisk)};
 }
 
 void FileCommands::mnuFilePrint_Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_fingerprint.h"
 #include "platform/text_file.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ namespace document_window {
 
 class frmResults;
 class InputWindowLink;
+struct DocumentIdentity;
 
 // The File menu of the document window and the save question.
 class FileCommands {
@@ -46,11 +48,22 @@ private:
     bool save();
     bool saveAs();
 
+    // What a write left on disk.
+    struct Written {
+        platform::TextFileFormat format;
+        std::optional<platform::FileFingerprint> onDisk;
+    };
+
     // Writes the document text to `path` in `format`, offering UTF-8 when a
-    // character does not fit an 8-bit file. Gives the format written, or
-    // nothing when the user declined or the write failed (a failure is
-    // reported to the user here).
-    std::optional<platform::TextFileFormat> writeDocument(const QString& path, platform::TextFileFormat format);
+    // character does not fit an 8-bit file. Gives the format written and
+    // what the file now holds, or nothing when the user declined or the
+    // write failed (a failure is reported to the user here).
+    std::optional<Written> writeDocument(const QString& path, platform::TextFileFormat format);
+
+    // Before Save overwrites the document's own file: true to go on. When
+    // another program changed the file since it was opened or saved, the
+    // user decides.
+    bool mayOverwrite(const DocumentIdentity& identity);
 
     void reportFailure(const QString& what, const QString& reason);
 

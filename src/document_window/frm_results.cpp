@@ -6,6 +6,7 @@
 #include "document_window/journal_recovery.h"
 #include "document_window/recovery_journal.h"
 #include "platform/journal_file.h"
+#include "document_window/wrap_rule.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,7 +53,7 @@ frmResults::frmResults(platform::Prompts& prompts, platform::Clipboard& clipboar
     txtEdit_->setAccessibleName(tr("Document"));
     txtEdit_->setFont(DocumentFont());
     txtEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    new LongRunWrapRule(*txtEdit_);  // word boundaries, or anywhere for very long words
     txtEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtEdit_->installEventFilter(this);
@@ -142,17 +143,21 @@ void frmResults::replaceDocumentText(const QString& text)
 
 QString frmResults::caption() const
 {
-    return windowTitle();
+    return caption_;
 }
 
 void frmResults::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    caption_ = caption;
+    // In a window title "[*]" marks where Qt shows the modified flag, and
+    // "[*][*]" shows one "[*]". A path is shown exactly as it was given.
+    setWindowTitle(QString(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
-void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& format)
+void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& format,
+                           std::optional<platform::FileFingerprint> onDisk)
 {
-    identity_ = {file, format};
+    identity_ = {file, format, std::move(onDisk)};
     setCaption(file + CaptionSuffix);
     DocumentChanged = false;
     restartJournal();

@@ -47,15 +47,18 @@ public:
     // changed (txtEdit_Change).
     void replaceDocumentText(const QString& text) override;
 
+    // The caption exactly as the title bar shows it.
     QString caption() const;
 
     // Which file the document is. It changes only through the two calls
     // below, each of which also sets the caption and counts the document as
     // unchanged (DocumentChanged false).
     const DocumentIdentity& identity() const { return identity_; }
-    // The document is `file`, stored in `format`: after Open, and after Save
-    // or Save As wrote it. The caption is the file name and " - Yearsmith".
-    void adoptFile(const QString& file, const platform::TextFileFormat& format);
+    // The document is `file`, stored in `format` and holding what `onDisk`
+    // describes: after Open, and after Save or Save As wrote it. The caption
+    // is the file name and " - Yearsmith".
+    void adoptFile(const QString& file, const platform::TextFileFormat& format,
+                   std::optional<platform::FileFingerprint> onDisk);
     // The document is untitled, UTF-8 with CR LF: when the window is loaded
     // and after New. The caption is "Document - Yearsmith".
     void adoptUntitled();
@@ -122,6 +125,7 @@ private:
 
     QPlainTextEdit* txtEdit_ = nullptr;
     DocumentIdentity identity_;
+    QString caption_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<EditCommands> editCommands_;
     std::unique_ptr<RecoveryJournal> journal_;

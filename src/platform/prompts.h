@@ -9,7 +9,7 @@ class QPrinter;
 namespace platform {
 
 enum class MsgIcon { None, Stop, Information, Exclamation, Question };
-enum class MsgButtons { Ok, YesNoCancel, YesNo };
+enum class MsgButtons { Ok, YesNoCancel, YesNo, YesCancel };
 enum class MsgResult { Ok, Yes, No, Cancel };
 
 // Everything a modal message box shows. Tests compare it whole.

@@ -65,6 +65,9 @@ MsgResult QtPrompts::messageBox(const MessageBoxSpec& box)
     } else if (box.buttons == MsgButtons::YesNo) {
         message.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         message.setEscapeButton(QMessageBox::No);
+    } else if (box.buttons == MsgButtons::YesCancel) {
+        message.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+        message.setEscapeButton(QMessageBox::Cancel);
     } else {
         message.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         message.setEscapeButton(QMessageBox::Cancel);

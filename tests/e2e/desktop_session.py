@@ -1,20 +1,27 @@
 """A throw-away desktop for one test: an X server (Xvfb), a window manager
 (openbox) and the accessibility bus, all inside the dbus session this
 process runs in (start it under dbus-run-session). Everything started here is
-stopped again when the session ends."""
+stopped again when the session ends. What the started programs print is kept
+in a log each; when the session ends on a failure, the logs are printed."""
 
 import os
 import shutil
 import signal
 import subprocess
+import sys
+import tempfile
 import time
+
+# How long a wait may take before the test gives up: room for a machine
+# that is busy with other builds.
+WAIT_SECONDS = 30
 
 
 class SessionError(RuntimeError):
     pass
 
 
-def wait_for(condition, timeout, what):
+def wait_for(condition, what, timeout=WAIT_SECONDS):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         result = condition()
@@ -32,6 +39,8 @@ class DesktopSession:
         self.size = (width, height)
         self.processes = []
         self.env = dict(os.environ)
+        self.log_dir = tempfile.mkdtemp(prefix="yearsmith-e2e-")
+        self.logs = []  # (name, path) of each started program's output
 
     @classmethod
     def missing_tools(cls):
@@ -43,10 +52,41 @@ class DesktopSession:
         return missing
 
     def start(self, name, argv, **kwargs):
-        process = subprocess.Popen(argv, env=self.env, start_new_session=True,
-                                   stdin=subprocess.DEVNULL, **kwargs)
+        """Starts a program of the session. Unless told otherwise, its
+        output and errors go to its log."""
+        log = None
+        if "stdout" not in kwargs:
+            path = os.path.join(self.log_dir, f"{len(self.logs)}-{name}.log")
+            self.logs.append((name, path))
+            log = open(path, "wb")
+            kwargs.update(stdout=log, stderr=subprocess.STDOUT)
+        try:
+            process = subprocess.Popen(argv, env=self.env, start_new_session=True,
+                                       stdin=subprocess.DEVNULL, **kwargs)
+        finally:
+            if log is not None:
+                log.close()  # the program has its own copy
         self.processes.append((name, process))
         return process
+
+    def ended(self):
+        """The session's programs that have ended by themselves, with their
+        exit status."""
+        return [(name, process.returncode) for name, process in self.processes
+                if process.poll() is not None]
+
+    def report(self, ended):
+        """What the session's programs printed, and how those that `ended`
+        ended."""
+        lines = []
+        for name, path in self.logs:
+            with open(path, "rb") as log:
+                output = log.read().decode(errors="replace").rstrip()
+            lines.append(f"--- {name} said:")
+            lines.append(output if output else "(nothing)")
+        for name, status in ended:
+            lines.append(f"--- {name} ended with {status}")
+        return "\n".join(lines)
 
     def __enter__(self):
         try:
@@ -54,20 +94,27 @@ class DesktopSession:
             self._start_window_manager()
             self._start_accessibility_bus()
         except BaseException:
-            self.stop()
+            self._end(failed=True)
             raise
         return self
 
-    def __exit__(self, *exc):
-        self.stop()
+    def __exit__(self, exc_type, exc, traceback):
+        self._end(failed=exc_type is not None)
         return False
+
+    def _end(self, failed):
+        ended = self.ended()
+        self.stop()
+        if failed:
+            print("What the session saw:\n" + self.report(ended), file=sys.stderr, flush=True)
+        shutil.rmtree(self.log_dir, ignore_errors=True)
 
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         width, height = self.size
         self.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                             f"{width}x{height}x24", "-nolisten", "tcp"],
-                   pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                   pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             display = pipe.readline().strip()
@@ -77,22 +124,20 @@ class DesktopSession:
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def _start_window_manager(self):
-        self.start("openbox", ["openbox", "--sm-disable"],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start("openbox", ["openbox", "--sm-disable"])
 
         def managed():
             result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                     env=self.env, capture_output=True, text=True)
             return "window id" in result.stdout
 
-        wait_for(managed, 10, "the window manager")
+        wait_for(managed, "the window manager")
 
     def _start_accessibility_bus(self):
         """The accessibility bus, ready before any client asks for it: a
         client that asked earlier would have the session bus start a second
         launcher."""
-        self.start("at-spi-bus-launcher", [self.AT_SPI_LAUNCHER, "--launch-immediately"],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.start("at-spi-bus-launcher", [self.AT_SPI_LAUNCHER, "--launch-immediately"])
 
         def ready():
             result = subprocess.run(
@@ -101,7 +146,7 @@ class DesktopSession:
                 env=self.env, capture_output=True, text=True)
             return "boolean true" in result.stdout
 
-        wait_for(ready, 10, "the accessibility bus")
+        wait_for(ready, "the accessibility bus")
 
     def run(self, argv, **kwargs):
         return subprocess.run(argv, env=self.env, check=True, **kwargs)

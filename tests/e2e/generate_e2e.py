@@ -75,19 +75,19 @@ def main():
                     return app
             return None
 
-        app = wait_for(application, 20, "yearsmith on the accessibility bus")
+        app = wait_for(application, "yearsmith on the accessibility bus")
 
         def window(title):
             return lambda: find(app, lambda a: a.name == title and a.getRole() in (
                 pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER, pyatspi.ROLE_DIALOG))
 
-        document = wait_for(window("Document - Yearsmith"), 10, "the document window")
-        inputs = wait_for(window("Input Data"), 10, "the input window")
+        document = wait_for(window("Document - Yearsmith"), "the document window")
+        inputs = wait_for(window("Input Data"), "the input window")
 
         def box(label):
             return find(inputs, lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == label)
 
-        name_box = wait_for(lambda: box("Enter Kingdom/Race Name:"), 5, "the name box")
+        name_box = wait_for(lambda: box("Enter Kingdom/Race Name:"), "the name box")
         current_box = box("Enter Current Year:")
         assert current_box is not None, "no box named after its label 'Enter Current Year:'"
         assert text_of(current_box) == "8241", text_of(current_box)
@@ -104,7 +104,7 @@ def main():
         assert abs(2 * x + width - screen_width) <= 4 and abs(2 * y + height - screen_height) <= 4, (x, y)
 
         # The input window stands in front with the caret in the name box.
-        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), 10,
+        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED),
                  "the focus in the name box")
 
         # Tabbing into a box selects its whole text, so typing replaces it;
@@ -113,18 +113,18 @@ def main():
         for text in ("1", "40"):
             session.run(["xdotool", "key", "Tab"])
             session.run(["xdotool", "type", "--delay", "20", text])
-        wait_for(lambda: text_of(current_box) == "40", 5, "the current year replaced by 40")
+        wait_for(lambda: text_of(current_box) == "40", "the current year replaced by 40")
         increment_box = box("Change Default:")
         assert increment_box is not None, "no box named after its label 'Change Default:'"
         x, y, width, height = increment_box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         session.run(["xdotool", "mousemove", str(x + 4), str(y + height // 2), "click", "1"])
-        wait_for(lambda: increment_box.getState().contains(pyatspi.STATE_FOCUSED), 5,
+        wait_for(lambda: increment_box.getState().contains(pyatspi.STATE_FOCUSED),
                  "the focus in the increment box")
         session.run(["xdotool", "type", "--delay", "20", "5"])
-        wait_for(lambda: text_of(increment_box) == "5", 5, "the increment replaced by 5")
+        wait_for(lambda: text_of(increment_box) == "5", "the increment replaced by 5")
         session.run(["xdotool", "key", "alt+g"])
 
-        chronicle = wait_for(lambda: text_of(editor), 10, "the chronicle in the document")
+        chronicle = wait_for(lambda: text_of(editor), "the chronicle in the document")
         lines = re.split(r"\r?\n|\u2029", chronicle)
         print("\n".join(lines))
         assert lines[0] == "00001 AC     Beginning of Recorded History.", lines[0]
@@ -137,9 +137,9 @@ def main():
         assert all(re.fullmatch(r"\d{5} AC {5}\S.*", line) for line in lines), lines
 
         # The input window is gone and the focus is in the document.
-        wait_for(lambda: find(app, lambda a: a.name == "Input Data") is None, 10,
+        wait_for(lambda: find(app, lambda a: a.name == "Input Data") is None,
                  "the input window to close")
-        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), 10,
+        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED),
                  "the focus in the document")
         print("PASS")
     return 0

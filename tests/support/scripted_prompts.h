@@ -32,7 +32,9 @@ public:
     // Printer dialog: true prints. The printer handed to the dialog can be
     // set up (for example to a PDF file) before the answer is returned.
     std::deque<bool> printerAnswers;
-    std::optional<QString> printToPdf;  // when set, the printer writes this PDF file
+    // When set, the printer writes this PDF file; an empty name gives a
+    // printer that cannot begin, as when no printer is set up.
+    std::optional<QString> printToPdf;
 
     std::vector<platform::MessageBoxSpec> messageBoxes;
     std::vector<InputBoxShown> inputBoxes;

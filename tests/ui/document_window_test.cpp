@@ -287,7 +287,7 @@ TEST_F(DocumentWindowTest, AdoptingAFileOrUntitledSetsFileCaptionAndChangeFlagTo
     const platform::TextFileFormat cp1252Cr{platform::TextEncoding::Windows1252, platform::LineBreak::Cr};
 
     window.replaceDocumentText("text");
-    window.adoptFile("/tmp/chronicle.txt", cp1252Cr);
+    window.adoptFile("/tmp/chronicle.txt", cp1252Cr, std::nullopt);
     EXPECT_EQ(window.identity().file, "/tmp/chronicle.txt");
     EXPECT_EQ(window.identity().format, cp1252Cr);
     EXPECT_FALSE(window.identity().isUntitled());
@@ -318,7 +318,7 @@ TEST_F(DocumentWindowTest, ExitClosesTheWindowLikeTheCloseButton)
 TEST_F(DocumentWindowTest, ExitAnsweredWithCancelKeepsTheDocument)
 {
     frmResults& window = shown();
-    window.adoptFile("/tmp/unsaved.txt", {});
+    window.adoptFile("/tmp/unsaved.txt", {}, std::nullopt);
     window.replaceDocumentText("unsaved");
     prompts.messageAnswers.push_back(platform::MsgResult::Cancel);
 

@@ -23,8 +23,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -455,6 +458,48 @@ TEST_F(FileCommandsTest, TheDocumentsFileAndFormatFollowTheFileCommands)
 }
 
 // ---------------------------------------------------------------------------
+// The caption shows the path exactly as the dialog returned it, "[*]" (Qt's
+// mark for a modified window) included.
+
+class CaptionOfAPath : public FileCommandsTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // What the title bar shows.
+    QString shownTitle()
+    {
+        window->winId();
+        return window->windowHandle()->title();
+    }
+};
+
+TEST_P(CaptionOfAPath, IsThePathAsGivenAfterOpenAndSaveAs)
+{
+    const QString file = path(GetParam());
+    Put(file, "text");
+    open(file);
+    EXPECT_EQ(shownTitle(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+
+    // A changed document is still that file: Save writes it without a dialog.
+    edit(QStringLiteral("changed"));
+    EXPECT_EQ(shownTitle(), file + QStringLiteral(" - Yearsmith"));
+    commands().mnuFileSave_Click();
+    EXPECT_TRUE(prompts.fileDialogs.empty());
+    EXPECT_EQ(Bytes(file), QByteArray("changed"));
+
+    const QString copy = path(GetParam()) + QStringLiteral(".copy[*]");
+    prompts.fileAnswers.push_back(copy);
+    commands().mnuFileSaveAs_Click();
+    EXPECT_EQ(shownTitle(), copy + QStringLiteral(" - Yearsmith"));
+    EXPECT_EQ(window->caption(), copy + QStringLiteral(" - Yearsmith"));
+
+    commands().mnuFileNew_Click();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Document - Yearsmith"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CaptionOfAPath,
+                         ::testing::Values("plain.txt", "a[*]b.txt", "[*][*].txt", "a[[*]]b.txt", "[*"));
+
+// ---------------------------------------------------------------------------
 // Every fixture opened in the window and saved comes back byte for byte: the
 // window's document text keeps NUL, U+00A0, U+2028 and every 8-bit character.
 
@@ -478,6 +523,215 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WindowRoundTrip,
                                            "utf8_double_bom_lf.txt", "cp1252_all_bytes_crlf.txt",
                                            "cp1252_all_bytes_lf.txt", "cp1252_all_bytes_cr.txt", "empty.txt",
                                            "only_breaks_lf.txt"));
+
+// ---------------------------------------------------------------------------
+// Another program changed the document's file: Save asks before it
+// overwrites, and only then.
+
+enum class OnDisk { Untouched, Touched, SameSizeNewBytes, Longer, Deleted };
+
+struct ChangedOnDiskCase {
+    const char* name;
+    OnDisk change;
+    MsgResult answer;  // to the question, when it is asked
+    bool asks;
+    bool writes;
+};
+
+void PrintTo(const ChangedOnDiskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Sets the file's modification time ten seconds on.
+void MoveTimeOn(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(10),
+                              QFileDevice::FileModificationTime));
+}
+
+platform::MessageBoxSpec ChangedOnDiskQuestion(const QString& file)
+{
+    return {QStringLiteral("The file \"%1\" was changed by another program since it was opened or saved.\n\n"
+                           "Do you want to overwrite it?")
+                .arg(file),
+            QStringLiteral("Editor"), MsgIcon::Exclamation, MsgButtons::YesCancel, MsgResult::Cancel};
+}
+
+class ChangedOnDisk : public FileCommandsTest, public ::testing::WithParamInterface<ChangedOnDiskCase> {
+protected:
+    // What the other program leaves in the file.
+    QByteArray change(const QString& file, OnDisk how)
+    {
+        switch (how) {
+        case OnDisk::Untouched: return Bytes(file);
+        case OnDisk::Touched: MoveTimeOn(file); return Bytes(file);
+        case OnDisk::SameSizeNewBytes:
+            Put(file, "theirs\n");
+            MoveTimeOn(file);
+            return "theirs\n";
+        case OnDisk::Longer: Put(file, "their longer text\n"); return "their longer text\n";
+        case OnDisk::Deleted: QFile::remove(file); return "<unreadable>";
+        }
+        return {};
+    }
+};
+
+TEST_P(ChangedOnDisk, SaveAsksOnlyWhenTheContentChanged)
+{
+    const ChangedOnDiskCase& c = GetParam();
+    for (const bool afterSave : {false, true}) {
+        SCOPED_TRACE(afterSave ? "since the last Save" : "since Open");
+        window = std::make_unique<frmResults>(prompts, clipboard, input);
+        prompts.messageAnswers.clear();
+        const QString file = path(afterSave ? "saved.txt" : "opened.txt");
+        Put(file, "ours!\n");
+        open(file);
+        if (afterSave) {
+            edit(QStringLiteral("saved\r\n"));
+            commands().mnuFileSave_Click();
+            ASSERT_EQ(Bytes(file), QByteArray("saved\n"));
+        }
+        const QByteArray theirs = change(file, c.change);
+        edit(QStringLiteral("mine\r\n"));
+        forgetPrompts();
+        prompts.messageAnswers.push_back(c.answer);
+        commands().mnuFileSave_Click();
+
+        if (c.asks) {
+            ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+            EXPECT_EQ(prompts.messageBoxes[0], ChangedOnDiskQuestion(file));
+        } else {
+            EXPECT_TRUE(prompts.messageBoxes.empty());
+        }
+        EXPECT_EQ(Bytes(file), c.writes ? QByteArray("mine\n") : theirs);
+        EXPECT_EQ(window->DocumentChanged, !c.writes);
+        EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+        EXPECT_FALSE(window->SaveCancelled);
+        if (c.writes) {
+            // What was written is what the next Save expects to find.
+            forgetPrompts();
+            edit(QStringLiteral("again\r\n"));
+            commands().mnuFileSave_Click();
+            EXPECT_TRUE(prompts.messageBoxes.empty());
+            EXPECT_EQ(Bytes(file), QByteArray("again\n"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedOnDisk,
+    ::testing::Values(ChangedOnDiskCase{"Untouched", OnDisk::Untouched, MsgResult::Cancel, false, true},
+                      ChangedOnDiskCase{"OnlyTouched", OnDisk::Touched, MsgResult::Cancel, false, true},
+                      ChangedOnDiskCase{"SameSizeOverwritten", OnDisk::SameSizeNewBytes, MsgResult::Yes, true, true},
+                      ChangedOnDiskCase{"SameSizeKept", OnDisk::SameSizeNewBytes, MsgResult::Cancel, true, false},
+                      ChangedOnDiskCase{"LongerOverwritten", OnDisk::Longer, MsgResult::Yes, true, true},
+                      ChangedOnDiskCase{"LongerKept", OnDisk::Longer, MsgResult::Cancel, true, false},
+                      ChangedOnDiskCase{"Deleted", OnDisk::Deleted, MsgResult::Cancel, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommandsTest, KeepingTheOtherProgramsChangesStopsTheSaveQuestion)
+{
+    const QString file = path("shared.txt");
+    Put(file, "ours\n");
+    open(file);
+    edit(QStringLiteral("mine"));
+    Put(file, "their longer text\n");
+
+    prompts.messageAnswers = {MsgResult::Yes, MsgResult::Cancel};  // save, but keep theirs
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(prompts.messageBoxes.size(), 2u);
+    EXPECT_EQ(prompts.messageBoxes[0], SaveQuestion);
+    EXPECT_EQ(prompts.messageBoxes[1], ChangedOnDiskQuestion(file));
+    EXPECT_EQ(Bytes(file), QByteArray("their longer text\n"));
+    EXPECT_TRUE(window->DocumentChanged);
+    EXPECT_FALSE(window->SaveCancelled);
+}
+
+TEST_F(FileCommandsTest, AFileWrittenBySaveAsIsWatchedToo)
+{
+    edit(QStringLiteral("first"));
+    const QString file = path("new.txt");
+    prompts.fileAnswers.push_back(file);
+    commands().mnuFileSaveAs_Click();
+    ASSERT_EQ(Bytes(file), QByteArray("first"));
+
+    Put(file, "their longer text");
+    edit(QStringLiteral("second"));
+    commands().mnuFileSave_Click();  // the question gets its default, Cancel
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0], ChangedOnDiskQuestion(file));
+    EXPECT_EQ(Bytes(file), QByteArray("their longer text"));
+}
+
+// ---------------------------------------------------------------------------
+// The three characters the editor turns into line breaks: Open says so once,
+// and stays quiet for every other file.
+
+struct ShownAsBreaksCase {
+    const char* name;
+    const char* fileName;
+    QByteArray bytes;  // UTF-8
+    int count;         // 0: no box
+};
+
+void PrintTo(const ShownAsBreaksCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CharactersShownAsBreaks : public FileCommandsTest, public ::testing::WithParamInterface<ShownAsBreaksCase> {};
+
+TEST_P(CharactersShownAsBreaks, OpenTellsTheUserOnce)
+{
+    const ShownAsBreaksCase& c = GetParam();
+    const QString file = path(c.fileName);
+    Put(file, c.bytes);
+    prompts.fileAnswers.push_back(file);
+    commands().mnuFileOpen_Click();
+
+    // The file is open either way.
+    EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
+    EXPECT_FALSE(window->DocumentChanged);
+    if (c.count == 0) {
+        EXPECT_TRUE(prompts.messageBoxes.empty());
+        return;
+    }
+    const platform::MessageBoxSpec expected{
+        QStringLiteral("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows as line "
+                       "breaks.\n\nSaving will write line breaks in their place.")
+            .arg(file, QString::number(c.count)),
+        QStringLiteral("Editor"), MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok};
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CharactersShownAsBreaks,
+    ::testing::Values(
+        ShownAsBreaksCase{"Plain", "plain.txt", "one\r\ntwo\r\n", 0},
+        // Kept by the editor: no box.
+        ShownAsBreaksCase{"LineSeparatorAndNoBreakSpace", "kept.txt", "a\xE2\x80\xA8" "b\xC2\xA0" "c", 0},
+        ShownAsBreaksCase{"ParagraphSeparator", "u2029.txt", "a\xE2\x80\xA9" "b", 1},
+        ShownAsBreaksCase{"NonCharacterFdd0", "fdd0.txt", "\xEF\xB7\x90", 1},
+        ShownAsBreaksCase{"NonCharacterFdd1", "fdd1.txt", "x\xEF\xB7\x91", 1},
+        ShownAsBreaksCase{"AllThreeAndMore", "all %1 three.txt",
+                          "\xE2\x80\xA9\xEF\xB7\x90\r\n\xEF\xB7\x91x\xE2\x80\xA9", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommandsTest, AfterTheBoxSavingWritesLineBreaksInTheirPlace)
+{
+    const QString file = path("separators.txt");
+    Put(file, "a\xE2\x80\xA9" "b\n");
+    prompts.fileAnswers.push_back(file);
+    commands().mnuFileOpen_Click();
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    edit(window->documentText());
+    commands().mnuFileSave_Click();
+    EXPECT_EQ(Bytes(file), QByteArray("a\nb\n"));
+}
 
 TEST_F(FileCommandsTest, ACharacterAn8BitFileCannotHoldOffersUtf8)
 {
@@ -560,12 +814,20 @@ TEST_F(FileCommandsTest, PrintCancelledDoesNothingAndAFailureIsReported)
     EXPECT_FALSE(QFileInfo::exists(path("cancelled.pdf")));
     EXPECT_TRUE(prompts.messageBoxes.empty());
 
-    prompts.printToPdf = path("no/such/folder/out.pdf");
-    prompts.printerAnswers.push_back(true);
-    commands().mnuFilePrint_Click();
-    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
-    EXPECT_EQ(prompts.messageBoxes[0].icon, MsgIcon::Stop);
-    EXPECT_EQ(window->documentText(), QStringLiteral("text"));
+    // A printer that fails, and one that cannot even begin (no printer
+    // set up: a PDF printer with no file).
+    const platform::MessageBoxSpec failure{
+        QStringLiteral("Could not print the document.\n\nThe printer could not be used."), QStringLiteral("Editor"),
+        MsgIcon::Stop, MsgButtons::Ok, MsgResult::Ok};
+    for (const QString& pdf : {path("no/such/folder/out.pdf"), QString()}) {
+        forgetPrompts();
+        prompts.printToPdf = pdf;
+        prompts.printerAnswers.push_back(true);
+        commands().mnuFilePrint_Click();
+        ASSERT_EQ(prompts.messageBoxes.size(), 1u) << pdf.toStdString();
+        EXPECT_EQ(prompts.messageBoxes[0], failure);
+        EXPECT_EQ(window->documentText(), QStringLiteral("text"));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QStringView>
+
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace document_window {
+
+// How the text area wraps its lines. Lines always wrap at the width of the
+// area. Qt lays out a run of characters with no line break opportunity in
+// time that grows with the square of the run's length when it wraps at word
+// boundaries, but linearly when it wraps anywhere, and it has no wrap mode
+// per line. So while the document holds a run of more than kLongRun
+// characters with no break opportunity, the whole text area wraps anywhere;
+// otherwise it wraps at word boundaries.
+//
+// The rule looks again only at the lines an edit touched (a paste, typing,
+// undo, or a whole new text), so keeping it costs time in proportion to
+// those lines.
+class LongRunWrapRule : public QObject {
+public:
+    static constexpr qsizetype kLongRun = 10000;
+
+    // Watches `editor`'s document from now on; the rule is a child of the
+    // editor.
+    explicit LongRunWrapRule(QPlainTextEdit& editor);
+
+    // True while the document holds such a run.
+    bool wrapsAnywhere() const { return *longRunLines_ > 0; }
+
+private:
+    void recheck(int position, int added);
+    void apply();
+
+    QPlainTextEdit& editor_;
+    // The number of lines that hold a run longer than kLongRun. Each such
+    // line carries a mark that counts itself here while the line exists.
+    std::shared_ptr<qsizetype> longRunLines_ = std::make_shared<qsizetype>(0);
+};
+
+// The length of the longest stretch of `line` in which Qt's text layout
+// finds no line break opportunity (Unicode line breaking, as the text area
+// wraps). A line with no characters has none.
+qsizetype LongestUnbreakableRun(QStringView line);
+
+} // namespace document_window
