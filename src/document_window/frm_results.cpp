@@ -178,7 +178,7 @@ void frmResults::adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<
         replaceDocumentText(rebuilt.text);
     }
     const platform::JournalHeader& header = rebuilt.header;
-    identity_ = {header.file, header.format};
+    identity_ = {header.file, header.format, std::nullopt};
     setCaption(identity_.isUntitled() ? UntitledCaption : identity_.file + CaptionSuffix);
     DocumentChanged = true;
     if (journal_)

@@ -59,12 +59,11 @@ def main():
                         return app
                 return None
 
-            return process, wait_for(application, 20, "yearsmith on the accessibility bus")
+            return process, wait_for(application, "yearsmith on the accessibility bus")
 
         def window(app, title):
             return wait_for(lambda: find(app, lambda a: a.name == title and a.getRole() in (
-                pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER, pyatspi.ROLE_DIALOG)),
-                10, f"the window {title!r}")
+                pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER, pyatspi.ROLE_DIALOG)), f"the window {title!r}")
 
         def editor_of(document):
             editor = find(document, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
@@ -76,30 +75,30 @@ def main():
         document = window(app, "Document - Yearsmith")
         inputs = window(app, "Input Data")
         name_box = wait_for(lambda: find(inputs, lambda a: a.getRole() == pyatspi.ROLE_TEXT
-                                         and a.name == "Enter Kingdom/Race Name:"), 5, "the name box")
-        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), 10, "the focus in the name box")
+                                         and a.name == "Enter Kingdom/Race Name:"), "the name box")
+        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the name box")
         session.run(["xdotool", "type", "--delay", "20", "Eldoria"])
         for text in ("1", "60"):
             session.run(["xdotool", "key", "Tab"])
             session.run(["xdotool", "type", "--delay", "20", text])
         session.run(["xdotool", "key", "alt+g"])
         editor = editor_of(document)
-        wait_for(lambda: text_of(editor).endswith("Current Year."), 10, "the chronicle")
-        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), 10, "the focus in the document")
+        wait_for(lambda: text_of(editor).endswith("Current Year."), "the chronicle")
+        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the document")
         session.run(["xdotool", "key", "ctrl+End", "Return"])
         session.run(["xdotool", "type", "--delay", "20", "Notes: the dragon sleeps."])
-        wait_for(lambda: text_of(editor).endswith("the dragon sleeps."), 10, "the typed notes")
+        wait_for(lambda: text_of(editor).endswith("the dragon sleeps."), "the typed notes")
         on_screen = text_of(editor)
 
         # The journal is written within about a second of the last edit.
-        wait_for(lambda: glob.glob(journals), 10, "the recovery journal")
+        wait_for(lambda: glob.glob(journals), "the recovery journal")
         time.sleep(2)
         os.kill(first.pid, signal.SIGKILL)
         first.wait()
 
         # The next start asks, and Yes (the default) brings the text back.
         second, app = start()
-        question = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT), 10,
+        question = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT),
                             "the recovery question")
         label = find(question, lambda a: a.getRole() == pyatspi.ROLE_LABEL and "Yearsmith was closed" in a.name)
         assert label is not None, "the question has no text"
@@ -108,7 +107,7 @@ def main():
         session.run(["xdotool", "key", "Return"])
         document = window(app, "Document - Yearsmith")
         editor = editor_of(document)
-        wait_for(lambda: text_of(editor) == on_screen, 10, "the recovered text")
+        wait_for(lambda: text_of(editor) == on_screen, "the recovered text")
         print("recovered", len(on_screen), "characters")
         os.kill(second.pid, signal.SIGKILL)
         second.wait()
@@ -123,7 +122,7 @@ def main():
         document = window(app, path + " - Yearsmith")
         editor = editor_of(document)
         wait_for(lambda: re.split(r"\r?\n|\u2029", text_of(editor)) ==
-                 ["00001 AC     Beginning of Recorded History.", "00002 AC     Current Year."], 10,
+                 ["00001 AC     Beginning of Recorded History.", "00002 AC     Current Year."],
                  "the file's text")
         assert find(app, lambda a: a.name == "Input Data") is None, "Input Data is shown"
         print("PASS")
