@@ -31,6 +31,44 @@ def wait_for(condition, what, timeout=WAIT_SECONDS):
     raise SessionError(f"timed out waiting for {what}")
 
 
+# What a test finds through the accessibility bus.
+
+def find(root, predicate, depth=0):
+    """The first accessible under root (root included) that predicate accepts."""
+    try:
+        if predicate(root):
+            return root
+        if depth > 12:
+            return None
+        for child in root:
+            if child is None:
+                continue
+            found = find(child, predicate, depth + 1)
+            if found is not None:
+                return found
+    except Exception:  # an object that went away while walking
+        return None
+    return None
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def run_test(main):
+    """Runs a test's main() and ends the process with its code: 0 passed,
+    77 skipped, 1 failed (with the reason)."""
+    started = time.monotonic()
+    try:
+        code = main()
+    except (AssertionError, SessionError) as failure:
+        print(f"FAIL: {failure}")
+        code = 1
+    print(f"took {time.monotonic() - started:.1f} s")
+    sys.exit(code)
+
+
 class DesktopSession:
     AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
     NEEDED = ("Xvfb", "openbox", "xprop", "xdotool", "dbus-send")

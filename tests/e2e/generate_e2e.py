@@ -13,32 +13,9 @@ import subprocess
 import sys
 import time
 
-from desktop_session import DesktopSession, SessionError, wait_for
+from desktop_session import DesktopSession, SessionError, find, run_test, text_of, wait_for
 
 SKIP = 77
-
-
-def find(root, predicate, depth=0):
-    """The first accessible under root (root included) that predicate accepts."""
-    try:
-        if predicate(root):
-            return root
-        if depth > 12:
-            return None
-        for child in root:
-            if child is None:
-                continue
-            found = find(child, predicate, depth + 1)
-            if found is not None:
-                return found
-    except Exception:  # an object that went away while walking
-        return None
-    return None
-
-
-def text_of(accessible):
-    text = accessible.queryText()
-    return text.getText(0, text.characterCount)
 
 
 def main():
@@ -146,11 +123,4 @@ def main():
 
 
 if __name__ == "__main__":
-    started = time.monotonic()
-    try:
-        code = main()
-    except (AssertionError, SessionError) as failure:
-        print(f"FAIL: {failure}")
-        code = 1
-    print(f"took {time.monotonic() - started:.1f} s")
-    sys.exit(code)
+    run_test(main)

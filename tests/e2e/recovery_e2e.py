@@ -17,8 +17,7 @@ import sys
 import tempfile
 import time
 
-from desktop_session import DesktopSession, SessionError, wait_for
-from generate_e2e import find, text_of
+from desktop_session import DesktopSession, SessionError, find, run_test, text_of, wait_for
 
 SKIP = 77
 
@@ -130,11 +129,4 @@ def main():
 
 
 if __name__ == "__main__":
-    started = time.monotonic()
-    try:
-        code = main()
-    except (AssertionError, SessionError) as failure:
-        print(f"FAIL: {failure}")
-        code = 1
-    print(f"took {time.monotonic() - started:.1f} s")
-    sys.exit(code)
+    run_test(main)
