@@ -1,6 +1,7 @@
 // Catalogue files: the built-in catalogue printed and read back draws the
 // same chronicles; weights share the draws as written; events between realms
 // reach both chronicles; faulty files are refused with their place.
+#include "string_sink.h"
 #include "chronicle/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
@@ -31,17 +32,7 @@ const QString kCatalogues = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/catalogues/
 // The shipped catalogues, beside the test data in the source tree.
 const QString kShipped = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/catalogues");
 
-class StringSink final : public chronicle::ByteSink {
-public:
-    std::string bytes;
-    bool write(std::string_view data) override
-    {
-        bytes += data;
-        return true;
-    }
-    bool finish() override { return true; }
-    QString errorText() const override { return {}; }
-};
+using test_support::StringSink;
 
 std::shared_ptr<const chronicle::Catalogue> Read(const std::string& text)
 {

@@ -1,5 +1,6 @@
 // The command-line chronicle against the desktop program's own generation run:
 // the same draws give the same text, and the same inputs the same verdicts.
+#include "string_sink.h"
 #include "chronicle/builtin_catalogue.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
@@ -19,17 +20,7 @@
 
 namespace {
 
-class StringSink final : public chronicle::ByteSink {
-public:
-    std::string bytes;
-    bool write(std::string_view data) override
-    {
-        bytes += data;
-        return true;
-    }
-    bool finish() override { return true; }
-    QString errorText() const override { return {}; }
-};
+using test_support::StringSink;
 
 std::string DesktopChronicle(const generator::GenerationInputs& inputs, std::uint32_t seed)
 {
