@@ -5,8 +5,9 @@
 //           at most 10% more per keystroke, and no more for 20 MB than for
 //           1 MB.
 //   Recovery: rebuilding a 20 MB document from a journal of 10,000 edits and
-//           showing it, against opening the file it came from. The goal: at
-//           most 1.5 times as long.
+//           showing it, against opening the file it came from. The journal's
+//           base is that file, read again and checked against its
+//           fingerprint. The goal: at most 1.5 times as long.
 #include "support/bench_support.h"
 
 #include "document_window/file_commands.h"

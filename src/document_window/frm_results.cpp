@@ -178,7 +178,12 @@ void frmResults::adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<
         replaceDocumentText(rebuilt.text);
     }
     const platform::JournalHeader& header = rebuilt.header;
-    identity_ = {header.file, header.format, std::nullopt};
+    // The file is known as it was when the journal began: a Save asks
+    // before it overwrites what another program wrote since.
+    std::optional<platform::FileFingerprint> onDisk;
+    if (header.base == platform::JournalBase::File)
+        onDisk = platform::FileFingerprint{header.fileSize, header.fileModified, header.fileHash};
+    identity_ = {header.file, header.format, std::move(onDisk)};
     setCaption(identity_.isUntitled() ? UntitledCaption : identity_.file + CaptionSuffix);
     DocumentChanged = true;
     if (journal_)
@@ -195,13 +200,23 @@ void frmResults::restartJournal()
 {
     if (!journal_)
         return;
-    // The base of the next journal: nothing for an empty untitled document,
-    // otherwise the journal's own copy of the text.
+    // The base of the next journal: the document's file while the text is
+    // what that file holds (a file known by its fingerprint has just been
+    // opened or written from this text); nothing for an empty untitled
+    // document; otherwise the journal's own copy of the text.
     platform::JournalHeader base;
     base.file = identity_.file;
     base.format = identity_.format;
-    base.base = identity_.isUntitled() && txtEdit_->document()->isEmpty() ? platform::JournalBase::Empty
-                                                                          : platform::JournalBase::Snapshot;
+    if (identity_.onDisk) {
+        base.base = platform::JournalBase::File;
+        base.fileSize = identity_.onDisk->size;
+        base.fileModified = identity_.onDisk->modified;
+        base.fileHash = identity_.onDisk->hash;
+    } else if (identity_.isUntitled() && txtEdit_->document()->isEmpty()) {
+        base.base = platform::JournalBase::Empty;
+    } else {
+        base.base = platform::JournalBase::Snapshot;
+    }
     journal_->restart(base);
 }
 

@@ -64,8 +64,8 @@ public:
     void adoptUntitled();
     // The document is the one a journal left behind rebuilds: its text,
     // still to be saved, of the journal's file (or untitled) in its format;
-    // the caption is as for that file. The journal goes on in
-    // `journalFile`.
+    // the caption is as for that file, which is known as it was when the
+    // journal began. The journal goes on in `journalFile`.
     void adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<platform::JournalFile> journalFile);
 
     // Keeps a recovery journal of the document's unsaved changes in

@@ -1,6 +1,8 @@
 #include "document_window/journal_recovery.h"
 
+#include "platform/file_fingerprint.h"
 #include "platform/journal_replay.h"
+#include "platform/text_file.h"
 
 namespace document_window {
 
@@ -21,10 +23,19 @@ RebuiltDocument RebuildFromJournal(QByteArrayView bytes)
     case platform::JournalBase::Snapshot:
         base = std::move(contents->snapshot);
         break;
-    case platform::JournalBase::File:
-        // Only a file that is verifiably the one the edits were made on
-        // could serve; none is taken on trust.
-        return rebuilt;
+    case platform::JournalBase::File: {
+        // The file serves only while it still holds what it held when the
+        // edits began. It is compared after it was read, so that a change
+        // made while it was being read is seen too.
+        const platform::FileFingerprint known{contents->header.fileSize, contents->header.fileModified,
+                                              contents->header.fileHash};
+        platform::ReadResult read = platform::ReadTextFile(contents->header.file);
+        if (!read.result.ok
+            || platform::CompareWithDisk(contents->header.file, known) != platform::DiskState::Unchanged)
+            return rebuilt;
+        base = platform::ToDocumentCharacters(read.document.text);
+        break;
+    }
     }
     if (base.size() != contents->header.baseLength)
         return rebuilt;

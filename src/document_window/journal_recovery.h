@@ -21,7 +21,9 @@ struct RebuiltDocument {
 };
 
 // Replays a journal's bytes on its base. The edits are applied only to a
-// base that is exactly the one they were made on.
+// base that is exactly the one they were made on: a file base is read from
+// the disk and serves only while the file still holds what it held when
+// the edits began.
 RebuiltDocument RebuildFromJournal(QByteArrayView bytes);
 
 } // namespace document_window

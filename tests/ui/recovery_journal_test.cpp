@@ -9,6 +9,7 @@
 #include "document_window/journal_recovery.h"
 #include "document_window/recovery_journal.h"
 #include "platform/journal_file.h"
+#include "platform/journal_format.h"
 #include "platform/journal_replay.h"
 
 #include "fake_clipboard.h"
@@ -16,7 +17,9 @@
 #include "file_bytes.h"
 #include "scripted_prompts.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -81,10 +84,12 @@ public:  // the edit scripts below drive the window
     }
 };
 
-// An edit script: what a person does in the window, step after step.
+// An edit script: what a person does in the window, step after step, and
+// the base its journal keeps.
 struct Script {
     const char* what;
     std::function<void(RecoveryJournalTest&)> run;
+    platform::JournalBase base = platform::JournalBase::Empty;
 };
 
 class JournalReplay : public RecoveryJournalTest, public ::testing::WithParamInterface<Script> {};
@@ -96,6 +101,7 @@ TEST_P(JournalReplay, GivesTheTextOnScreen)
     ASSERT_EQ(document.outcome, RebuiltDocument::Outcome::Rebuilt) << GetParam().what;
     EXPECT_EQ(document.text, window->documentText()) << GetParam().what;
     EXPECT_FALSE(document.text.isEmpty());
+    EXPECT_EQ(document.header.base, GetParam().base) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,11 +146,39 @@ INSTANTIATE_TEST_SUITE_P(
                    t.editor().undo();
                    t.editor().redo();
                }},
-        Script{"snapshot of an opened file, then edits", [](RecoveryJournalTest& t) {
+        Script{"an opened file, then edits", [](RecoveryJournalTest& t) {
                    t.window->fileCommands().openFile(t.file("old.txt", "line one\nline two\n"));
                    t.moveTo(4);
                    t.type(" and");
-               }},
+               }, platform::JournalBase::File},
+        Script{"an opened Windows-1252 file with lone CRs, then a generation", [](RecoveryJournalTest& t) {
+                   t.window->fileCommands().openFile(t.file("old.txt", "caf\xE9\r\xC6rendal\r"));
+                   t.moveTo(2);
+                   t.type("-");
+                   t.window->replaceDocumentText(t.window->documentText() + "00001 AC     Current Year.");
+               }, platform::JournalBase::File},
+        Script{"an opened file with characters the editor keeps or breaks at", [](RecoveryJournalTest& t) {
+                   t.window->fileCommands().openFile(
+                       t.file("old.txt", "\xEF\xBB\xBF\xE2\x80\xA8 x\xC2\xA0y \xE2\x80\xA9 z\xEF\xB7\x90!\r\n"));
+                   t.moveTo(6);
+                   t.type("new");
+                   t.moveTo(t.editor().document()->characterCount() - 1);
+                   QTest::keyClick(&t.editor(), Qt::Key_Backspace);
+               }, platform::JournalBase::File},
+        Script{"a document saved, then edits", [](RecoveryJournalTest& t) {
+                   t.type("first line");
+                   t.prompts.fileAnswers.push_back(t.dir.filePath("saved.txt"));
+                   t.window->fileCommands().mnuFileSaveAs_Click();
+                   t.moveTo(5);
+                   t.type(" and second");
+               }, platform::JournalBase::File},
+        Script{"snapshot of an untitled text the journal began with, then edits", [](RecoveryJournalTest& t) {
+                   t.window = std::make_unique<frmResults>(t.prompts, t.clipboard, t.input);
+                   t.window->replaceDocumentText("given\r\ntext");
+                   t.window->keepJournalIn(t.folder());
+                   t.moveTo(2);
+                   t.type("x");
+               }, platform::JournalBase::Snapshot},
         Script{"everything selected and typed over", [](RecoveryJournalTest& t) {
                    t.type("first");
                    t.window->journal()->flush();
@@ -200,6 +234,88 @@ TEST_F(RecoveryJournalTest, RandomEditScriptsThroughTheEditorAndBack)
         ASSERT_EQ(document.outcome, RebuiltDocument::Outcome::Rebuilt) << "seed " << seed;
         EXPECT_EQ(document.text, window->documentText()) << "seed " << seed;
     }
+}
+
+// The file a journal's edits were made on serves as their base only while
+// it holds what it held then: its size and time, or else its content, tell.
+TEST_F(RecoveryJournalTest, EditsApplyOnlyToTheirBaseFileAsItWas)
+{
+    const QByteArray original("00001 AC     Beginning.\n00002 AC     Current Year.\n");
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> change;
+        RebuiltDocument::Outcome outcome;
+    } cases[] = {
+        {"unchanged", [](const QString&) {}, RebuiltDocument::Outcome::Rebuilt},
+        {"only touched", [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                          QFileDevice::FileModificationTime));
+         }, RebuiltDocument::Outcome::Rebuilt},
+        {"rewritten longer", [&](const QString& path) { test_support::Put(path, original + "more\n"); },
+         RebuiltDocument::Outcome::BaseChanged},
+        {"rewritten at the same length", [&](const QString& path) {
+             QByteArray same = original;
+             same[0] = '9';
+             test_support::Put(path, same);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                          QFileDevice::FileModificationTime));
+         }, RebuiltDocument::Outcome::BaseChanged},
+        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); },
+         RebuiltDocument::Outcome::BaseChanged},
+        {"replaced by a folder", [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QDir().mkdir(path));
+         }, RebuiltDocument::Outcome::BaseChanged},
+    };
+    for (const auto& c : cases) {
+        window = MakeWindow();
+        const QString path = file(QStringLiteral("base %1.txt").arg(c.what), original);
+        ASSERT_TRUE(window->fileCommands().openFile(path));
+        moveTo(8);
+        type("typed");
+        window->journal()->flush();
+        const QByteArray journal = test_support::Bytes(journalPath());
+
+        c.change(path);
+
+        const RebuiltDocument document = document_window::RebuildFromJournal(journal);
+        EXPECT_EQ(document.outcome, c.outcome) << c.what;
+        EXPECT_EQ(document.header.base, platform::JournalBase::File) << c.what;
+        if (c.outcome == RebuiltDocument::Outcome::Rebuilt) {
+            EXPECT_EQ(document.text, window->documentText()) << c.what;
+        } else {
+            EXPECT_TRUE(document.text.isEmpty()) << c.what;
+        }
+        window->DocumentChanged = false;
+    }
+}
+
+// A file base carries no copy of the text: the journal holds the file's
+// fingerprint and the edits alone.
+TEST_F(RecoveryJournalTest, AFileBaseKeepsNoCopyOfTheText)
+{
+    const QByteArray original(20000, 'x');
+    const QString path = file("large.txt", original);
+    ASSERT_TRUE(window->fileCommands().openFile(path));
+    type("y");
+    window->journal()->flush();
+
+    const std::optional<platform::JournalContents> contents =
+        platform::DecodeJournal(test_support::Bytes(journalPath()));
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_EQ(contents->header.base, platform::JournalBase::File);
+    EXPECT_EQ(contents->header.file, path);
+    EXPECT_EQ(contents->header.baseLength, original.size());
+    ASSERT_TRUE(window->identity().onDisk.has_value());
+    EXPECT_EQ(contents->header.fileSize, window->identity().onDisk->size);
+    EXPECT_EQ(contents->header.fileModified, window->identity().onDisk->modified);
+    EXPECT_EQ(contents->header.fileHash, window->identity().onDisk->hash);
+    EXPECT_TRUE(contents->snapshot.isEmpty());
+    EXPECT_LT(QFileInfo(journalPath()).size(), 1000);
 }
 
 TEST_F(RecoveryJournalTest, NoJournalUntilTheDocumentChangesThenWithinASecond)

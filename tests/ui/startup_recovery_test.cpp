@@ -8,6 +8,7 @@
 #include "document_window/frm_results.h"
 #include "document_window/recovery_journal.h"
 #include "input_window/frm_get_data.h"
+#include "platform/file_fingerprint.h"
 #include "platform/journal_format.h"
 
 #include "fake_clipboard.h"
@@ -173,6 +174,8 @@ TEST_F(StartupRecoveryTest, YesRecoversTheDocumentAsChangedAndTheJournalGoesOn)
     EXPECT_EQ(document().identity().file, opened);
     EXPECT_TRUE(document().DocumentChanged);
     EXPECT_EQ(test_support::Bytes(opened), "first line\r\n") << "the user decides whether to save";
+    EXPECT_EQ(document().identity().onDisk, platform::TakeFingerprint(opened))
+        << "the file as it was when the journal began";
     EXPECT_EQ(QApplication::activeWindow(), &document());
 
     // The same journal goes on, now this process's.
@@ -235,6 +238,53 @@ TEST_F(StartupRecoveryTest, AfterAYesTheFileIsNotOpenedAndTheRestWait)
     EXPECT_FALSE(QFileInfo::exists(older + ".lock"));
 }
 
+// A recovered document knows its file as the journal found it: Save asks
+// before it overwrites what another program wrote since.
+TEST_F(StartupRecoveryTest, SaveAfterARecoveryAsksWhenTheFileChangedSince)
+{
+    const struct {
+        const char* what;
+        bool changedSince;
+        std::optional<MsgResult> answer;
+        QByteArray fileAfter;
+    } cases[] = {
+        {"unchanged: written without a word", false, std::nullopt, "first line\r\ntyped"},
+        {"changed, Cancel: the other program's text stays", true, MsgResult::Cancel, "another program's"},
+        {"changed, Yes: overwritten", true, MsgResult::Yes, "first line\r\ntyped"},
+    };
+    for (const auto& c : cases) {
+        prompts.messageBoxes.clear();
+        const QString opened = file("mine.txt", "first line\r\n");
+        leaveJournal("typed", 14, opened);
+        prompts.messageAnswers = {MsgResult::Yes};
+        ASSERT_TRUE(start()) << c.what;
+        waitForBoxes(1);
+        ASSERT_EQ(document().documentText(), "first line\r\ntyped") << c.what;
+        if (c.changedSince)
+            test_support::Put(opened, "another program's");
+        if (c.answer)
+            prompts.messageAnswers.push_back(*c.answer);
+
+        document().mnuFileSave->trigger();
+
+        ASSERT_EQ(prompts.messageBoxes.size(), c.changedSince ? 2u : 1u) << c.what;
+        if (c.changedSince) {
+            EXPECT_EQ(prompts.messageBoxes[1],
+                      (platform::MessageBoxSpec{"The file \"" + opened +
+                                                    "\" was changed by another program since it was opened or "
+                                                    "saved.\n\nDo you want to overwrite it?",
+                                                "Editor", MsgIcon::Exclamation, MsgButtons::YesCancel,
+                                                MsgResult::Cancel}))
+                << c.what;
+        }
+        EXPECT_EQ(test_support::Bytes(opened), c.fileAfter) << c.what;
+        const bool saved = c.fileAfter != "another program's";
+        EXPECT_EQ(document().DocumentChanged, !saved) << c.what;
+        EXPECT_EQ(journals().size(), saved ? 0u : 1u) << c.what;
+        TearDown();
+    }
+}
+
 TEST_F(StartupRecoveryTest, AStaleLockIsNoLongerItsOwners)
 {
     const QString left = leaveJournal("after a crash", 10);
@@ -259,28 +309,18 @@ TEST_F(StartupRecoveryTest, AStaleLockIsNoLongerItsOwners)
 
 TEST_F(StartupRecoveryTest, ABaseFileThatChangedIsNamedAndKeptNotApplied)
 {
-    // A journal of edits made on a file that is no longer what it was.
-    const QString base = file("changed.txt", "now something else");
-    platform::JournalHeader header;
-    header.file = base;
-    header.base = platform::JournalBase::File;
-    header.baseLength = 8;
-    header.fileSize = 8;
-    header.fileModified = QDateTime::currentDateTimeUtc().addDays(-1);
-    header.fileHash = QByteArray(32, '\1');
-    QByteArray bytes = platform::EncodeJournalStart(header);
-    platform::AppendEditRecord(bytes, 8, 0, u"!");
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    const QString left = QDir(folder()).filePath("edits.journal");
-    test_support::Put(left, bytes);
-    setChanged(left, QTime(16, 45));
+    // A journal of edits made on a file that another program rewrote since.
+    const QString base = file("changed.txt", "the original");
+    const QString left = leaveJournal(" with edits", 16, base);
+    const QByteArray bytes = test_support::Bytes(left);
+    test_support::Put(base, "now something else");
 
     ASSERT_TRUE(start());
     waitForBoxes(1);
 
     ASSERT_EQ(prompts.messageBoxes.size(), 1u);
     const platform::MessageBoxSpec& box = prompts.messageBoxes[0];
-    EXPECT_TRUE(box.text.contains("\"" + base + "\" (changed 16:45)")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("\"" + base + "\" (changed 16:05)")) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(left + ".unmatched")) << "names where the journal is kept";
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
     EXPECT_EQ(test_support::Bytes(left + ".unmatched"), bytes) << "nothing is deleted";
