@@ -272,16 +272,8 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsThreeAges", ThousandRealmsThreeAges)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-    // The repetitions take turns, so that a busy moment of the machine does
-    // not fall on one side of a ratio only.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int argCount = static_cast<int>(args.size());
-    benchmark::Initialize(&argCount, args.data());
     KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench_support::RunTakingTurns(argc, argv, reporter);
 
     const double alone = Median(reporter.seconds["OneRealmThousandTimes"]);
     const double world = Median(reporter.seconds["ThousandRealms"]);

@@ -281,16 +281,8 @@ int main(int argc, char** argv)
           std::pair{"PasteOrdinaryLines20MB", &PasteOrdinaryLines20MB}}) {
         benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     }
-    // The repetitions of the window and the baseline take turns, so that a
-    // busy moment of the machine does not fall on one of them only.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int argCount = int(args.size());
-    benchmark::Initialize(&argCount, args.data());
     KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench_support::RunTakingTurns(argc, argv, reporter);
 
     PrintRatio("open 20 MB", reporter.seconds["OpenThroughWindow"], reporter.seconds["BareSetPlainText"], 1.3);
     PrintRatio("save 20 MB", reporter.seconds["SaveThroughWindow"], reporter.seconds["BareToPlainTextAndWrite"],

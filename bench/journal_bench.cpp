@@ -214,14 +214,8 @@ int main(int argc, char** argv)
          {std::pair{"RecoverLarge", &RecoverLarge}, std::pair{"OpenLarge", &OpenLarge}}) {
         benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     }
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int argCount = int(args.size());
-    benchmark::Initialize(&argCount, args.data());
     KeepingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench_support::RunTakingTurns(argc, argv, reporter);
 
     PrintRatio("keystroke, 1 MB", reporter.seconds["TypeSmallWith"], reporter.seconds["TypeSmallWithout"], 1.10,
                1e6, "us");

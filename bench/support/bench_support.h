@@ -32,6 +32,20 @@ public:
     }
 };
 
+// Runs the registered benchmarks into `reporter`. The repetitions of all of
+// them take turns, so that a busy moment of the machine does not fall on one
+// side of a ratio only.
+inline void RunTakingTurns(int argc, char** argv, KeepingReporter& reporter)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
 inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

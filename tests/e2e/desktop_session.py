@@ -56,6 +56,17 @@ def text_of(accessible):
     return text.getText(0, text.characterCount)
 
 
+def skip_reason():
+    """Why this machine cannot run a real-window test, or None when it can."""
+    missing = DesktopSession.missing_tools()
+    if missing:
+        return "missing " + ", ".join(missing)
+    import importlib.util
+    if importlib.util.find_spec("pyatspi") is None:
+        return "python3-pyatspi is not installed"
+    return None
+
+
 def run_test(main):
     """Runs a test's main() and ends the process with its code: 0 passed,
     77 skipped, 1 failed (with the reason)."""

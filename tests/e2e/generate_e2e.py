@@ -6,14 +6,13 @@ presses Alt+G and reads the chronicle from the document window.
 Usage (under dbus-run-session): python3 generate_e2e.py PATH/TO/yearsmith
 Exit code 77 when the machine lacks what the test needs."""
 
-import importlib.util
 import os
 import re
 import subprocess
 import sys
 import time
 
-from desktop_session import DesktopSession, SessionError, find, run_test, text_of, wait_for
+from desktop_session import DesktopSession, SessionError, find, run_test, skip_reason, text_of, wait_for
 
 SKIP = 77
 
@@ -23,12 +22,9 @@ def main():
         print(__doc__)
         return 2
     program = os.path.abspath(sys.argv[1])
-    missing = DesktopSession.missing_tools()
-    if missing:
-        print("SKIP: missing " + ", ".join(missing))
-        return SKIP
-    if importlib.util.find_spec("pyatspi") is None:
-        print("SKIP: python3-pyatspi is not installed")
+    reason = skip_reason()
+    if reason:
+        print("SKIP: " + reason)
         return SKIP
 
     with DesktopSession() as session:

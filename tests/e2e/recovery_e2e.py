@@ -9,7 +9,6 @@ Usage (under dbus-run-session): python3 recovery_e2e.py PATH/TO/yearsmith
 Exit code 77 when the machine lacks what the test needs."""
 
 import glob
-import importlib.util
 import os
 import re
 import signal
@@ -17,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from desktop_session import DesktopSession, SessionError, find, run_test, text_of, wait_for
+from desktop_session import DesktopSession, SessionError, find, run_test, skip_reason, text_of, wait_for
 
 SKIP = 77
 
@@ -27,12 +26,9 @@ def main():
         print(__doc__)
         return 2
     program = os.path.abspath(sys.argv[1])
-    missing = DesktopSession.missing_tools()
-    if missing:
-        print("SKIP: missing " + ", ".join(missing))
-        return SKIP
-    if importlib.util.find_spec("pyatspi") is None:
-        print("SKIP: python3-pyatspi is not installed")
+    reason = skip_reason()
+    if reason:
+        print("SKIP: " + reason)
         return SKIP
 
     with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
