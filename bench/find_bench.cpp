@@ -5,6 +5,7 @@
 
 #include "fake_clipboard.h"
 #include "fake_input_window.h"
+#include "find_string.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ struct Fixture {
     Fixture()
     {
         window.replaceDocumentText(TwentyMegabytes());
-        window.FindString = QStringLiteral("DRACHENFELS");
+        test_support::LeaveFindString(window, prompts, QStringLiteral("DRACHENFELS"));
     }
 };
 
@@ -67,7 +68,7 @@ void BM_PlainTextAndIndexOf(benchmark::State& state)
     Fixture& f = Shared();
     for (auto _ : state) {
         const QString text = f.window.txtEdit()->toPlainText();
-        benchmark::DoNotOptimize(text.indexOf(f.window.FindString, 0, Qt::CaseInsensitive));
+        benchmark::DoNotOptimize(text.indexOf(f.window.editCommands().FindString(), 0, Qt::CaseInsensitive));
     }
 }
 

@@ -92,7 +92,7 @@ void Type(benchmark::State& state, const QString& file, bool journal)
         if (journal && ++keys % 10 == 0)
             w->window.journal()->flush();
     }
-    w->window.DocumentChanged = false;
+    w->window.markUnchanged();
 }
 
 void TypeSmallWithout(benchmark::State& state) { Type(state, g_small, false); }
@@ -116,7 +116,7 @@ void RecoverLarge(benchmark::State& state)
         }
         w->window.adoptRecovered(rebuilt, nullptr);
         state.PauseTiming();
-        w->window.DocumentChanged = false;
+        w->window.markUnchanged();
         w.reset();
         state.ResumeTiming();
     }
@@ -158,7 +158,7 @@ bool MakeJournal()
     g_journal = g_dir->filePath(QStringLiteral("left.journal"));
     const bool copied = QFile::copy(w.window.journal()->path(), g_journal);
     const QString expected = w.window.documentText();
-    w.window.DocumentChanged = false;
+    w.window.markUnchanged();
     QFile file(g_journal);
     if (!copied || !file.open(QIODevice::ReadOnly))
         return false;

@@ -23,7 +23,7 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 
-const QString EditorTitle = QStringLiteral("Editor");
+const QString& EditorTitle = document_window::frmResults::EditorTitle;
 
 void SetUpApplication()
 {
@@ -201,7 +201,7 @@ bool AppShell::offerLeftBehind()
 
 void AppShell::endOfSession(SessionEnd& session)
 {
-    if (!forms_.isResultsLoaded() || !forms_.results().DocumentChanged)
+    if (!forms_.isResultsLoaded() || !forms_.results().DocumentChanged())
         return;
     document_window::frmResults& document = forms_.results();
     if (!session.allowsInteraction()) {

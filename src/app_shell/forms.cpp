@@ -82,11 +82,7 @@ void Forms::focusResults()
 
 void Forms::resetTextsAndShow()
 {
-    frmGetData& window = getData();
-    window.txtName->setText(QString());
-    window.txtYrEst->setText(QString());
-    window.txtYrCurr->setText(QStringLiteral("8241"));
-    window.txtIncr->setText(QStringLiteral("100"));
+    getData().resetTexts();
     showGetData();
 }
 

@@ -74,25 +74,25 @@ void EditCommands::mnuEdit_Click()
     // what the open menu shows; once it closes the three items are enabled
     // again so that Ctrl+X, Ctrl+C and Ctrl+V keep running the commands.
     if (!menuClosed_)
-        menuClosed_ = QObject::connect(window_.mnuEdit, &QMenu::aboutToHide, &window_,
+        menuClosed_ = QObject::connect(window_.menus().mnuEdit, &QMenu::aboutToHide, &window_,
                                        [this] { enableClipboardItems(); });
 
     const bool selected = window_.txtEdit()->textCursor().hasSelection();
-    window_.mnuEditCut->setEnabled(selected);
-    window_.mnuEditCopy->setEnabled(selected);
+    window_.menus().mnuEditCut->setEnabled(selected);
+    window_.menus().mnuEditCopy->setEnabled(selected);
     // A clipboard that cannot be read leaves Paste enabled: choosing it then
     // tells the user why nothing is pasted.
     const std::optional<QString> clipboardText = clipboard_.text();
-    window_.mnuEditPaste->setEnabled(!clipboardText || !clipboardText->isEmpty());
-    window_.mnuEditFind->setEnabled(true);
-    window_.mnuEditFindNext->setEnabled(true);
+    window_.menus().mnuEditPaste->setEnabled(!clipboardText || !clipboardText->isEmpty());
+    window_.menus().mnuEditFind->setEnabled(true);
+    window_.menus().mnuEditFindNext->setEnabled(true);
 }
 
 void EditCommands::enableClipboardItems()
 {
-    window_.mnuEditCut->setEnabled(true);
-    window_.mnuEditCopy->setEnabled(true);
-    window_.mnuEditPaste->setEnabled(true);
+    window_.menus().mnuEditCut->setEnabled(true);
+    window_.menus().mnuEditCopy->setEnabled(true);
+    window_.menus().mnuEditPaste->setEnabled(true);
 }
 
 void EditCommands::mnuEditCut_Click()
@@ -147,8 +147,8 @@ void EditCommands::tellClipboardBusy(const QString& title)
 
 void EditCommands::mnuEditFind_Click()
 {
-    window_.FindString = prompts_.inputBox(QStringLiteral("Find what?"), QStringLiteral("Find"))
-                             .value_or(QString());
+    findString_ = prompts_.inputBox(QStringLiteral("Find what?"), QStringLiteral("Find"))
+                      .value_or(QString());
     if (const std::optional<Match> match = findInDocument(1)) {
         select(*match);
         return;
@@ -176,7 +176,7 @@ void EditCommands::mnuEditFindNext_Click()
 
 std::optional<EditCommands::Match> EditCommands::findInDocument(qsizetype start) const
 {
-    const QString& sought = window_.FindString;
+    const QString& sought = findString_;
     const QTextDocument& document = *window_.txtEdit()->document();
 
     if (!sought.isEmpty() && !HasLineBreak(sought)) {

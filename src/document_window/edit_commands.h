@@ -38,6 +38,11 @@ public:
     void mnuEditFind_Click();
     void mnuEditFindNext_Click();
 
+    // The text last asked for by Find: empty until the first Find, kept
+    // across New and Open, read again by Find Next. It lives as long as the
+    // window.
+    const QString& FindString() const { return findString_; }
+
 private:
     // A stretch of the editor, in its own positions (a line break counts as
     // one character).
@@ -58,6 +63,7 @@ private:
     platform::Prompts& prompts_;
     platform::Clipboard& clipboard_;
     QMetaObject::Connection menuClosed_;
+    QString findString_;
 };
 
 } // namespace document_window

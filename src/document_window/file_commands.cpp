@@ -17,7 +17,7 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 
-const QString EditorTitle = QStringLiteral("Editor");
+const QString& EditorTitle = frmResults::EditorTitle;
 const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
 const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
 
@@ -41,20 +41,14 @@ FileCommands::FileCommands(frmResults& window, platform::Prompts& prompts, Input
 
 FileCommands::Answer FileCommands::SaveQuestion()
 {
-    if (!window_.DocumentChanged)
+    if (!window_.DocumentChanged())
         return Answer::GoOn;
     switch (prompts_.messageBox(SaveQuestionBox())) {
     case MsgResult::Yes:
-        window_.SaveCancelled = false;
         // Nothing was written when Save's own Save As was cancelled or failed
-        // (which set SaveCancelled) or the document's file could not be
-        // written: the question stops, or what comes next would throw the
-        // changes away.
-        if (!save()) {
-            window_.SaveCancelled = false;
-            return Answer::Stop;
-        }
-        return Answer::GoOn;
+        // or the document's file could not be written: the question stops,
+        // or what comes next would throw the changes away.
+        return save() ? Answer::GoOn : Answer::Stop;
     case MsgResult::No:
         return Answer::GoOn;
     default:
@@ -143,16 +137,12 @@ bool FileCommands::save()
 bool FileCommands::saveAs()
 {
     const std::optional<QString> chosen = prompts_.saveFileName({SaveFilter, dlgFileName_, true, true});
-    if (!chosen) {
-        window_.SaveCancelled = true;
+    if (!chosen)
         return false;
-    }
     dlgFileName_ = *chosen;
     std::optional<Written> written = writeDocument(dlgFileName_, window_.identity().format);
-    if (!written) {
-        window_.SaveCancelled = true;
+    if (!written)
         return false;
-    }
     window_.adoptFile(dlgFileName_, written->format, std::move(written->onDisk));
     return true;
 }

@@ -64,16 +64,16 @@ frmResults::frmResults(platform::Prompts& prompts, platform::Clipboard& clipboar
     placeAtDesignPosition();
     txtEdit_->setFocus();
 
-    // Form_Load: an untitled document, both flags false; FindString is left
-    // alone.
+    // Form_Load: an untitled document, unchanged.
     adoptUntitled();
-    SaveCancelled = false;
 }
 
 frmResults::~frmResults() = default;
 
 void frmResults::createActions()
 {
+    auto& [mnuFile, mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFilePrint, mnuFileExit, mnuEdit,
+           mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditFind, mnuEditFindNext, mnuHelp, mnuHelpAbout] = menus_;
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileNew = mnuFile->addAction(tr("&New"), [this] { fileCommands_->mnuFileNew_Click(); });
@@ -159,7 +159,7 @@ void frmResults::adoptFile(const QString& file, const platform::TextFileFormat& 
 {
     identity_ = {file, format, std::move(onDisk)};
     setCaption(file + CaptionSuffix);
-    DocumentChanged = false;
+    markUnchanged();
     restartJournal();
 }
 
@@ -167,7 +167,7 @@ void frmResults::adoptUntitled()
 {
     identity_ = {};
     setCaption(UntitledCaption);
-    DocumentChanged = false;
+    markUnchanged();
     restartJournal();
 }
 
@@ -185,7 +185,7 @@ void frmResults::adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<
         onDisk = platform::FileFingerprint{header.fileSize, header.fileModified, header.fileHash};
     identity_ = {header.file, header.format, std::move(onDisk)};
     setCaption(identity_.isUntitled() ? UntitledCaption : identity_.file + CaptionSuffix);
-    DocumentChanged = true;
+    documentChanged_ = true;
     if (journal_)
         journal_->resume(std::move(journalFile), header, rebuilt.completeBytes);
 }
@@ -220,9 +220,14 @@ void frmResults::restartJournal()
     journal_->restart(base);
 }
 
+void frmResults::markUnchanged()
+{
+    documentChanged_ = false;
+}
+
 void frmResults::txtEdit_Change()
 {
-    DocumentChanged = true;
+    documentChanged_ = true;
 }
 
 void frmResults::mnuFileExit_Click()
@@ -245,7 +250,7 @@ void frmResults::closeEvent(QCloseEvent* event)
 
 QAction* frmResults::menuActionFor(const QKeySequence& keys) const
 {
-    for (QMenu* menu : {mnuFile, mnuEdit, mnuHelp}) {
+    for (QMenu* menu : {menus_.mnuFile, menus_.mnuEdit, menus_.mnuHelp}) {
         for (QAction* action : menu->actions()) {
             if (!action->shortcut().isEmpty() && action->shortcut().matches(keys) == QKeySequence::ExactMatch)
                 return action;

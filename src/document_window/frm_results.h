@@ -36,6 +36,9 @@ class frmResults : public QMainWindow, public generator::DocumentText {
 public:
     static inline const QString UntitledCaption = QStringLiteral("Document - Yearsmith");
     static inline const QString CaptionSuffix = QStringLiteral(" - Yearsmith");
+    // The title of the message boxes the editor shows: its questions and
+    // what went wrong with a file.
+    static inline const QString EditorTitle = QStringLiteral("Editor");
 
     frmResults(platform::Prompts& prompts, platform::Clipboard& clipboard,
                InputWindowLink& inputWindow, QWidget* parent = nullptr);
@@ -52,7 +55,7 @@ public:
 
     // Which file the document is. It changes only through the two calls
     // below, each of which also sets the caption and counts the document as
-    // unchanged (DocumentChanged false).
+    // unchanged (markUnchanged).
     const DocumentIdentity& identity() const { return identity_; }
     // The document is `file`, stored in `format` and holding what `onDisk`
     // describes: after Open, and after Save or Save As wrote it. The caption
@@ -77,27 +80,36 @@ public:
     FileCommands& fileCommands() { return *fileCommands_; }
     EditCommands& editCommands() { return *editCommands_; }
 
-    // The window's state, alongside its controls.
-    bool DocumentChanged = false;  // changed since loaded or last cleared by a file command
-    bool SaveCancelled = false;    // the last Save As ended without writing the file
-    QString FindString;            // the text last asked for by Find
+    // The document has changed since the window was loaded or since a file
+    // command last counted it as unchanged. Every change to the text sets it,
+    // even one that a later change undoes; only the identity calls above and
+    // markUnchanged clear it.
+    bool DocumentChanged() const { return documentChanged_; }
+    // Counts the document as unchanged, keeping its text and file: for a
+    // caller that has just replaced the text with what it wants to count as
+    // saved. The next change sets DocumentChanged again.
+    void markUnchanged();
 
-    // The menu tree, in display order.
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileNew = nullptr;
-    QAction* mnuFileOpen = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFilePrint = nullptr;
-    QAction* mnuFileExit = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuEditCut = nullptr;
-    QAction* mnuEditCopy = nullptr;
-    QAction* mnuEditPaste = nullptr;
-    QAction* mnuEditFind = nullptr;
-    QAction* mnuEditFindNext = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpAbout = nullptr;
+    // The menu tree, in display order. The window builds it once; others
+    // use the items (enable them, trigger them) but never replace them.
+    struct MenuTree {
+        QMenu* mnuFile = nullptr;
+        QAction* mnuFileNew = nullptr;
+        QAction* mnuFileOpen = nullptr;
+        QAction* mnuFileSave = nullptr;
+        QAction* mnuFileSaveAs = nullptr;
+        QAction* mnuFilePrint = nullptr;
+        QAction* mnuFileExit = nullptr;
+        QMenu* mnuEdit = nullptr;
+        QAction* mnuEditCut = nullptr;
+        QAction* mnuEditCopy = nullptr;
+        QAction* mnuEditPaste = nullptr;
+        QAction* mnuEditFind = nullptr;
+        QAction* mnuEditFindNext = nullptr;
+        QMenu* mnuHelp = nullptr;
+        QAction* mnuHelpAbout = nullptr;
+    };
+    const MenuTree& menus() const { return menus_; }
 
 signals:
     // The window has been closed for good: the save question let it go.
@@ -124,6 +136,8 @@ private:
     void mnuFileExit_Click();
 
     QPlainTextEdit* txtEdit_ = nullptr;
+    MenuTree menus_;
+    bool documentChanged_ = false;
     DocumentIdentity identity_;
     QString caption_;
     std::unique_ptr<FileCommands> fileCommands_;

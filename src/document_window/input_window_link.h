@@ -2,9 +2,9 @@
 
 namespace document_window {
 
-// What the document window needs of the input window: File > New resets its
-// four texts ("", "", "8241", "100") and shows it in front, loading it when
-// it is not loaded.
+// What the document window needs of the input window: File > New puts its
+// four design texts back and shows it in front, loading it when it is not
+// loaded.
 class InputWindowLink {
 public:
     virtual ~InputWindowLink() = default;

@@ -112,6 +112,7 @@ frmGetData::frmGetData(generator::Module1& module, platform::Prompts& prompts, D
     setWindowTitle(tr("Input Data"));
     setFont(InputFont());
     createControls();
+    resetTexts();
 
     // Centred on the screen each time the window is created.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -129,7 +130,7 @@ void frmGetData::createControls()
     Label3 = MakeLabel(this, "Label3", tr("Enter Year Established:"), FromTwips(240, 720, 2100, 360));
     txtYrEst = MakeTextBox(this, "txtYrEst", QString(), FromTwips(2880, 720, 855, 360),
                            tr("Enter the first year of the kingdoms/races history"), Label3);
-    txtYrCurr = MakeTextBox(this, "txtYrCurr", QStringLiteral("8241"), FromTwips(2880, 1200, 855, 360),
+    txtYrCurr = MakeTextBox(this, "txtYrCurr", QString(), FromTwips(2880, 1200, 855, 360),
                             tr("Enter the current year for your world"), Label2);
     Label4 = MakeLabel(this, "Label4",
                        tr("NOTE: This program generates the years by randomly generating a number "
@@ -137,7 +138,7 @@ void frmGetData::createControls()
                        FromTwips(240, 1680, 4980, 480));
     Label4->setWordWrap(true);
     Label5 = MakeLabel(this, "Label5", tr("Change Default:"), FromTwips(240, 2400, 1425, 360));
-    txtIncr = MakeTextBox(this, "txtIncr", QStringLiteral("100"), FromTwips(2880, 2400, 855, 360),
+    txtIncr = MakeTextBox(this, "txtIncr", QString(), FromTwips(2880, 2400, 855, 360),
                           tr("Change Default"), Label5);
     txtIncr->setMaxLength(6);
 
@@ -161,6 +162,14 @@ void frmGetData::createControls()
         box->installEventFilter(this);
         connect(box, &QLineEdit::returnPressed, cmdGenerate, &QPushButton::click);
     }
+}
+
+void frmGetData::resetTexts()
+{
+    txtName->setText(QString());
+    txtYrEst->setText(QString());
+    txtYrCurr->setText(QStringLiteral("8241"));
+    txtIncr->setText(QStringLiteral("100"));
 }
 
 void frmGetData::Form_Load()

@@ -42,6 +42,11 @@ public:
     QLineEdit* txtIncr = nullptr;
     QPushButton* cmdGenerate = nullptr;
 
+    // The design texts of the four boxes: no name, no year established,
+    // the current year 8241 and the increment 100. The window starts with
+    // them, and File > New of the document window puts them back.
+    void resetTexts();
+
     // The load step: loads the document window and shows it.
     void Form_Load();
 

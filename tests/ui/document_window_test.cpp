@@ -3,6 +3,8 @@
 
 #include "forms_fixture.h"
 
+#include "document_window/edit_commands.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -40,9 +42,8 @@ TEST_F(DocumentWindowTest, StartsUntitledEmptyAndUnchanged)
     EXPECT_EQ(window.windowTitle(), "Document - Yearsmith");
     EXPECT_EQ(window.caption(), "Document - Yearsmith");
     EXPECT_EQ(window.documentText(), "");
-    EXPECT_FALSE(window.DocumentChanged);
-    EXPECT_FALSE(window.SaveCancelled);
-    EXPECT_EQ(window.FindString, "");
+    EXPECT_FALSE(window.DocumentChanged());
+    EXPECT_EQ(window.editCommands().FindString(), "");
     EXPECT_FALSE(window.isVisible()) << "a window touched while not loaded stays hidden";
 }
 
@@ -88,8 +89,10 @@ struct ShortcutCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    QAction* frmResults::*item;
+    QAction* frmResults::MenuTree::*item;
 };
+
+using Menus = frmResults::MenuTree;
 
 void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.name; }
 
@@ -102,7 +105,7 @@ TEST_P(MenuShortcutTest, ReachesItsItemFromTheTextArea)
     const ShortcutCase& c = GetParam();
     frmResults& window = shown();
     ASSERT_TRUE(window.txtEdit()->hasFocus());
-    QAction* item = window.*c.item;
+    QAction* item = window.menus().*c.item;
     QSignalSpy triggered(item, &QAction::triggered);
 
     QTest::keyClick(window.txtEdit(), c.key, c.modifiers);
@@ -112,24 +115,24 @@ TEST_P(MenuShortcutTest, ReachesItsItemFromTheTextArea)
 
 INSTANTIATE_TEST_SUITE_P(
     AllShortcuts, MenuShortcutTest,
-    ::testing::Values(ShortcutCase{"CtrlN_New", Qt::Key_N, Qt::ControlModifier, &frmResults::mnuFileNew},
-                      ShortcutCase{"CtrlO_Open", Qt::Key_O, Qt::ControlModifier, &frmResults::mnuFileOpen},
-                      ShortcutCase{"CtrlS_Save", Qt::Key_S, Qt::ControlModifier, &frmResults::mnuFileSave},
-                      ShortcutCase{"CtrlA_SaveAs", Qt::Key_A, Qt::ControlModifier, &frmResults::mnuFileSaveAs},
-                      ShortcutCase{"CtrlP_Print", Qt::Key_P, Qt::ControlModifier, &frmResults::mnuFilePrint},
-                      ShortcutCase{"CtrlX_Cut", Qt::Key_X, Qt::ControlModifier, &frmResults::mnuEditCut},
-                      ShortcutCase{"CtrlC_Copy", Qt::Key_C, Qt::ControlModifier, &frmResults::mnuEditCopy},
-                      ShortcutCase{"CtrlV_Paste", Qt::Key_V, Qt::ControlModifier, &frmResults::mnuEditPaste},
-                      ShortcutCase{"CtrlF_Find", Qt::Key_F, Qt::ControlModifier, &frmResults::mnuEditFind},
-                      ShortcutCase{"F3_FindNext", Qt::Key_F3, Qt::NoModifier, &frmResults::mnuEditFindNext},
-                      ShortcutCase{"CtrlB_About", Qt::Key_B, Qt::ControlModifier, &frmResults::mnuHelpAbout}),
+    ::testing::Values(ShortcutCase{"CtrlN_New", Qt::Key_N, Qt::ControlModifier, &Menus::mnuFileNew},
+                      ShortcutCase{"CtrlO_Open", Qt::Key_O, Qt::ControlModifier, &Menus::mnuFileOpen},
+                      ShortcutCase{"CtrlS_Save", Qt::Key_S, Qt::ControlModifier, &Menus::mnuFileSave},
+                      ShortcutCase{"CtrlA_SaveAs", Qt::Key_A, Qt::ControlModifier, &Menus::mnuFileSaveAs},
+                      ShortcutCase{"CtrlP_Print", Qt::Key_P, Qt::ControlModifier, &Menus::mnuFilePrint},
+                      ShortcutCase{"CtrlX_Cut", Qt::Key_X, Qt::ControlModifier, &Menus::mnuEditCut},
+                      ShortcutCase{"CtrlC_Copy", Qt::Key_C, Qt::ControlModifier, &Menus::mnuEditCopy},
+                      ShortcutCase{"CtrlV_Paste", Qt::Key_V, Qt::ControlModifier, &Menus::mnuEditPaste},
+                      ShortcutCase{"CtrlF_Find", Qt::Key_F, Qt::ControlModifier, &Menus::mnuEditFind},
+                      ShortcutCase{"F3_FindNext", Qt::Key_F3, Qt::NoModifier, &Menus::mnuEditFindNext},
+                      ShortcutCase{"CtrlB_About", Qt::Key_B, Qt::ControlModifier, &Menus::mnuHelpAbout}),
     [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentWindowTest, CtrlAOpensSaveAsInsteadOfSelectingAll)
 {
     frmResults& window = shown();
     window.replaceDocumentText("some text");
-    QSignalSpy saveAs(window.mnuFileSaveAs, &QAction::triggered);
+    QSignalSpy saveAs(window.menus().mnuFileSaveAs, &QAction::triggered);
 
     QTest::keyClick(window.txtEdit(), Qt::Key_A, Qt::ControlModifier);
 
@@ -143,18 +146,18 @@ TEST_F(DocumentWindowTest, CtrlBAndHelpAboutDoNothing)
 {
     frmResults& window = shown();
     window.replaceDocumentText("abc\r\ndef");
-    window.DocumentChanged = false;
+    window.markUnchanged();
     QTextCursor cursor = window.txtEdit()->textCursor();
     cursor.setPosition(1);
     cursor.setPosition(2, QTextCursor::KeepAnchor);
     window.txtEdit()->setTextCursor(cursor);
 
     QTest::keyClick(window.txtEdit(), Qt::Key_B, Qt::ControlModifier);
-    window.mnuHelpAbout->trigger();
+    window.menus().mnuHelpAbout->trigger();
 
     EXPECT_EQ(window.documentText(), "abc\r\ndef");
     EXPECT_EQ(selected(window), "b");
-    EXPECT_FALSE(window.DocumentChanged);
+    EXPECT_FALSE(window.DocumentChanged());
     EXPECT_TRUE(prompts.messageBoxes.empty());
     EXPECT_TRUE(prompts.fileDialogs.empty());
     EXPECT_TRUE(prompts.inputBoxes.empty());
@@ -173,7 +176,7 @@ TEST_F(DocumentWindowTest, PasteGoesThroughTheMenuNotTheTextAreasOwnClipboard)
     QTest::keyClick(window.txtEdit(), Qt::Key_V, Qt::ControlModifier);
 
     EXPECT_EQ(window.documentText(), "from the program's clipboard");
-    EXPECT_TRUE(window.DocumentChanged);
+    EXPECT_TRUE(window.DocumentChanged());
     QGuiApplication::clipboard()->clear();
 }
 
@@ -192,21 +195,21 @@ TEST_F(DocumentWindowTest, TypingAndDeletingACharacterStillCountsAsAChange)
 {
     frmResults& window = shown();
     window.replaceDocumentText("old");
-    window.DocumentChanged = false;
+    window.markUnchanged();
     QTest::keyClick(window.txtEdit(), Qt::Key_End, Qt::ControlModifier);
 
     QTest::keyClick(window.txtEdit(), Qt::Key_Q);
     QTest::keyClick(window.txtEdit(), Qt::Key_Backspace);
 
     EXPECT_EQ(window.documentText(), "old");
-    EXPECT_TRUE(window.DocumentChanged);
+    EXPECT_TRUE(window.DocumentChanged());
 }
 
 TEST_F(DocumentWindowTest, EveryReplacementCountsAsAChange)
 {
     frmResults& window = document();
     window.replaceDocumentText("");
-    EXPECT_TRUE(window.DocumentChanged) << "even a replacement by the same (empty) text";
+    EXPECT_TRUE(window.DocumentChanged()) << "even a replacement by the same (empty) text";
 }
 
 TEST_F(DocumentWindowTest, DocumentTextHasCrLfBetweenLinesAndKeepsCharacters)
@@ -292,7 +295,7 @@ TEST_F(DocumentWindowTest, AdoptingAFileOrUntitledSetsFileCaptionAndChangeFlagTo
     EXPECT_EQ(window.identity().format, cp1252Cr);
     EXPECT_FALSE(window.identity().isUntitled());
     EXPECT_EQ(window.caption(), "/tmp/chronicle.txt - Yearsmith");
-    EXPECT_FALSE(window.DocumentChanged);
+    EXPECT_FALSE(window.DocumentChanged());
     EXPECT_EQ(window.documentText(), "text") << "the text is the caller's business";
 
     window.replaceDocumentText("more");
@@ -300,7 +303,7 @@ TEST_F(DocumentWindowTest, AdoptingAFileOrUntitledSetsFileCaptionAndChangeFlagTo
     EXPECT_TRUE(window.identity().isUntitled());
     EXPECT_EQ(window.identity().format, platform::TextFileFormat{});
     EXPECT_EQ(window.caption(), "Document - Yearsmith");
-    EXPECT_FALSE(window.DocumentChanged);
+    EXPECT_FALSE(window.DocumentChanged());
 }
 
 TEST_F(DocumentWindowTest, ExitClosesTheWindowLikeTheCloseButton)
@@ -308,7 +311,7 @@ TEST_F(DocumentWindowTest, ExitClosesTheWindowLikeTheCloseButton)
     frmResults& window = shown();
     QSignalSpy unloaded(&window, &frmResults::unloaded);
 
-    window.mnuFileExit->trigger();
+    window.menus().mnuFileExit->trigger();
 
     EXPECT_EQ(unloaded.size(), 1);
     EXPECT_FALSE(window.isVisible());
@@ -322,15 +325,14 @@ TEST_F(DocumentWindowTest, ExitAnsweredWithCancelKeepsTheDocument)
     window.replaceDocumentText("unsaved");
     prompts.messageAnswers.push_back(platform::MsgResult::Cancel);
 
-    window.mnuFileExit->trigger();
+    window.menus().mnuFileExit->trigger();
 
     ASSERT_EQ(prompts.messageBoxes.size(), 1u) << "the save question";
     EXPECT_TRUE(forms->isResultsLoaded());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.documentText(), "unsaved");
     EXPECT_EQ(window.caption(), "/tmp/unsaved.txt - Yearsmith");
-    EXPECT_TRUE(window.DocumentChanged);
-    EXPECT_FALSE(window.SaveCancelled);
+    EXPECT_TRUE(window.DocumentChanged());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "fake_clipboard.h"
 #include "fake_input_window.h"
+#include "find_string.h"
 #include "scripted_prompts.h"
 
 #include <QAction>
@@ -68,7 +69,7 @@ protected:
     {
         window.replaceDocumentText(text);
         select(selectionStart, selectionLength);
-        window.DocumentChanged = false;
+        window.markUnchanged();
     }
     void select(int start, int length)
     {
@@ -126,18 +127,18 @@ TEST_P(FindTest, SelectsTheMatchOrReports)
     const FindCase& c = GetParam();
     open(c.text, c.selectionStart, c.selectionLength);
     if (c.command == Command::Find) {
-        window.FindString = QStringLiteral("left over");
+        test_support::LeaveFindString(window, prompts, QStringLiteral("left over"));
         prompts.inputAnswers.push_back(c.answer);
         window.editCommands().mnuEditFind_Click();
         ASSERT_EQ(prompts.inputBoxes.size(), 1u);
         EXPECT_EQ(prompts.inputBoxes[0].prompt, QStringLiteral("Find what?"));
         EXPECT_EQ(prompts.inputBoxes[0].title, QStringLiteral("Find"));
-        EXPECT_EQ(window.FindString, c.answer.value_or(QString()));
+        EXPECT_EQ(window.editCommands().FindString(), c.answer.value_or(QString()));
     } else {
-        window.FindString = c.findString;
+        test_support::LeaveFindString(window, prompts, c.findString);
         window.editCommands().mnuEditFindNext_Click();
         EXPECT_TRUE(prompts.inputBoxes.empty());
-        EXPECT_EQ(window.FindString, c.findString);
+        EXPECT_EQ(window.editCommands().FindString(), c.findString);
     }
 
     EXPECT_EQ(selectionStart(), c.expectedStart);
@@ -149,7 +150,7 @@ TEST_P(FindTest, SelectsTheMatchOrReports)
         EXPECT_TRUE(prompts.messageBoxes.empty());
     }
     EXPECT_EQ(window.documentText(), c.text);
-    EXPECT_FALSE(window.DocumentChanged);
+    EXPECT_FALSE(window.DocumentChanged());
 }
 
 const QString Chronicle = QStringLiteral("00100 AC     A treaty\r\n00150 AC     The Dragon wakes\r\n"
@@ -245,7 +246,7 @@ TEST_F(EditCommandsTest, FindNextAgreesWithTheSearchOfTheDocumentText)
                                         << "' caret " << caret);
 
         open(text, caret, 0);
-        window.FindString = sought;
+        test_support::LeaveFindString(window, prompts, sought);
         prompts.messageBoxes.clear();
         window.editCommands().mnuEditFindNext_Click();
 
@@ -325,7 +326,7 @@ TEST_P(ClipboardTest, WorksOnTheSelectionAndTheClipboard)
     EXPECT_EQ(window.documentText(), c.expectedText);
     EXPECT_EQ(fake.contents, c.expectedClipboard);
     EXPECT_EQ(selectionStart(), c.expectedCaret);
-    EXPECT_EQ(window.DocumentChanged, c.expectedChanged);
+    EXPECT_EQ(window.DocumentChanged(), c.expectedChanged);
     if (c.expectedMessage)
         EXPECT_EQ(prompts.messageBoxes, std::vector<MessageBoxSpec>{*c.expectedMessage});
     else
@@ -395,13 +396,13 @@ TEST_F(SystemClipboardTest, NonTextDataCountsAsNoText)
         EXPECT_EQ(system.text(), QString());
 
         open(Wakes, 4, 7);
-        window.mnuEdit->popup(QPoint(0, 0));
-        EXPECT_FALSE(window.mnuEditPaste->isEnabled());
-        window.mnuEdit->hide();
+        window.menus().mnuEdit->popup(QPoint(0, 0));
+        EXPECT_FALSE(window.menus().mnuEditPaste->isEnabled());
+        window.menus().mnuEdit->hide();
 
         window.editCommands().mnuEditPaste_Click();
         EXPECT_EQ(window.documentText(), QStringLiteral("The wakes"));
-        EXPECT_TRUE(window.DocumentChanged);
+        EXPECT_TRUE(window.DocumentChanged());
     }
 }
 
@@ -439,12 +440,12 @@ class RefreshTest : public EditCommandsTest {
 protected:
     ItemStates states()
     {
-        return {window.mnuEditCut->isEnabled(), window.mnuEditCopy->isEnabled(),
-                window.mnuEditPaste->isEnabled(), window.mnuEditFind->isEnabled(),
-                window.mnuEditFindNext->isEnabled()};
+        return {window.menus().mnuEditCut->isEnabled(), window.menus().mnuEditCopy->isEnabled(),
+                window.menus().mnuEditPaste->isEnabled(), window.menus().mnuEditFind->isEnabled(),
+                window.menus().mnuEditFindNext->isEnabled()};
     }
-    void openMenu() { window.mnuEdit->popup(QPoint(0, 0)); }
-    void closeMenu() { window.mnuEdit->hide(); }
+    void openMenu() { window.menus().mnuEdit->popup(QPoint(0, 0)); }
+    void closeMenu() { window.menus().mnuEdit->hide(); }
 };
 
 constexpr ItemStates AllEnabled{true, true, true, true, true};
@@ -537,11 +538,11 @@ TEST_F(ShortcutTest, ClipboardShortcutsRunTheMenuCommands)
     open(Lines, 2, 6);
     press(Qt::Key_C);
     EXPECT_EQ(fake.contents, QStringLiteral("e\r\ntwo\r\n"));
-    EXPECT_FALSE(window.DocumentChanged);
+    EXPECT_FALSE(window.DocumentChanged());
 
     press(Qt::Key_X);
     EXPECT_EQ(window.documentText(), QStringLiteral("onthree"));
-    EXPECT_TRUE(window.DocumentChanged);
+    EXPECT_TRUE(window.DocumentChanged());
 
     fake.contents = QStringLiteral("Wyrm\r\n");
     press(Qt::Key_V);
@@ -551,8 +552,8 @@ TEST_F(ShortcutTest, ClipboardShortcutsRunTheMenuCommands)
 TEST_F(ShortcutTest, ShortcutsWorkAfterTheMenuShowedThemDisabled)
 {
     open(Wakes);
-    window.mnuEdit->popup(QPoint(0, 0));
-    window.mnuEdit->hide();
+    window.menus().mnuEdit->popup(QPoint(0, 0));
+    window.menus().mnuEdit->hide();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit().setFocus();

@@ -8,6 +8,7 @@
 
 #include "fake_clipboard.h"
 #include "fake_input_window.h"
+#include "find_string.h"
 #include "scripted_prompts.h"
 
 #include <QApplication>
@@ -175,7 +176,6 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
     if (c.document == Document::Titled || c.document == Document::TitledReadOnly) {
         EXPECT_EQ(Bytes(titled), savedTitled ? QByteArray("edited\r\ntext") : QByteArray("before\r\n"));
     }
-    EXPECT_FALSE(window->SaveCancelled);
 
     if (c.goesOn) {
         switch (command) {
@@ -192,7 +192,7 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
         case Command::Close: EXPECT_TRUE(closed); break;
         }
         if (command != Command::Close) {
-            EXPECT_FALSE(window->DocumentChanged);
+            EXPECT_FALSE(window->DocumentChanged());
         }
     } else {
         // Stopped: no further step, the document as it was.
@@ -201,7 +201,7 @@ TEST_P(SaveQuestionMatrix, AsksSavesAndGoesOnOrStops)
         EXPECT_FALSE(closed);
         EXPECT_EQ(window->documentText(), QStringLiteral("edited\r\ntext"));
         EXPECT_EQ(window->caption(), captionBefore);
-        EXPECT_TRUE(window->DocumentChanged);
+        EXPECT_TRUE(window->DocumentChanged());
     }
 }
 
@@ -239,13 +239,11 @@ TEST_F(FileCommandsTest, SaveAsCancelledFromTheMenuDoesNotStopALaterQuestion)
 {
     edit(QStringLiteral("text"));
     commands().mnuFileSaveAs_Click();  // cancelled: nothing scripted
-    EXPECT_TRUE(window->SaveCancelled);
 
     prompts.messageAnswers.push_back(MsgResult::Yes);
     prompts.fileAnswers.push_back(path("kept.txt"));
     EXPECT_EQ(commands().SaveQuestion(), FileCommands::Answer::GoOn);
     EXPECT_EQ(Bytes(path("kept.txt")), QByteArray("text"));
-    EXPECT_FALSE(window->SaveCancelled);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,15 +254,15 @@ TEST_F(FileCommandsTest, NewClearsTheDocumentAndTheDialogNameAndShowsTheInputWin
     const QString file = path("a.txt");
     Put(file, "alpha");
     open(file);
-    window->FindString = QStringLiteral("dragon");
+    test_support::LeaveFindString(*window, prompts, QStringLiteral("dragon"));
     commands().mnuFileNew_Click();
 
     EXPECT_TRUE(prompts.messageBoxes.empty());
     EXPECT_EQ(window->documentText(), QString());
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
     EXPECT_EQ(window->caption(), QStringLiteral("Document - Yearsmith"));
     EXPECT_EQ(commands().dialogFileName(), QString());
-    EXPECT_EQ(window->FindString, QStringLiteral("dragon"));
+    EXPECT_EQ(window->editCommands().FindString(), QStringLiteral("dragon"));
     EXPECT_EQ(input.resets, 1);
 
     // The save dialog of the next Save offers no name, and a new document is
@@ -293,7 +291,7 @@ TEST_F(FileCommandsTest, OpenShowsItsDialogAndTakesTheFile)
                                         false, false}));
     EXPECT_EQ(window->documentText(), QStringLiteral("one\r\ntwo\r\n"));
     EXPECT_EQ(window->txtEdit()->document()->blockCount(), 3);
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
     EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
     EXPECT_EQ(commands().dialogFileName(), file);
 }
@@ -309,14 +307,14 @@ TEST_F(FileCommandsTest, OpenCancelledLeavesTheChangedDocumentAndEmptiesTheDialo
 
     EXPECT_EQ(window->documentText(), QStringLiteral("changed"));
     EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
-    EXPECT_TRUE(window->DocumentChanged);
+    EXPECT_TRUE(window->DocumentChanged());
     EXPECT_EQ(prompts.messageBoxes.size(), 1u);  // only the question: a cancel is silent
     EXPECT_EQ(commands().dialogFileName(), QString());
 
     // Save still writes the document's own file, the one the caption names.
     commands().mnuFileSave_Click();
     EXPECT_EQ(Bytes(file), QByteArray("changed"));
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
 }
 
 TEST_F(FileCommandsTest, OpenEmptyFile)
@@ -328,7 +326,7 @@ TEST_F(FileCommandsTest, OpenEmptyFile)
     prompts.fileAnswers.push_back(file);
     commands().mnuFileOpen_Click();
     EXPECT_EQ(window->documentText(), QString());
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
     EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
 }
 
@@ -350,14 +348,13 @@ TEST_F(FileCommandsTest, OpenFailureIsReportedAndChangesNothing)
         EXPECT_EQ(report.buttons, MsgButtons::Ok);
         EXPECT_EQ(window->documentText(), QStringLiteral("kept"));
         EXPECT_EQ(window->caption(), frmResults::UntitledCaption);
-        EXPECT_TRUE(window->DocumentChanged);
+        EXPECT_TRUE(window->DocumentChanged());
     }
 }
 
 TEST_F(FileCommandsTest, SaveAsUsesItsDialogAndNamesTheDocumentAfterTheFile)
 {
     edit(QStringLiteral("chronicle"));
-    window->SaveCancelled = true;  // left as it was by a Save As that completes
     const QString file = path("no-extension");
     prompts.fileAnswers.push_back(file);
     commands().mnuFileSaveAs_Click();
@@ -369,8 +366,7 @@ TEST_F(FileCommandsTest, SaveAsUsesItsDialogAndNamesTheDocumentAfterTheFile)
     EXPECT_EQ(Bytes(file), QByteArray("chronicle"));
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".txt")));
     EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
-    EXPECT_FALSE(window->DocumentChanged);
-    EXPECT_TRUE(window->SaveCancelled);
+    EXPECT_FALSE(window->DocumentChanged());
 
     // The next Save As offers the document's name; Save writes it silently.
     edit(QStringLiteral("chronicle, longer"));
@@ -391,19 +387,18 @@ TEST_F(FileCommandsTest, FailedSaveAsKeepsTheDocumentsOwnFile)
 
     prompts.fileAnswers.push_back(fifo);
     commands().mnuFileSaveAs_Click();
-    EXPECT_TRUE(window->SaveCancelled);
     ASSERT_EQ(prompts.messageBoxes.size(), 1u);
     EXPECT_TRUE(prompts.messageBoxes[0].text.contains(fifo));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
-    EXPECT_TRUE(window->DocumentChanged);
+    EXPECT_TRUE(window->DocumentChanged());
 
     // Save writes the file the caption names, in its own line breaks.
     commands().mnuFileSave_Click();
     EXPECT_EQ(Bytes(file), QByteArray("newer\n"));
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
 }
 
 TEST_F(FileCommandsTest, SaveOfAReadOnlyFileIsRefusedAndReported)
@@ -419,8 +414,7 @@ TEST_F(FileCommandsTest, SaveOfAReadOnlyFileIsRefusedAndReported)
     EXPECT_TRUE(prompts.messageBoxes[0].text.contains(file));
     EXPECT_TRUE(prompts.messageBoxes[0].text.contains(QStringLiteral("read-only")));
     EXPECT_EQ(Bytes(file), QByteArray("old"));
-    EXPECT_TRUE(window->DocumentChanged);
-    EXPECT_FALSE(window->SaveCancelled);
+    EXPECT_TRUE(window->DocumentChanged());
 }
 
 // Which file the document is, step by step: Open and Save As take the file,
@@ -607,9 +601,8 @@ TEST_P(ChangedOnDisk, SaveAsksOnlyWhenTheContentChanged)
             EXPECT_TRUE(prompts.messageBoxes.empty());
         }
         EXPECT_EQ(Bytes(file), c.writes ? QByteArray("mine\n") : theirs);
-        EXPECT_EQ(window->DocumentChanged, !c.writes);
+        EXPECT_EQ(window->DocumentChanged(), !c.writes);
         EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
-        EXPECT_FALSE(window->SaveCancelled);
         if (c.writes) {
             // What was written is what the next Save expects to find.
             forgetPrompts();
@@ -646,8 +639,7 @@ TEST_F(FileCommandsTest, KeepingTheOtherProgramsChangesStopsTheSaveQuestion)
     EXPECT_EQ(prompts.messageBoxes[0], SaveQuestion);
     EXPECT_EQ(prompts.messageBoxes[1], ChangedOnDiskQuestion(file));
     EXPECT_EQ(Bytes(file), QByteArray("their longer text\n"));
-    EXPECT_TRUE(window->DocumentChanged);
-    EXPECT_FALSE(window->SaveCancelled);
+    EXPECT_TRUE(window->DocumentChanged());
 }
 
 TEST_F(FileCommandsTest, AFileWrittenBySaveAsIsWatchedToo)
@@ -694,7 +686,7 @@ TEST_P(CharactersShownAsBreaks, OpenTellsTheUserOnce)
 
     // The file is open either way.
     EXPECT_EQ(window->caption(), file + QStringLiteral(" - Yearsmith"));
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
     if (c.count == 0) {
         EXPECT_TRUE(prompts.messageBoxes.empty());
         return;
@@ -746,12 +738,12 @@ TEST_F(FileCommandsTest, ACharacterAn8BitFileCannotHoldOffersUtf8)
     EXPECT_EQ(prompts.messageBoxes[0].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(prompts.messageBoxes[0].text.contains(QStringLiteral("UTF-8")));
     EXPECT_EQ(Bytes(file), QByteArray("caf\xE9\n"));
-    EXPECT_TRUE(window->DocumentChanged);
+    EXPECT_TRUE(window->DocumentChanged());
 
     prompts.messageAnswers.push_back(MsgResult::Yes);
     commands().mnuFileSave_Click();
     EXPECT_EQ(Bytes(file), QByteArray("caf\xC3\xA9\n\xE4\xB8\x96\n"));
-    EXPECT_FALSE(window->DocumentChanged);
+    EXPECT_FALSE(window->DocumentChanged());
     EXPECT_EQ(window->identity().format.encoding, platform::TextEncoding::Utf8);
 }
 
@@ -794,7 +786,7 @@ TEST_F(FileCommandsTest, PrintsEveryLineOfALongDocument)
     ASSERT_FALSE(printed.isEmpty()) << "pdftotext gave nothing";
     for (const QString& line : lines)
         EXPECT_TRUE(printed.contains(line.simplified())) << line.toStdString();
-    EXPECT_TRUE(window->DocumentChanged);  // printing changes nothing
+    EXPECT_TRUE(window->DocumentChanged());  // printing changes nothing
 
     // In the document's font.
     QProcess fonts;

@@ -36,7 +36,7 @@ TEST(FullDiskSave, TellsWhyKeepsTheFileAndTheDocumentStaysChanged)
         std::function<void(frmResults&)> save;
     } cases[] = {
         {"Ctrl+S", [](frmResults& window) { QTest::keyClick(window.txtEdit(), Qt::Key_S, Qt::ControlModifier); }},
-        {"File > Save", [](frmResults& window) { window.mnuFileSave->trigger(); }},
+        {"File > Save", [](frmResults& window) { window.menus().mnuFileSave->trigger(); }},
     };
     QByteArray old;
     for (int line = 0; old.size() < 2800; ++line)
@@ -61,14 +61,14 @@ TEST(FullDiskSave, TellsWhyKeepsTheFileAndTheDocumentStaysChanged)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         window.txtEdit()->setFocus();
         prompts.fileAnswers.push_back(path);
-        window.mnuFileOpen->trigger();
+        window.menus().mnuFileOpen->trigger();
         ASSERT_EQ(window.caption(), path + frmResults::CaptionSuffix);
         ASSERT_TRUE(disk.fill());
 
         window.txtEdit()->moveCursor(QTextCursor::End);
         QTest::keyClicks(window.txtEdit(), QStringLiteral("00100 AC     A line typed by hand."));
         QTest::keyClick(window.txtEdit(), Qt::Key_Return);
-        ASSERT_TRUE(window.DocumentChanged);
+        ASSERT_TRUE(window.DocumentChanged());
         prompts.messageBoxes.clear();
 
         c.save(window);
@@ -83,10 +83,10 @@ TEST(FullDiskSave, TellsWhyKeepsTheFileAndTheDocumentStaysChanged)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("filler"), QStringLiteral("old.txt")}))
             << "no temporary file is left";
-        EXPECT_TRUE(window.DocumentChanged);
+        EXPECT_TRUE(window.DocumentChanged());
         EXPECT_EQ(window.caption(), path + frmResults::CaptionSuffix);
         EXPECT_TRUE(window.documentText().endsWith(QStringLiteral("A line typed by hand.\r\n")));
-        window.DocumentChanged = false;
+        window.markUnchanged();
     }
 }
 

@@ -228,7 +228,7 @@ TEST_F(RecoveryJournalTest, RandomEditScriptsThroughTheEditorAndBack)
                 break;
             }
         }
-        if (!window->DocumentChanged)
+        if (!window->DocumentChanged())
             continue;
         const RebuiltDocument document = rebuilt();
         ASSERT_EQ(document.outcome, RebuiltDocument::Outcome::Rebuilt) << "seed " << seed;
@@ -290,7 +290,7 @@ TEST_F(RecoveryJournalTest, EditsApplyOnlyToTheirBaseFileAsItWas)
         } else {
             EXPECT_TRUE(document.text.isEmpty()) << c.what;
         }
-        window->DocumentChanged = false;
+        window->markUnchanged();
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(RecoveryJournalTest, AnUnchangedDocumentClosesWithoutAJournal)
 {
     type("x");
     window->journal()->flush();
-    window->DocumentChanged = false;  // as if nothing needed saving
+    window->markUnchanged();  // as if nothing needed saving
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(journals().empty());
 }

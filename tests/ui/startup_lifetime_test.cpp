@@ -2,6 +2,7 @@
 // two windows up to the end of the program.
 
 #include "forms_fixture.h"
+#include "find_string.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -41,7 +42,7 @@ TEST_F(StartupLifetimeTest, StartsWithTheEmptyDocumentBehindTheActiveInputWindow
     EXPECT_TRUE(document().isVisible());
     EXPECT_EQ(document().windowTitle(), "Document - Yearsmith");
     EXPECT_EQ(document().documentText(), "");
-    EXPECT_FALSE(document().DocumentChanged);
+    EXPECT_FALSE(document().DocumentChanged());
 
     EXPECT_TRUE(input().isVisible());
     EXPECT_EQ(input().windowTitle(), "Input Data");
@@ -77,7 +78,7 @@ TEST_F(StartupLifetimeTest, FailedCheckWarnsAndLeavesTheInputWindowAsItWas)
     EXPECT_TRUE(input().isVisible());
     EXPECT_EQ(texts(), QStringList({"", "1", "3", "1"}));
     EXPECT_EQ(document().documentText(), "");
-    EXPECT_FALSE(document().DocumentChanged);
+    EXPECT_FALSE(document().DocumentChanged());
 }
 
 TEST_F(StartupLifetimeTest, SuccessfulGenerationWritesTheChronicleAndClosesTheInputWindow)
@@ -95,7 +96,7 @@ TEST_F(StartupLifetimeTest, SuccessfulGenerationWritesTheChronicleAndClosesTheIn
     EXPECT_TRUE(chronicle[1].startsWith("00002 AC     "));
     EXPECT_TRUE(chronicle[2].startsWith("00003 AC     "));
     EXPECT_EQ(chronicle.back(), "00003 AC     Current Year.");
-    EXPECT_TRUE(document().DocumentChanged);
+    EXPECT_TRUE(document().DocumentChanged());
 
     EXPECT_FALSE(forms->isGetDataLoaded());
     EXPECT_TRUE(document().isVisible());
@@ -130,8 +131,8 @@ TEST_F(StartupLifetimeTest, ClosingTheInputWindowHandsTheFocusToTheDocument)
     EXPECT_EQ(allUnloaded.size(), 0);
 
     // File > New brings back a fresh window, centred, with the design texts.
-    document().DocumentChanged = false;
-    document().mnuFileNew->trigger();
+    document().markUnchanged();
+    document().menus().mnuFileNew->trigger();
     EXPECT_TRUE(prompts.messageBoxes.empty()) << "nothing to save";
     EXPECT_EQ(document().documentText(), "");
     ASSERT_TRUE(QTest::qWaitForWindowActive(&input()));
@@ -148,7 +149,7 @@ TEST_F(StartupLifetimeTest, NewWhileTheInputWindowIsOpenResetsItWhereItStands)
     document().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&document()));
 
-    document().mnuFileNew->trigger();
+    document().menus().mnuFileNew->trigger();
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&input()));
     EXPECT_EQ(input().geometry(), place);
@@ -167,16 +168,16 @@ TEST_F(StartupLifetimeTest, ATouchedWindowIsLoadedHiddenWithItsLoadStep)
     EXPECT_EQ(again.txtYrCurr->text(), "8241");
 
     document().replaceDocumentText("changed");
-    document().FindString = "dragon";
-    document().DocumentChanged = false;  // no save question on the way out
+    test_support::LeaveFindString(document(), prompts, "dragon");
+    document().markUnchanged();  // no save question on the way out
     closeDocument();
     ASSERT_FALSE(forms->isResultsLoaded());
 
     EXPECT_EQ(forms->document().documentText(), "");
     ASSERT_TRUE(forms->isResultsLoaded());
     EXPECT_FALSE(document().isVisible());
-    EXPECT_FALSE(document().DocumentChanged);
-    EXPECT_EQ(document().FindString, "");
+    EXPECT_FALSE(document().DocumentChanged());
+    EXPECT_EQ(document().editCommands().FindString(), "");
     EXPECT_EQ(document().caption(), "Document - Yearsmith");
 }
 

@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         if (shell && shell->forms().isResultsLoaded())
-            shell->forms().results().DocumentChanged = false;
+            shell->forms().results().markUnchanged();
         shell.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -85,7 +85,7 @@ protected:
             static int count = 0;
             left = QDir(folder()).filePath(QStringLiteral("left-%1.journal").arg(++count));
             EXPECT_TRUE(QFile::copy(window.journal()->path(), left));
-            window.DocumentChanged = false;
+            window.markUnchanged();
         }
         setChanged(left, QTime(hour, 5));
         return left;
@@ -130,12 +130,12 @@ TEST_F(StartupRecoveryTest, AFileOnTheCommandLineOpensAsOpenWouldLeaveIt)
     EXPECT_EQ(document().caption(), path + " - Yearsmith");
     EXPECT_EQ(document().documentText(), "00001 AC     Beginning.\r\n00002 AC     Current Year.\r\n");
     EXPECT_EQ(document().identity().format.lineBreak, platform::LineBreak::Lf);
-    EXPECT_FALSE(document().DocumentChanged);
+    EXPECT_FALSE(document().DocumentChanged());
     EXPECT_FALSE(forms().isGetDataLoaded()) << "Input Data is not shown";
     EXPECT_TRUE(prompts.messageBoxes.empty());
 
     // File > New brings Input Data as always.
-    document().mnuFileNew->trigger();
+    document().menus().mnuFileNew->trigger();
     EXPECT_TRUE(forms().isGetDataLoaded());
 }
 
@@ -172,7 +172,7 @@ TEST_F(StartupRecoveryTest, YesRecoversTheDocumentAsChangedAndTheJournalGoesOn)
     EXPECT_EQ(document().documentText(), "first line\r\ntyped");
     EXPECT_EQ(document().caption(), opened + " - Yearsmith");
     EXPECT_EQ(document().identity().file, opened);
-    EXPECT_TRUE(document().DocumentChanged);
+    EXPECT_TRUE(document().DocumentChanged());
     EXPECT_EQ(test_support::Bytes(opened), "first line\r\n") << "the user decides whether to save";
     EXPECT_EQ(document().identity().onDisk, platform::TakeFingerprint(opened))
         << "the file as it was when the journal began";
@@ -186,7 +186,7 @@ TEST_F(StartupRecoveryTest, YesRecoversTheDocumentAsChangedAndTheJournalGoesOn)
     ASSERT_TRUE(start()) << "a second process";
     QTest::qWait(50);
     EXPECT_EQ(prompts.messageBoxes.size(), 1u) << "a live process's journal is never offered";
-    first->forms().results().DocumentChanged = false;
+    first->forms().results().markUnchanged();
     delete first;
 }
 
@@ -200,7 +200,7 @@ TEST_F(StartupRecoveryTest, NoDeletesTheJournal)
     EXPECT_EQ(prompts.messageBoxes[0], Question("Document", "09:05"));
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_EQ(document().documentText(), "");
-    EXPECT_FALSE(document().DocumentChanged);
+    EXPECT_FALSE(document().DocumentChanged());
     EXPECT_TRUE(forms().isGetDataLoaded());
 }
 
@@ -265,7 +265,7 @@ TEST_F(StartupRecoveryTest, SaveAfterARecoveryAsksWhenTheFileChangedSince)
         if (c.answer)
             prompts.messageAnswers.push_back(*c.answer);
 
-        document().mnuFileSave->trigger();
+        document().menus().mnuFileSave->trigger();
 
         ASSERT_EQ(prompts.messageBoxes.size(), c.changedSince ? 2u : 1u) << c.what;
         if (c.changedSince) {
@@ -279,7 +279,7 @@ TEST_F(StartupRecoveryTest, SaveAfterARecoveryAsksWhenTheFileChangedSince)
         }
         EXPECT_EQ(test_support::Bytes(opened), c.fileAfter) << c.what;
         const bool saved = c.fileAfter != "another program's";
-        EXPECT_EQ(document().DocumentChanged, !saved) << c.what;
+        EXPECT_EQ(document().DocumentChanged(), !saved) << c.what;
         EXPECT_EQ(journals().size(), saved ? 0u : 1u) << c.what;
         TearDown();
     }
@@ -440,16 +440,16 @@ TEST_F(StartupRecoveryTest, LongWorkShowsTheBusyCursorAndAlwaysRestoresIt)
     input.cmdGenerate->click();
     prompts.messageAnswers.push_back(MsgResult::No);
     prompts.fileAnswers.push_back(file("opened.txt", "text"));
-    document().mnuFileOpen->trigger();
+    document().menus().mnuFileOpen->trigger();
     prompts.fileAnswers.push_back(dir.filePath("missing.txt"));
-    document().mnuFileOpen->trigger();
+    document().menus().mnuFileOpen->trigger();
     prompts.fileAnswers.push_back(dir.filePath("saved.txt"));
-    document().mnuFileSaveAs->trigger();
+    document().menus().mnuFileSaveAs->trigger();
     prompts.fileAnswers.push_back(dir.filePath("no/such/folder/saved.txt"));
-    document().mnuFileSaveAs->trigger();
+    document().menus().mnuFileSaveAs->trigger();
     prompts.printToPdf = dir.filePath("printed.pdf");
     prompts.printerAnswers.push_back(true);
-    document().mnuFilePrint->trigger();
+    document().menus().mnuFilePrint->trigger();
 
     EXPECT_GE(busyWhileTextChanged.size(), 2u);
     for (const bool busy : busyWhileTextChanged)
