@@ -2,7 +2,10 @@
 (openbox) and the accessibility bus, all inside the dbus session this
 process runs in (start it under dbus-run-session). Everything started here is
 stopped again when the session ends. What the started programs print is kept
-in a log each; when the session ends on a failure, the logs are printed."""
+in a log each; when the session ends on a failure, the logs are printed.
+
+A test script hands its test to run_program_test, which gives it the program
+named on the command line on a fresh session (ProgramOnDesktop)."""
 
 import os
 import shutil
@@ -11,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# The exit code of a test that this machine cannot run.
+SKIP = 77
 
 # How long a wait may take before the test gives up: room for a machine
 # that is busy with other builds.
@@ -78,6 +84,85 @@ def run_test(main):
         code = 1
     print(f"took {time.monotonic() - started:.1f} s")
     sys.exit(code)
+
+
+def run_program_test(usage, test):
+    """Runs a real-window test of the program named on the command line, the
+    one argument: test(program), where program is a ProgramOnDesktop on a
+    fresh session. Ends the process with 0 when the test passed, 77 when the
+    machine cannot run it, 1 when it failed and 2 on bad usage (after
+    printing `usage`)."""
+
+    def main():
+        if len(sys.argv) != 2:
+            print(usage)
+            return 2
+        path = os.path.abspath(sys.argv[1])
+        reason = skip_reason()
+        if reason:
+            print("SKIP: " + reason)
+            return SKIP
+        # The scratch folder outlives the session, whose programs may write
+        # into it until they are stopped.
+        with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
+            test(ProgramOnDesktop(session, path, scratch))
+        print("PASS")
+        return 0
+
+    run_test(main)
+
+
+class ProgramOnDesktop:
+    """The program under test on a session's desktop: started with its
+    accessibility switched on and its state folder in `scratch`, then found
+    on the accessibility bus, its windows by their titles."""
+
+    NAME = "yearsmith"
+
+    def __init__(self, session, path, scratch):
+        # Only now: pyatspi looks for the accessibility bus as it loads.
+        import pyatspi
+
+        self.pyatspi = pyatspi
+        self.session = session
+        self.path = path
+        self.scratch = scratch
+        self.state_folder = os.path.join(scratch, "state", self.NAME)
+        env = session.env
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["QT_ACCESSIBILITY"] = "1"
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        env["XDG_STATE_HOME"] = os.path.join(scratch, "state")
+        self.desktop = pyatspi.Registry.getDesktop(0)
+
+    def start(self, *arguments):
+        """Starts the program with `arguments`. Gives its process and, once
+        it is on the accessibility bus, its application there."""
+        process = self.session.start(self.NAME, [self.path, *arguments])
+
+        def application():
+            if process.poll() is not None:
+                raise SessionError(f"{self.NAME} ended early with {process.returncode}")
+            for app in self.desktop:
+                if app is not None and app.name.lower() == self.NAME and app.get_process_id() == process.pid:
+                    return app
+            return None
+
+        return process, wait_for(application, f"{self.NAME} on the accessibility bus")
+
+    def window(self, app, title):
+        """The window of `app` titled `title`, once it is there."""
+        roles = (self.pyatspi.ROLE_FRAME, self.pyatspi.ROLE_WINDOW, self.pyatspi.ROLE_FILLER,
+                 self.pyatspi.ROLE_DIALOG)
+        return wait_for(lambda: find(app, lambda a: a.name == title and a.getRole() in roles),
+                        f"the window {title!r}")
+
+    def text_area(self, window):
+        """The first text area in `window`."""
+        area = find(window, lambda a: a.getRole() == self.pyatspi.ROLE_TEXT)
+        assert area is not None, f"the window {window.name!r} has no text area"
+        return area
 
 
 class DesktopSession:

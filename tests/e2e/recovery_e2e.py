@@ -12,117 +12,72 @@ import glob
 import os
 import re
 import signal
-import sys
-import tempfile
 import time
 
-from desktop_session import DesktopSession, SessionError, find, run_test, skip_reason, text_of, wait_for
-
-SKIP = 77
+from desktop_session import find, run_program_test, text_of, wait_for
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    reason = skip_reason()
-    if reason:
-        print("SKIP: " + reason)
-        return SKIP
+def test(program):
+    pyatspi = program.pyatspi
+    session = program.session
+    journals = os.path.join(program.state_folder, "*.journal")
 
-    with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
-        import pyatspi
+    # Generate, then type at the end of the chronicle.
+    first, app = program.start()
+    document = program.window(app, "Document - Yearsmith")
+    inputs = program.window(app, "Input Data")
+    name_box = wait_for(lambda: find(inputs, lambda a: a.getRole() == pyatspi.ROLE_TEXT
+                                     and a.name == "Enter Kingdom/Race Name:"), "the name box")
+    wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the name box")
+    session.run(["xdotool", "type", "--delay", "20", "Eldoria"])
+    for text in ("1", "60"):
+        session.run(["xdotool", "key", "Tab"])
+        session.run(["xdotool", "type", "--delay", "20", text])
+    session.run(["xdotool", "key", "alt+g"])
+    editor = program.text_area(document)
+    wait_for(lambda: text_of(editor).endswith("Current Year."), "the chronicle")
+    wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the document")
+    session.run(["xdotool", "key", "ctrl+End", "Return"])
+    session.run(["xdotool", "type", "--delay", "20", "Notes: the dragon sleeps."])
+    wait_for(lambda: text_of(editor).endswith("the dragon sleeps."), "the typed notes")
+    on_screen = text_of(editor)
 
-        env = session.env
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        env["QT_QPA_PLATFORM"] = "xcb"
-        env["QT_ACCESSIBILITY"] = "1"
-        env.pop("QT_QPA_PLATFORMTHEME", None)
-        env["XDG_STATE_HOME"] = os.path.join(scratch, "state")
-        journals = os.path.join(scratch, "state", "yearsmith", "*.journal")
-        desktop = pyatspi.Registry.getDesktop(0)
+    # The journal is written within about a second of the last edit.
+    wait_for(lambda: glob.glob(journals), "the recovery journal")
+    time.sleep(2)
+    os.kill(first.pid, signal.SIGKILL)
+    first.wait()
 
-        def start(*arguments):
-            process = session.start("yearsmith", [program, *arguments])
+    # The next start asks, and Yes (the default) brings the text back.
+    second, app = program.start()
+    question = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT),
+                        "the recovery question")
+    label = find(question, lambda a: a.getRole() == pyatspi.ROLE_LABEL and "Yearsmith was closed" in a.name)
+    assert label is not None, "the question has no text"
+    assert re.fullmatch(r'Yearsmith was closed without saving the document "Document" \(changed \d\d:\d\d\)\.'
+                        r'\s*Do you want to recover it\?', label.name), label.name
+    session.run(["xdotool", "key", "Return"])
+    document = program.window(app, "Document - Yearsmith")
+    editor = program.text_area(document)
+    wait_for(lambda: text_of(editor) == on_screen, "the recovered text")
+    print("recovered", len(on_screen), "characters")
+    os.kill(second.pid, signal.SIGKILL)
+    second.wait()
+    for leftover in glob.glob(journals):
+        os.remove(leftover)
 
-            def application():
-                if process.poll() is not None:
-                    raise SessionError(f"yearsmith ended early with {process.returncode}")
-                for app in desktop:
-                    if app is not None and app.name.lower() == "yearsmith" and app.get_process_id() == process.pid:
-                        return app
-                return None
-
-            return process, wait_for(application, "yearsmith on the accessibility bus")
-
-        def window(app, title):
-            return wait_for(lambda: find(app, lambda a: a.name == title and a.getRole() in (
-                pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER, pyatspi.ROLE_DIALOG)), f"the window {title!r}")
-
-        def editor_of(document):
-            editor = find(document, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
-            assert editor is not None, "the document window has no text area"
-            return editor
-
-        # Generate, then type at the end of the chronicle.
-        first, app = start()
-        document = window(app, "Document - Yearsmith")
-        inputs = window(app, "Input Data")
-        name_box = wait_for(lambda: find(inputs, lambda a: a.getRole() == pyatspi.ROLE_TEXT
-                                         and a.name == "Enter Kingdom/Race Name:"), "the name box")
-        wait_for(lambda: name_box.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the name box")
-        session.run(["xdotool", "type", "--delay", "20", "Eldoria"])
-        for text in ("1", "60"):
-            session.run(["xdotool", "key", "Tab"])
-            session.run(["xdotool", "type", "--delay", "20", text])
-        session.run(["xdotool", "key", "alt+g"])
-        editor = editor_of(document)
-        wait_for(lambda: text_of(editor).endswith("Current Year."), "the chronicle")
-        wait_for(lambda: editor.getState().contains(pyatspi.STATE_FOCUSED), "the focus in the document")
-        session.run(["xdotool", "key", "ctrl+End", "Return"])
-        session.run(["xdotool", "type", "--delay", "20", "Notes: the dragon sleeps."])
-        wait_for(lambda: text_of(editor).endswith("the dragon sleeps."), "the typed notes")
-        on_screen = text_of(editor)
-
-        # The journal is written within about a second of the last edit.
-        wait_for(lambda: glob.glob(journals), "the recovery journal")
-        time.sleep(2)
-        os.kill(first.pid, signal.SIGKILL)
-        first.wait()
-
-        # The next start asks, and Yes (the default) brings the text back.
-        second, app = start()
-        question = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_ALERT),
-                            "the recovery question")
-        label = find(question, lambda a: a.getRole() == pyatspi.ROLE_LABEL and "Yearsmith was closed" in a.name)
-        assert label is not None, "the question has no text"
-        assert re.fullmatch(r'Yearsmith was closed without saving the document "Document" \(changed \d\d:\d\d\)\.'
-                            r'\s*Do you want to recover it\?', label.name), label.name
-        session.run(["xdotool", "key", "Return"])
-        document = window(app, "Document - Yearsmith")
-        editor = editor_of(document)
-        wait_for(lambda: text_of(editor) == on_screen, "the recovered text")
-        print("recovered", len(on_screen), "characters")
-        os.kill(second.pid, signal.SIGKILL)
-        second.wait()
-        for leftover in glob.glob(journals):
-            os.remove(leftover)
-
-        # yearsmith FILE: the file open in front, no input window.
-        path = os.path.join(scratch, "chronicle.txt")
-        with open(path, "wb") as out:
-            out.write(b"00001 AC     Beginning of Recorded History.\r\n00002 AC     Current Year.")
-        third, app = start(path)
-        document = window(app, path + " - Yearsmith")
-        editor = editor_of(document)
-        wait_for(lambda: re.split(r"\r?\n|\u2029", text_of(editor)) ==
-                 ["00001 AC     Beginning of Recorded History.", "00002 AC     Current Year."],
-                 "the file's text")
-        assert find(app, lambda a: a.name == "Input Data") is None, "Input Data is shown"
-        print("PASS")
-    return 0
+    # yearsmith FILE: the file open in front, no input window.
+    path = os.path.join(program.scratch, "chronicle.txt")
+    with open(path, "wb") as out:
+        out.write(b"00001 AC     Beginning of Recorded History.\r\n00002 AC     Current Year.")
+    third, app = program.start(path)
+    document = program.window(app, path + " - Yearsmith")
+    editor = program.text_area(document)
+    wait_for(lambda: re.split(r"\r?\n|\u2029", text_of(editor)) ==
+             ["00001 AC     Beginning of Recorded History.", "00002 AC     Current Year."],
+             "the file's text")
+    assert find(app, lambda a: a.name == "Input Data") is None, "Input Data is shown"
 
 
 if __name__ == "__main__":
-    run_test(main)
+    run_program_test(__doc__, test)
