@@ -88,26 +88,26 @@ void Type(benchmark::State& state, const QString& file, bool journal)
     cursor.setPosition(w->window.txtEdit()->document()->characterCount() / 2);
     w->window.txtEdit()->setTextCursor(cursor);
     PressA(*w->window.txtEdit());
-    recovery::JournalFile* file = nullptr;
+    recovery::JournalFile* journalFile = nullptr;
     if (journal) {
         // The journal's first write and its copy of the base, before the
         // measuring.
         w->window.journal()->flush();
-        file = w->window.journal()->file();
-        file->waitForDisk();
+        journalFile = w->window.journal()->file();
+        journalFile->waitForDisk();
     }
-    const int syncsBefore = file ? file->syncs() : 0;
+    const int syncsBefore = journalFile ? journalFile->syncs() : 0;
     int keys = 0;
     for (auto _ : state) {
         PressA(*w->window.txtEdit());
         if (journal && ++keys % 10 == 0)
             w->window.journal()->flush();
     }
-    if (file) {
-        file->waitForDisk();
+    if (journalFile) {
+        journalFile->waitForDisk();
         state.counters["flushes"] = double(keys / 10);
-        state.counters["syncs"] = double(file->syncs() - syncsBefore);
-        g_syncs += file->syncs() - syncsBefore;
+        state.counters["syncs"] = double(journalFile->syncs() - syncsBefore);
+        g_syncs += journalFile->syncs() - syncsBefore;
         g_flushes += keys / 10;
     }
     w->window.DocumentChanged = false;
@@ -229,7 +229,13 @@ int main(int argc, char** argv)
     for (const auto& [name, function] :
          {std::pair{"TypeSmallWithout", &TypeSmallWithout}, std::pair{"TypeSmallWith", &TypeSmallWith},
           std::pair{"TypeLargeWithout", &TypeLargeWithout}, std::pair{"TypeLargeWith", &TypeLargeWith}}) {
-        benchmark::RegisterBenchmark(name, function)->Iterations(2000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+        // The processor time of the whole process, so that the syncs on the
+        // journal's worker thread count too.
+        benchmark::RegisterBenchmark(name, function)
+            ->Iterations(2000)
+            ->Repetitions(5)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const auto& [name, function] :
          {std::pair{"RecoverLarge", &RecoverLarge}, std::pair{"OpenLarge", &OpenLarge}}) {
@@ -242,6 +248,12 @@ int main(int argc, char** argv)
                1e6, "us");
     PrintRatio("keystroke, 20 MB", reporter.seconds["TypeLargeWith"], reporter.seconds["TypeLargeWithout"], 1.10,
                1e6, "us");
+    // On a busy machine the wall times follow the other programs' load; the
+    // processor time of this process (its worker thread included) does not.
+    PrintRatio("keystroke, 1 MB, processor time", reporter.cpuSeconds["TypeSmallWith"],
+               reporter.cpuSeconds["TypeSmallWithout"], 1.10, 1e6, "us");
+    PrintRatio("keystroke, 20 MB, processor time", reporter.cpuSeconds["TypeLargeWith"],
+               reporter.cpuSeconds["TypeLargeWithout"], 1.10, 1e6, "us");
     const double small = Median(reporter.seconds["TypeSmallWith"]) - Median(reporter.seconds["TypeSmallWithout"]);
     const double large = Median(reporter.seconds["TypeLargeWith"]) - Median(reporter.seconds["TypeLargeWithout"]);
     std::printf("journal's own cost per keystroke: 1 MB %.1f us, 20 MB %.1f us\n", small * 1e6, large * 1e6);
