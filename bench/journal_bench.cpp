@@ -1,9 +1,11 @@
 // The recovery journal's cost.
 //   Typing: a keystroke into a 1 MB and a 20 MB document in the document
 //           window, with the journal (flushed every 10 keystrokes, more often
-//           than anyone types) against the same window without it. The goal:
-//           at most 10% more per keystroke, and no more for 20 MB than for
-//           1 MB.
+//           than anyone types, each flush followed by its sync on the
+//           journal's worker thread) against the same window without it. The
+//           copy of the base file the journal keeps is taken before the
+//           measuring starts. The goal: at most 10% more per keystroke, and no
+//           more for 20 MB than for 1 MB. The syncs done are counted.
 //   Recovery: rebuilding a 20 MB document from a journal of 10,000 edits and
 //           showing it, against opening the file it came from. The journal's
 //           base is that file, read again and checked against its
@@ -12,9 +14,9 @@
 
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
-#include "document_window/journal_recovery.h"
-#include "document_window/recovery_journal.h"
-#include "platform/journal_file.h"
+#include "recovery/rebuild.h"
+#include "recovery/recorder.h"
+#include "recovery/storage.h"
 
 #include "fake_clipboard.h"
 #include "fake_input_window.h"
@@ -40,6 +42,8 @@ QTemporaryDir* g_dir = nullptr;
 QString g_small;     // 1 MB document
 QString g_large;     // 20 MB document
 QString g_journal;   // a journal of 10,000 edits on the 20 MB document
+int g_flushes = 0;   // flushes made while typing was measured
+int g_syncs = 0;     // syncs done for them
 
 QByteArray MakeDocument(qsizetype bytes)
 {
@@ -84,13 +88,27 @@ void Type(benchmark::State& state, const QString& file, bool journal)
     cursor.setPosition(w->window.txtEdit()->document()->characterCount() / 2);
     w->window.txtEdit()->setTextCursor(cursor);
     PressA(*w->window.txtEdit());
-    if (journal)
-        w->window.journal()->flush();  // the journal's first write, before the measuring
+    recovery::JournalFile* journalFile = nullptr;
+    if (journal) {
+        // The journal's first write and its copy of the base, before the
+        // measuring.
+        w->window.journal()->flush();
+        journalFile = w->window.journal()->file();
+        journalFile->waitForDisk();
+    }
+    const int syncsBefore = journalFile ? journalFile->syncs() : 0;
     int keys = 0;
     for (auto _ : state) {
         PressA(*w->window.txtEdit());
         if (journal && ++keys % 10 == 0)
             w->window.journal()->flush();
+    }
+    if (journalFile) {
+        journalFile->waitForDisk();
+        state.counters["flushes"] = double(keys / 10);
+        state.counters["syncs"] = double(journalFile->syncs() - syncsBefore);
+        g_syncs += journalFile->syncs() - syncsBefore;
+        g_flushes += keys / 10;
     }
     w->window.markUnchanged();
 }
@@ -109,12 +127,15 @@ void RecoverLarge(benchmark::State& state)
             state.SkipWithError("no journal");
             break;
         }
-        const document_window::RebuiltDocument rebuilt = document_window::RebuildFromJournal(file.readAll());
-        if (rebuilt.outcome != document_window::RebuiltDocument::Outcome::Rebuilt) {
+        const recovery::RebuiltDocument rebuilt = recovery::RebuildFromJournal(file.readAll());
+        if (rebuilt.outcome != recovery::RebuiltDocument::Outcome::Rebuilt) {
             state.SkipWithError("the journal was not rebuilt");
             break;
         }
-        w->window.adoptRecovered(rebuilt, nullptr);
+        recovery::RecoveredDocument recovered;
+        recovered.identity = rebuilt.header.document;
+        recovered.text = rebuilt.text;
+        w->window.adoptRecovered(std::move(recovered));
         state.PauseTiming();
         w->window.markUnchanged();
         w.reset();
@@ -162,7 +183,7 @@ bool MakeJournal()
     QFile file(g_journal);
     if (!copied || !file.open(QIODevice::ReadOnly))
         return false;
-    const document_window::RebuiltDocument rebuilt = document_window::RebuildFromJournal(file.readAll());
+    const recovery::RebuiltDocument rebuilt = recovery::RebuildFromJournal(file.readAll());
     std::printf("journal of %d edits: %.1f MB\n", edits, double(file.size()) / 1e6);
     return rebuilt.text == expected;
 }
@@ -208,7 +229,13 @@ int main(int argc, char** argv)
     for (const auto& [name, function] :
          {std::pair{"TypeSmallWithout", &TypeSmallWithout}, std::pair{"TypeSmallWith", &TypeSmallWith},
           std::pair{"TypeLargeWithout", &TypeLargeWithout}, std::pair{"TypeLargeWith", &TypeLargeWith}}) {
-        benchmark::RegisterBenchmark(name, function)->Iterations(2000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+        // The processor time of the whole process, so that the syncs on the
+        // journal's worker thread count too.
+        benchmark::RegisterBenchmark(name, function)
+            ->Iterations(2000)
+            ->Repetitions(5)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const auto& [name, function] :
          {std::pair{"RecoverLarge", &RecoverLarge}, std::pair{"OpenLarge", &OpenLarge}}) {
@@ -221,9 +248,16 @@ int main(int argc, char** argv)
                1e6, "us");
     PrintRatio("keystroke, 20 MB", reporter.seconds["TypeLargeWith"], reporter.seconds["TypeLargeWithout"], 1.10,
                1e6, "us");
+    // On a busy machine the wall times follow the other programs' load; the
+    // processor time of this process (its worker thread included) does not.
+    PrintRatio("keystroke, 1 MB, processor time", reporter.cpuSeconds["TypeSmallWith"],
+               reporter.cpuSeconds["TypeSmallWithout"], 1.10, 1e6, "us");
+    PrintRatio("keystroke, 20 MB, processor time", reporter.cpuSeconds["TypeLargeWith"],
+               reporter.cpuSeconds["TypeLargeWithout"], 1.10, 1e6, "us");
     const double small = Median(reporter.seconds["TypeSmallWith"]) - Median(reporter.seconds["TypeSmallWithout"]);
     const double large = Median(reporter.seconds["TypeLargeWith"]) - Median(reporter.seconds["TypeLargeWithout"]);
     std::printf("journal's own cost per keystroke: 1 MB %.1f us, 20 MB %.1f us\n", small * 1e6, large * 1e6);
+    std::printf("while typing: %d flushes, %d syncs of the journal\n", g_flushes, g_syncs);
     PrintRatio("recover 20 MB with 10,000 edits", reporter.seconds["RecoverLarge"], reporter.seconds["OpenLarge"],
                1.5, 1e3, "ms");
     return 0;

@@ -4,10 +4,10 @@
 #include "app_shell/session_end.h"
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
-#include "document_window/journal_recovery.h"
-#include "document_window/recovery_journal.h"
-#include "platform/journal_file.h"
 #include "platform/state_folder.h"
+#include "recovery/offer.h"
+#include "recovery/recorder.h"
+#include "recovery/storage.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -18,12 +18,6 @@
 
 namespace app_shell {
 namespace {
-
-using platform::MsgButtons;
-using platform::MsgIcon;
-using platform::MsgResult;
-
-const QString& EditorTitle = document_window::frmResults::EditorTitle;
 
 void SetUpApplication()
 {
@@ -37,29 +31,6 @@ void SetUpApplication()
     icon.addFile(QStringLiteral(":/icons/org.yearsmith.Yearsmith-64.png"));
     icon.addFile(QStringLiteral(":/icons/org.yearsmith.Yearsmith-256.png"));
     QApplication::setWindowIcon(icon);
-}
-
-QString DocumentName(const platform::JournalHeader& header)
-{
-    return header.file.isEmpty() ? QStringLiteral("Document") : header.file;
-}
-
-platform::MessageBoxSpec RecoveryQuestion(const platform::JournalHeader& header, const QDateTime& changed)
-{
-    return {QStringLiteral("Yearsmith was closed without saving the document \"%1\" (changed %2).\n\n"
-                           "Do you want to recover it?")
-                .arg(DocumentName(header), changed.toLocalTime().toString(QStringLiteral("hh:mm"))),
-            EditorTitle, MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes};
-}
-
-platform::MessageBoxSpec BaseChangedBox(const platform::JournalHeader& header, const QDateTime& changed,
-                                        const QString& kept)
-{
-    return {QStringLiteral("Yearsmith was closed without saving the document \"%1\" (changed %2), but the "
-                           "file has changed since, so the changes cannot be recovered.\n\n"
-                           "They are kept in \"%3\".")
-                .arg(DocumentName(header), changed.toLocalTime().toString(QStringLiteral("hh:mm")), kept),
-            EditorTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok};
 }
 
 } // namespace
@@ -129,7 +100,7 @@ bool AppShell::start(const QStringList& arguments)
 
 void AppShell::startWith(const QString& file)
 {
-    leftBehind_ = platform::JournalFile::claimLeftBehind(journalFolder_);
+    leftBehind_ = recovery::JournalFile::claimLeftBehind(journalFolder_);
     if (leftBehind_.empty()) {
         openAtStart(file);
         return;
@@ -140,8 +111,16 @@ void AppShell::startWith(const QString& file)
     else
         forms_.showResults();
     QTimer::singleShot(0, &forms_, [this, file] {
-        if (!offerLeftBehind())
+        std::optional<recovery::RecoveredDocument> recovered =
+            recovery::OfferLeftBehind(std::move(leftBehind_), prompts_);
+        leftBehind_.clear();
+        if (!recovered) {
             openAtStart(file);
+            return;
+        }
+        forms_.results().adoptRecovered(std::move(*recovered));
+        forms_.showResults();
+        forms_.focusResults();
     });
 }
 
@@ -162,43 +141,6 @@ void AppShell::openAtStart(const QString& file)
     forms_.focusResults();
 }
 
-bool AppShell::offerLeftBehind()
-{
-    using Outcome = document_window::RebuiltDocument::Outcome;
-    std::vector<std::unique_ptr<platform::JournalFile>> journals = std::move(leftBehind_);
-    leftBehind_.clear();
-    for (std::unique_ptr<platform::JournalFile>& journal : journals) {
-        const std::optional<QByteArray> bytes = journal->read();
-        if (!bytes)
-            continue;  // left for another time
-        document_window::RebuiltDocument rebuilt = document_window::RebuildFromJournal(*bytes);
-        const QDateTime changed = journal->changed();
-        switch (rebuilt.outcome) {
-        case Outcome::NoJournal:
-            // Ended before its first record was complete: nothing to offer.
-            journal->remove();
-            break;
-        case Outcome::BaseChanged: {
-            const QString kept = journal->setAside(QStringLiteral(".unmatched"));
-            prompts_.messageBox(BaseChangedBox(rebuilt.header, changed, kept));
-            break;
-        }
-        case Outcome::Rebuilt:
-            if (prompts_.messageBox(RecoveryQuestion(rebuilt.header, changed)) != MsgResult::Yes) {
-                journal->remove();
-                break;
-            }
-            // One document window holds one document: the journals not yet
-            // offered stay for the next start.
-            forms_.results().adoptRecovered(rebuilt, std::move(journal));
-            forms_.showResults();
-            forms_.focusResults();
-            return true;
-        }
-    }
-    return false;
-}
-
 void AppShell::endOfSession(SessionEnd& session)
 {
     if (!forms_.isResultsLoaded() || !forms_.results().DocumentChanged())
@@ -206,7 +148,7 @@ void AppShell::endOfSession(SessionEnd& session)
     document_window::frmResults& document = forms_.results();
     if (!session.allowsInteraction()) {
         // The session will not wait: the journal keeps the work.
-        if (document_window::RecoveryJournal* journal = document.journal())
+        if (recovery::JournalRecorder* journal = document.journal())
             journal->flush();
         return;
     }

@@ -15,7 +15,7 @@
 
 class QApplication;
 
-namespace platform {
+namespace recovery {
 class JournalFile;
 }
 
@@ -69,8 +69,6 @@ public:
 private:
     void startWith(const QString& file);
     void openAtStart(const QString& file);
-    // Offers each left-behind journal in turn; true when one was recovered.
-    bool offerLeftBehind();
 
     std::unique_ptr<platform::Prompts> ownPrompts_;
     platform::Prompts& prompts_;
@@ -79,7 +77,7 @@ private:
     generator::Module1 module_{random_};
     Forms forms_{prompts_, clipboard_, module_};
     QString journalFolder_;
-    std::vector<std::unique_ptr<platform::JournalFile>> leftBehind_;
+    std::vector<std::unique_ptr<recovery::JournalFile>> leftBehind_;
 };
 
 } // namespace app_shell

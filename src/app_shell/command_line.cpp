@@ -49,8 +49,11 @@ CommandLine ReadCommandLine(const QStringList& arguments)
                       + tr("Try '%1 --help' for more information.\n").arg(program);
         return line;
     }
+    // A file named from the current folder is known by its full path, as
+    // File > Open knows it: in the caption, and to a recovery journal read
+    // by a later run started elsewhere.
     if (!files.isEmpty())
-        line.file = files.first();
+        line.file = QFileInfo(files.first()).absoluteFilePath();
     return line;
 }
 

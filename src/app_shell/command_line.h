@@ -16,7 +16,7 @@ struct CommandLine {
         Refused,  // bad usage: print `output` on standard error and end
     };
     Request request = Request::Run;
-    QString file;
+    QString file;  // made absolute against the current folder
     QString output;
 };
 

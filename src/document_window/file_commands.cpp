@@ -17,7 +17,7 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using platform::MsgResult;
 
-const QString& EditorTitle = frmResults::EditorTitle;
+using platform::EditorTitle;
 const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
 const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
 

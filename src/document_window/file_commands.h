@@ -9,13 +9,14 @@
 
 namespace platform {
 class Prompts;
+struct DocumentIdentity;
 }
 
 namespace document_window {
 
 class frmResults;
 class InputWindowLink;
-struct DocumentIdentity;
+using DocumentIdentity = platform::DocumentIdentity;
 
 // The File menu of the document window and the save question.
 class FileCommands {

@@ -3,10 +3,9 @@
 #include "document_window/document_text.h"
 #include "document_window/edit_commands.h"
 #include "document_window/file_commands.h"
-#include "document_window/journal_recovery.h"
-#include "document_window/recovery_journal.h"
-#include "platform/journal_file.h"
 #include "document_window/wrap_rule.h"
+#include "recovery/rebuild.h"
+#include "recovery/recorder.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -171,53 +170,32 @@ void frmResults::adoptUntitled()
     restartJournal();
 }
 
-void frmResults::adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<platform::JournalFile> journalFile)
+void frmResults::adoptRecovered(recovery::RecoveredDocument recovered)
 {
     {
-        const RecoveryJournal::Pause pause(journal_.get());
-        replaceDocumentText(rebuilt.text);
+        const recovery::JournalRecorder::Pause pause(journal_.get());
+        replaceDocumentText(recovered.text);
     }
-    const platform::JournalHeader& header = rebuilt.header;
-    // The file is known as it was when the journal began: a Save asks
-    // before it overwrites what another program wrote since.
-    std::optional<platform::FileFingerprint> onDisk;
-    if (header.base == platform::JournalBase::File)
-        onDisk = platform::FileFingerprint{header.fileSize, header.fileModified, header.fileHash};
-    identity_ = {header.file, header.format, std::move(onDisk)};
-    setCaption(identity_.isUntitled() ? UntitledCaption : identity_.file + CaptionSuffix);
+    const platform::DocumentIdentity& identity = recovered.identity;
+    if (identity.isUntitled())
+        adoptUntitled();
+    else
+        adoptFile(identity.file, identity.format, identity.onDisk);
     documentChanged_ = true;
     if (journal_)
-        journal_->resume(std::move(journalFile), header, rebuilt.completeBytes);
+        journal_->resume(recovered);
 }
 
 void frmResults::keepJournalIn(const QString& folder)
 {
-    journal_ = std::make_unique<RecoveryJournal>(*txtEdit_->document(), folder);
+    journal_ = std::make_unique<recovery::JournalRecorder>(*txtEdit_->document(), folder);
     restartJournal();
 }
 
 void frmResults::restartJournal()
 {
-    if (!journal_)
-        return;
-    // The base of the next journal: the document's file while the text is
-    // what that file holds (a file known by its fingerprint has just been
-    // opened or written from this text); nothing for an empty untitled
-    // document; otherwise the journal's own copy of the text.
-    platform::JournalHeader base;
-    base.file = identity_.file;
-    base.format = identity_.format;
-    if (identity_.onDisk) {
-        base.base = platform::JournalBase::File;
-        base.fileSize = identity_.onDisk->size;
-        base.fileModified = identity_.onDisk->modified;
-        base.fileHash = identity_.onDisk->hash;
-    } else if (identity_.isUntitled() && txtEdit_->document()->isEmpty()) {
-        base.base = platform::JournalBase::Empty;
-    } else {
-        base.base = platform::JournalBase::Snapshot;
-    }
-    journal_->restart(base);
+    if (journal_)
+        journal_->restart(identity_);
 }
 
 void frmResults::markUnchanged()

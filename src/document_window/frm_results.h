@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_window/document_identity.h"
+#include "platform/document_identity.h"
 #include "generator/generation_run.h"
 
 #include <QMainWindow>
@@ -17,15 +17,17 @@ class QPlainTextEdit;
 namespace platform {
 class Prompts;
 class Clipboard;
-class JournalFile;
 } // namespace platform
+
+namespace recovery {
+class JournalRecorder;
+struct RecoveredDocument;
+} // namespace recovery
 
 namespace document_window {
 
 class FileCommands;
 class EditCommands;
-class RecoveryJournal;
-struct RebuiltDocument;
 class InputWindowLink;
 
 // The document window: a menu-driven editor whose whole client area is the
@@ -36,9 +38,6 @@ class frmResults : public QMainWindow, public generator::DocumentText {
 public:
     static inline const QString UntitledCaption = QStringLiteral("Document - Yearsmith");
     static inline const QString CaptionSuffix = QStringLiteral(" - Yearsmith");
-    // The title of the message boxes the editor shows: its questions and
-    // what went wrong with a file.
-    static inline const QString EditorTitle = QStringLiteral("Editor");
 
     frmResults(platform::Prompts& prompts, platform::Clipboard& clipboard,
                InputWindowLink& inputWindow, QWidget* parent = nullptr);
@@ -56,7 +55,7 @@ public:
     // Which file the document is. It changes only through the two calls
     // below, each of which also sets the caption and counts the document as
     // unchanged (markUnchanged).
-    const DocumentIdentity& identity() const { return identity_; }
+    const platform::DocumentIdentity& identity() const { return identity_; }
     // The document is `file`, stored in `format` and holding what `onDisk`
     // describes: after Open, and after Save or Save As wrote it. The caption
     // is the file name and " - Yearsmith".
@@ -65,16 +64,15 @@ public:
     // The document is untitled, UTF-8 with CR LF: when the window is loaded
     // and after New. The caption is "Document - Yearsmith".
     void adoptUntitled();
-    // The document is the one a journal left behind rebuilds: its text,
-    // still to be saved, of the journal's file (or untitled) in its format;
-    // the caption is as for that file, which is known as it was when the
-    // journal began. The journal goes on in `journalFile`.
-    void adoptRecovered(const RebuiltDocument& rebuilt, std::unique_ptr<platform::JournalFile> journalFile);
+    // The document holds what a journal left behind rebuilt, not saved yet:
+    // it takes the recovered identity as Open or New would, then counts as
+    // changed, and the journal goes on.
+    void adoptRecovered(recovery::RecoveredDocument recovered);
 
     // Keeps a recovery journal of the document's unsaved changes in
     // `folder`. Without it no journal is kept.
     void keepJournalIn(const QString& folder);
-    RecoveryJournal* journal() const { return journal_.get(); }
+    recovery::JournalRecorder* journal() const { return journal_.get(); }
 
     QPlainTextEdit* txtEdit() const { return txtEdit_; }
     FileCommands& fileCommands() { return *fileCommands_; }
@@ -138,11 +136,11 @@ private:
     QPlainTextEdit* txtEdit_ = nullptr;
     MenuTree menus_;
     bool documentChanged_ = false;
-    DocumentIdentity identity_;
+    platform::DocumentIdentity identity_;
     QString caption_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<EditCommands> editCommands_;
-    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<recovery::JournalRecorder> journal_;
 };
 
 } // namespace document_window

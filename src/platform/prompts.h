@@ -23,6 +23,10 @@ struct MessageBoxSpec {
     friend bool operator==(const MessageBoxSpec&, const MessageBoxSpec&) = default;
 };
 
+// The title of the message boxes the editor shows: its questions, what went
+// wrong with a file, and the offer of a document left behind.
+inline const QString EditorTitle = QStringLiteral("Editor");
+
 // A file dialog's settings. `filter` is a list of description and pattern
 // pairs joined by "|", for example "Text Files(*.txt)|*.txt".
 struct FileDialogSpec {

@@ -6,10 +6,12 @@
 #include "app_shell/session_end.h"
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
-#include "document_window/recovery_journal.h"
 #include "input_window/frm_get_data.h"
 #include "platform/file_fingerprint.h"
-#include "platform/journal_format.h"
+#include "recovery/format.h"
+#include "recovery/rebuild.h"
+#include "recovery/recorder.h"
+#include "recovery/storage.h"
 
 #include "fake_clipboard.h"
 #include "fake_input_window.h"
@@ -28,6 +30,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -82,13 +86,56 @@ protected:
             window.txtEdit()->moveCursor(QTextCursor::End);
             QTest::keyClicks(window.txtEdit(), typed);
             window.journal()->flush();
-            static int count = 0;
-            left = QDir(folder()).filePath(QStringLiteral("left-%1.journal").arg(++count));
-            EXPECT_TRUE(QFile::copy(window.journal()->path(), left));
-            window.markUnchanged();
+            left = keepAsLeftBehind(window);
         }
         setChanged(left, QTime(hour, 5));
         return left;
+    }
+
+    // Copies the window's journal (and its copy of the base) as a run that
+    // died would leave them.
+    QString keepAsLeftBehind(document_window::frmResults& window)
+    {
+        static int count = 0;
+        const QString left = QDir(folder()).filePath(QStringLiteral("left-%1.journal").arg(++count));
+        recovery::JournalFile& journal = *window.journal()->file();
+        journal.waitForDisk();
+        EXPECT_TRUE(QFile::copy(journal.path(), left));
+        if (QFileInfo::exists(journal.keptBasePath())) {
+            EXPECT_TRUE(QFile::copy(journal.keptBasePath(), left + ".base"));
+        }
+        window.markUnchanged();
+        return left;
+    }
+
+    // A journal of an untitled document with one record for each of
+    // `records` characters typed, after its header: the offset of each
+    // record's start.
+    std::vector<qint64> leaveJournalOfRecords(int records, QString* left)
+    {
+        test_support::ScriptedPrompts quiet;
+        test_support::FakeClipboard clipboard;
+        test_support::FakeInputWindow input;
+        document_window::frmResults window(quiet, clipboard, input);
+        window.keepJournalIn(folder());
+        std::vector<qint64> starts{8, recovery::EncodeJournalStart({}).size()};
+        for (int i = 0; i < records; ++i) {
+            QTest::keyClicks(window.txtEdit(), QString(QChar(u'a' + i % 26)));
+            window.journal()->flush();
+            starts.push_back(QFileInfo(window.journal()->path()).size());
+        }
+        starts.pop_back();
+        *left = keepAsLeftBehind(window);
+        setChanged(*left, QTime(12, 5));
+        return starts;
+    }
+
+    static void flipBit(const QString& path, qint64 offset)
+    {
+        QByteArray bytes = test_support::Bytes(path);
+        bytes[offset] = char(bytes[offset] ^ 0x08);
+        test_support::Put(path, bytes);
+        setChanged(path, QTime(12, 5));
     }
 
     static void setChanged(const QString& path, QTime time)
@@ -137,6 +184,39 @@ TEST_F(StartupRecoveryTest, AFileOnTheCommandLineOpensAsOpenWouldLeaveIt)
     // File > New brings Input Data as always.
     document().menus().mnuFileNew->trigger();
     EXPECT_TRUE(forms().isGetDataLoaded());
+}
+
+// `cd ~/work && yearsmith rel.txt`: the file is known by its full path from
+// the start, as File > Open knows it, so that a journal of it can be found
+// again from any folder.
+TEST_F(StartupRecoveryTest, AFileNamedFromTheCurrentFolderIsKnownByItsFullPath)
+{
+    file("rel.txt", "written before\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString full = QDir::current().absoluteFilePath("rel.txt");
+    const bool started = start({"yearsmith", "rel.txt"});
+    ASSERT_TRUE(QDir::setCurrent(before));
+    ASSERT_TRUE(started);
+
+    EXPECT_EQ(document().caption(), full + " - Yearsmith");
+    EXPECT_EQ(document().identity().file, full);
+    document().txtEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(document().txtEdit(), "typed after");
+    document().journal()->flush();
+    const QString journal = document().journal()->path();
+
+    // Started again from another folder after the run died: the same file,
+    // unchanged, is offered.
+    const QByteArray bytes = test_support::Bytes(journal);
+    TearDown();
+    test_support::Put(journal, bytes);
+    ASSERT_TRUE(start());
+    waitForBoxes(1);
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0].icon, MsgIcon::Question) << prompts.messageBoxes[0].text.toStdString();
+    EXPECT_TRUE(prompts.messageBoxes[0].text.contains("\"" + full + "\"")) << prompts.messageBoxes[0].text.toStdString();
+    EXPECT_EQ(document().documentText(), "written before\r\ntyped after");
 }
 
 TEST_F(StartupRecoveryTest, AFileThatCannotBeReadGetsOpensMessageAndAPlainStart)
@@ -307,11 +387,65 @@ TEST_F(StartupRecoveryTest, AStaleLockIsNoLongerItsOwners)
     EXPECT_EQ(document().documentText(), "after a crash");
 }
 
-TEST_F(StartupRecoveryTest, ABaseFileThatChangedIsNamedAndKeptNotApplied)
+// The work typed on a file that another program rewrote or removed since is
+// offered as it was when the program ended, as a new untitled document.
+TEST_F(StartupRecoveryTest, ABaseFileThatChangedOrIsGoneGivesItsWorkAsANewUntitledDocument)
 {
-    // A journal of edits made on a file that another program rewrote since.
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> change;
+        QString why;
+    } cases[] = {
+        {"rewritten", [](const QString& path) { test_support::Put(path, "now something else"); },
+         ". The file has changed since, so the document can be recovered as it was then, as a new untitled "
+         "document.\n\nDo you want to recover it?"},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); },
+         ". The file is no longer there, so the document can be recovered as it was then, as a new untitled "
+         "document.\n\nDo you want to recover it?"},
+    };
+    for (const auto& c : cases) {
+        prompts.messageBoxes.clear();
+        const QString base = file("changed.txt", "the original");
+        const QString left = leaveJournal(" with edits", 16, base);
+        c.change(base);
+        const QByteArray after = QFileInfo::exists(base) ? test_support::Bytes(base) : QByteArray();
+        prompts.messageAnswers = {MsgResult::Yes};
+
+        ASSERT_TRUE(start()) << c.what;
+        waitForBoxes(1);
+
+        ASSERT_EQ(prompts.messageBoxes.size(), 1u) << c.what;
+        EXPECT_EQ(prompts.messageBoxes[0],
+                  (platform::MessageBoxSpec{"Yearsmith was closed without saving the document \"" + base +
+                                                "\" (changed 16:05)" + c.why,
+                                            "Editor", MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes}))
+            << c.what;
+        EXPECT_EQ(document().documentText(), "the original with edits") << c.what;
+        EXPECT_EQ(document().caption(), "Document - Yearsmith") << c.what;
+        EXPECT_TRUE(document().identity().isUntitled()) << c.what;
+        EXPECT_TRUE(document().DocumentChanged()) << c.what;
+        EXPECT_EQ(QFileInfo::exists(base) ? test_support::Bytes(base) : QByteArray(), after) << "left alone";
+
+        // A new journal of the whole text holds the work now; the old one
+        // and its copy of the file are gone.
+        EXPECT_FALSE(QFileInfo::exists(left)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(left + ".base")) << c.what;
+        ASSERT_EQ(journals().size(), 1u) << c.what;
+        QFile::remove(base);
+        QDir(base).removeRecursively();
+        const QString current = document().journal()->path();
+        const recovery::RebuiltDocument again = recovery::RebuildFromJournal(test_support::Bytes(current));
+        EXPECT_EQ(again.text, "the original with edits") << c.what;
+        TearDown();
+    }
+}
+
+// Without the copy of the file, the journal is kept aside and named.
+TEST_F(StartupRecoveryTest, ABaseThatIsNoLongerAnywhereIsNamedAndKeptNotApplied)
+{
     const QString base = file("changed.txt", "the original");
     const QString left = leaveJournal(" with edits", 16, base);
+    ASSERT_TRUE(QFile::remove(left + ".base"));
     const QByteArray bytes = test_support::Bytes(left);
     test_support::Put(base, "now something else");
 
@@ -332,6 +466,95 @@ TEST_F(StartupRecoveryTest, ABaseFileThatChangedIsNamedAndKeptNotApplied)
     ASSERT_TRUE(start());
     QTest::qWait(50);
     EXPECT_TRUE(prompts.messageBoxes.empty()) << "not offered again";
+}
+
+// One flipped bit in the third of 80 records: the question says that only
+// part of the work can be recovered and how much, and the journal is kept
+// whole whatever the answer.
+TEST_F(StartupRecoveryTest, ADamagedJournalSaysWhatIsMissingAndIsKeptWhole)
+{
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+        prompts.messageBoxes.clear();
+        QString left;
+        const std::vector<qint64> starts = leaveJournalOfRecords(79, &left);
+        ASSERT_EQ(starts.size(), 80u);
+        flipBit(left, starts[2] + 12);
+        const QByteArray damaged = test_support::Bytes(left);
+        prompts.messageAnswers = {answer};
+
+        ASSERT_TRUE(start());
+        waitForBoxes(1);
+
+        ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+        const QString kept = left + ".damaged";
+        EXPECT_EQ(prompts.messageBoxes[0],
+                  (platform::MessageBoxSpec{
+                      "Yearsmith was closed without saving the document \"Document\" (changed 12:05). Part of its "
+                      "recovery journal is damaged, so only its first change can be recovered (" +
+                          QString::number(starts[2]) + " of " + QString::number(damaged.size()) +
+                          " bytes could be read). The journal is kept in \"" + kept +
+                          "\".\n\nDo you want to recover it?",
+                      "Editor", MsgIcon::Question, MsgButtons::YesNo, MsgResult::Yes}));
+        EXPECT_EQ(test_support::Bytes(kept), damaged) << "neither cut nor deleted";
+        EXPECT_FALSE(QFileInfo::exists(left));
+        if (answer == MsgResult::Yes) {
+            EXPECT_EQ(document().documentText(), "a");
+            EXPECT_TRUE(document().DocumentChanged());
+            // The recovered text has a journal of its own.
+            ASSERT_EQ(journals().size(), 1u);
+            EXPECT_EQ(recovery::RebuildFromJournal(test_support::Bytes(document().journal()->path())).text, "a");
+        } else {
+            EXPECT_EQ(document().documentText(), "");
+            EXPECT_TRUE(journals().empty());
+        }
+        TearDown();
+        prompts.messageBoxes.clear();
+        ASSERT_TRUE(start());
+        QTest::qWait(50);
+        EXPECT_TRUE(prompts.messageBoxes.empty()) << "not offered again";
+        EXPECT_EQ(test_support::Bytes(kept), damaged);
+        TearDown();
+    }
+}
+
+// One flipped bit in the header: nothing can be rebuilt, which is said, and
+// the journal is kept.
+TEST_F(StartupRecoveryTest, AJournalWithADamagedHeaderIsReportedAndKept)
+{
+    QString left;
+    leaveJournalOfRecords(79, &left);
+    flipBit(left, 8 + 5 + 3);
+    const QByteArray damaged = test_support::Bytes(left);
+
+    ASSERT_TRUE(start());
+    waitForBoxes(1);
+
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0],
+              (platform::MessageBoxSpec{"Yearsmith was closed without saving a document (changed 12:05), but its "
+                                        "recovery journal is damaged, so nothing can be recovered from it.\n\n"
+                                        "The journal is kept in \"" + left + ".damaged\".",
+                                        "Editor", MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok}));
+    EXPECT_EQ(test_support::Bytes(left + ".damaged"), damaged);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(document().documentText(), "");
+}
+
+// A journal that never got its first record written held no work: it goes
+// without a word.
+TEST_F(StartupRecoveryTest, AJournalWithNothingWrittenGoesWithoutAWord)
+{
+    QDir().mkpath(folder());
+    const QString empty = QDir(folder()).filePath("empty.journal");
+    const QString zeros = QDir(folder()).filePath("zeros.journal");
+    test_support::Put(empty, "");
+    test_support::Put(zeros, QByteArray("YSJOURN1") + QByteArray(100, '\0'));
+
+    ASSERT_TRUE(start());
+    QTest::qWait(50);
+    EXPECT_TRUE(prompts.messageBoxes.empty());
+    EXPECT_FALSE(QFileInfo::exists(empty));
+    EXPECT_FALSE(QFileInfo::exists(zeros));
 }
 
 // The session manager as a test drives it.

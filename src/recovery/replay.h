@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/journal_format.h"
+#include "recovery/format.h"
 
 #include <QString>
 #include <QStringView>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace recovery {
 
 // A text as the editor holds it, in document characters: every line break
 // (CR LF, a lone CR, a lone LF, and U+2029, U+FDD0 and U+FDD1, which the
@@ -27,4 +27,9 @@ QString FromDocumentCharacters(QStringView characters);
 // number of edits and the length of the result, not with their product.
 std::optional<QString> ReplayEdits(const QString& base, const std::vector<JournalEdit>& edits);
 
-} // namespace platform
+// The same without the base, which is `baseLength` characters long: the
+// edits from the last one that replaced the whole text on. Nothing when no
+// edit did.
+std::optional<QString> ReplayFromWholeText(qint64 baseLength, const std::vector<JournalEdit>& edits);
+
+} // namespace recovery

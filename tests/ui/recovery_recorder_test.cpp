@@ -6,11 +6,11 @@
 #include "document_window/edit_commands.h"
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
-#include "document_window/journal_recovery.h"
-#include "document_window/recovery_journal.h"
-#include "platform/journal_file.h"
-#include "platform/journal_format.h"
-#include "platform/journal_replay.h"
+#include "recovery/format.h"
+#include "recovery/rebuild.h"
+#include "recovery/recorder.h"
+#include "recovery/replay.h"
+#include "recovery/storage.h"
 
 #include "fake_clipboard.h"
 #include "fake_input_window.h"
@@ -35,7 +35,7 @@
 namespace {
 
 using document_window::frmResults;
-using document_window::RebuiltDocument;
+using recovery::RebuiltDocument;
 using platform::MsgResult;
 
 class RecoveryJournalTest : public ::testing::Test {
@@ -65,7 +65,7 @@ public:  // the edit scripts below drive the window
     RebuiltDocument rebuilt()
     {
         window->journal()->flush();
-        return document_window::RebuildFromJournal(test_support::Bytes(journalPath()));
+        return recovery::RebuildFromJournal(test_support::Bytes(journalPath()));
     }
 
     void type(const QString& text) { QTest::keyClicks(&editor(), text); }
@@ -89,7 +89,7 @@ public:  // the edit scripts below drive the window
 struct Script {
     const char* what;
     std::function<void(RecoveryJournalTest&)> run;
-    platform::JournalBase base = platform::JournalBase::Empty;
+    recovery::JournalBase base = recovery::JournalBase::Empty;
 };
 
 class JournalReplay : public RecoveryJournalTest, public ::testing::WithParamInterface<Script> {};
@@ -150,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                    t.window->fileCommands().openFile(t.file("old.txt", "line one\nline two\n"));
                    t.moveTo(4);
                    t.type(" and");
-               }, platform::JournalBase::File},
+               }, recovery::JournalBase::File},
         Script{"an opened Windows-1252 file with lone CRs, then a generation", [](RecoveryJournalTest& t) {
                    t.window->fileCommands().openFile(t.file("old.txt", "caf\xE9\r\xC6rendal\r"));
                    t.moveTo(2);
                    t.type("-");
                    t.window->replaceDocumentText(t.window->documentText() + "00001 AC     Current Year.");
-               }, platform::JournalBase::File},
+               }, recovery::JournalBase::File},
         Script{"an opened file with characters the editor keeps or breaks at", [](RecoveryJournalTest& t) {
                    t.window->fileCommands().openFile(
                        t.file("old.txt", "\xEF\xBB\xBF\xE2\x80\xA8 x\xC2\xA0y \xE2\x80\xA9 z\xEF\xB7\x90!\r\n"));
@@ -164,21 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
                    t.type("new");
                    t.moveTo(t.editor().document()->characterCount() - 1);
                    QTest::keyClick(&t.editor(), Qt::Key_Backspace);
-               }, platform::JournalBase::File},
+               }, recovery::JournalBase::File},
         Script{"a document saved, then edits", [](RecoveryJournalTest& t) {
                    t.type("first line");
                    t.prompts.fileAnswers.push_back(t.dir.filePath("saved.txt"));
                    t.window->fileCommands().mnuFileSaveAs_Click();
                    t.moveTo(5);
                    t.type(" and second");
-               }, platform::JournalBase::File},
+               }, recovery::JournalBase::File},
         Script{"snapshot of an untitled text the journal began with, then edits", [](RecoveryJournalTest& t) {
                    t.window = std::make_unique<frmResults>(t.prompts, t.clipboard, t.input);
                    t.window->replaceDocumentText("given\r\ntext");
                    t.window->keepJournalIn(t.folder());
                    t.moveTo(2);
                    t.type("x");
-               }, platform::JournalBase::Snapshot},
+               }, recovery::JournalBase::Snapshot},
         Script{"everything selected and typed over", [](RecoveryJournalTest& t) {
                    t.type("first");
                    t.window->journal()->flush();
@@ -238,23 +238,26 @@ TEST_F(RecoveryJournalTest, RandomEditScriptsThroughTheEditorAndBack)
 
 // The file a journal's edits were made on serves as their base only while
 // it holds what it held then: its size and time, or else its content, tell.
-TEST_F(RecoveryJournalTest, EditsApplyOnlyToTheirBaseFileAsItWas)
+// Otherwise the copy of the file kept beside the journal serves.
+TEST_F(RecoveryJournalTest, EditsApplyToTheirBaseFileAsItWasOrToItsKeptCopy)
 {
+    using Base = RebuiltDocument::Base;
     const QByteArray original("00001 AC     Beginning.\n00002 AC     Current Year.\n");
     const struct {
         const char* what;
         std::function<void(const QString& path)> change;
-        RebuiltDocument::Outcome outcome;
+        Base base;
+        bool gone;
     } cases[] = {
-        {"unchanged", [](const QString&) {}, RebuiltDocument::Outcome::Rebuilt},
+        {"unchanged", [](const QString&) {}, Base::File, false},
         {"only touched", [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
                                           QFileDevice::FileModificationTime));
-         }, RebuiltDocument::Outcome::Rebuilt},
+         }, Base::File, false},
         {"rewritten longer", [&](const QString& path) { test_support::Put(path, original + "more\n"); },
-         RebuiltDocument::Outcome::BaseChanged},
+         Base::KeptCopy, false},
         {"rewritten at the same length", [&](const QString& path) {
              QByteArray same = original;
              same[0] = '9';
@@ -263,13 +266,12 @@ TEST_F(RecoveryJournalTest, EditsApplyOnlyToTheirBaseFileAsItWas)
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
                                           QFileDevice::FileModificationTime));
-         }, RebuiltDocument::Outcome::BaseChanged},
-        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); },
-         RebuiltDocument::Outcome::BaseChanged},
+         }, Base::KeptCopy, false},
+        {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, Base::KeptCopy, true},
         {"replaced by a folder", [](const QString& path) {
              ASSERT_TRUE(QFile::remove(path));
              ASSERT_TRUE(QDir().mkdir(path));
-         }, RebuiltDocument::Outcome::BaseChanged},
+         }, Base::KeptCopy, false},
     };
     for (const auto& c : cases) {
         window = MakeWindow();
@@ -278,25 +280,35 @@ TEST_F(RecoveryJournalTest, EditsApplyOnlyToTheirBaseFileAsItWas)
         moveTo(8);
         type("typed");
         window->journal()->flush();
+        window->journal()->file()->waitForDisk();
         const QByteArray journal = test_support::Bytes(journalPath());
+        const QString keptBase = window->journal()->file()->keptBasePath();
 
         c.change(path);
 
-        const RebuiltDocument document = document_window::RebuildFromJournal(journal);
-        EXPECT_EQ(document.outcome, c.outcome) << c.what;
-        EXPECT_EQ(document.header.base, platform::JournalBase::File) << c.what;
-        if (c.outcome == RebuiltDocument::Outcome::Rebuilt) {
-            EXPECT_EQ(document.text, window->documentText()) << c.what;
-        } else {
-            EXPECT_TRUE(document.text.isEmpty()) << c.what;
+        // Without the copy, only the file itself serves.
+        const RebuiltDocument fileOnly = recovery::RebuildFromJournal(journal);
+        EXPECT_EQ(fileOnly.outcome, c.base == Base::File ? RebuiltDocument::Outcome::Rebuilt
+                                                         : RebuiltDocument::Outcome::BaseLost)
+            << c.what;
+        EXPECT_EQ(fileOnly.header.base, recovery::JournalBase::File) << c.what;
+        if (fileOnly.outcome != RebuiltDocument::Outcome::Rebuilt) {
+            EXPECT_TRUE(fileOnly.text.isEmpty()) << c.what;
         }
+
+        const RebuiltDocument document = recovery::RebuildFromJournal(journal, keptBase);
+        EXPECT_EQ(document.outcome, RebuiltDocument::Outcome::Rebuilt) << c.what;
+        EXPECT_EQ(document.base, c.base) << c.what;
+        EXPECT_EQ(document.fileGone, c.gone) << c.what;
+        EXPECT_EQ(document.text, window->documentText()) << c.what;
         window->markUnchanged();
     }
 }
 
-// A file base carries no copy of the text: the journal holds the file's
-// fingerprint and the edits alone.
-TEST_F(RecoveryJournalTest, AFileBaseKeepsNoCopyOfTheText)
+// A file base carries no copy of the text in the journal: the journal holds
+// the file's fingerprint and the edits alone, and the copy of the file is
+// taken beside it, away from the window's thread.
+TEST_F(RecoveryJournalTest, AFileBaseIsCopiedBesideTheJournalNotIntoIt)
 {
     const QByteArray original(20000, 'x');
     const QString path = file("large.txt", original);
@@ -304,18 +316,46 @@ TEST_F(RecoveryJournalTest, AFileBaseKeepsNoCopyOfTheText)
     type("y");
     window->journal()->flush();
 
-    const std::optional<platform::JournalContents> contents =
-        platform::DecodeJournal(test_support::Bytes(journalPath()));
+    const std::optional<recovery::JournalContents> contents =
+        recovery::DecodeJournal(test_support::Bytes(journalPath()));
     ASSERT_TRUE(contents.has_value());
-    EXPECT_EQ(contents->header.base, platform::JournalBase::File);
-    EXPECT_EQ(contents->header.file, path);
+    EXPECT_EQ(contents->header.base, recovery::JournalBase::File);
+    EXPECT_EQ(contents->header.document, window->identity());
     EXPECT_EQ(contents->header.baseLength, original.size());
-    ASSERT_TRUE(window->identity().onDisk.has_value());
-    EXPECT_EQ(contents->header.fileSize, window->identity().onDisk->size);
-    EXPECT_EQ(contents->header.fileModified, window->identity().onDisk->modified);
-    EXPECT_EQ(contents->header.fileHash, window->identity().onDisk->hash);
     EXPECT_TRUE(contents->snapshot.isEmpty());
     EXPECT_LT(QFileInfo(journalPath()).size(), 1000);
+    window->journal()->file()->waitForDisk();
+    EXPECT_EQ(test_support::Bytes(window->journal()->file()->keptBasePath()), original);
+    EXPECT_GE(window->journal()->file()->syncs(), 1);
+}
+
+// When the copy cannot be taken (the file changed before the first edit was
+// written), the whole text is recorded once, and that serves without any
+// base.
+TEST_F(RecoveryJournalTest, WithoutACopyOfTheBaseTheWholeTextIsRecordedOnce)
+{
+    const QString path = file("changing.txt", "as opened\n");
+    ASSERT_TRUE(window->fileCommands().openFile(path));
+    test_support::Put(path, "changed by another program before any edit was written\n");
+    type("a");
+    window->journal()->flush();
+    window->journal()->file()->waitForDisk();
+    ASSERT_TRUE(window->journal()->file()->baseLost());
+    type("b");
+    window->journal()->flush();
+    type("c");
+    window->journal()->flush();
+
+    const QByteArray journal = test_support::Bytes(journalPath());
+    const std::optional<recovery::JournalContents> contents = recovery::DecodeJournal(journal);
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_EQ(contents->edits.size(), 4u) << "a, b, the whole text once, c";
+    const RebuiltDocument document =
+        recovery::RebuildFromJournal(journal, window->journal()->file()->keptBasePath());
+    EXPECT_EQ(document.outcome, RebuiltDocument::Outcome::Rebuilt);
+    EXPECT_EQ(document.base, RebuiltDocument::Base::KeptCopy);
+    EXPECT_EQ(document.text, window->documentText());
+    window->markUnchanged();
 }
 
 TEST_F(RecoveryJournalTest, NoJournalUntilTheDocumentChangesThenWithinASecond)
@@ -426,7 +466,7 @@ TEST_F(RecoveryJournalTest, DocumentCharactersAreWhatTheEditorHolds)
     for (const QByteArray& bytes : files) {
         const QString path = file("chars.txt", bytes);
         ASSERT_TRUE(window->fileCommands().openFile(path));
-        EXPECT_EQ(platform::ToDocumentCharacters(platform::ReadTextFile(path).document.text),
+        EXPECT_EQ(recovery::ToDocumentCharacters(platform::ReadTextFile(path).document.text),
                   editor().document()->toRawText())
             << bytes.toHex().toStdString();
     }

@@ -1,8 +1,10 @@
 // The recovery journal on disk: where it is kept, who may read it, its lock,
-// journals left by ended processes, appending after a cut-short record, and
-// a full disk.
+// journals left by ended processes, the syncs and the copy of the base taken
+// in the background, and a full disk.
 
-#include "platform/journal_file.h"
+#include "recovery/storage.h"
+
+#include "platform/file_fingerprint.h"
 #include "platform/state_folder.h"
 
 #include "file_bytes.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-using platform::JournalFile;
+using recovery::JournalFile;
 using test_support::Bytes;
 
 class EnvironmentVariable {
@@ -120,15 +122,21 @@ TEST_F(JournalFileTest, MadePrivateWithItsLockBesideIt)
     EXPECT_NE(second->path(), journal->path());
 }
 
-TEST_F(JournalFileTest, AppendsAfterTheCompleteRecordsAndIsRemovedWithItsLock)
+TEST_F(JournalFileTest, AppendsAreSyncedInTheBackgroundAndItIsRemovedWithItsLock)
 {
     std::unique_ptr<JournalFile> journal = create("head");
     ASSERT_NE(journal, nullptr);
     ASSERT_TRUE(journal->append("+one").ok);
-    ASSERT_TRUE(journal->append("+tw").ok);  // cut short
-    ASSERT_TRUE(journal->cutTo(8).ok);
     ASSERT_TRUE(journal->append("+two").ok);
+    journal->waitForDisk();
     EXPECT_EQ(journal->read(), QByteArray("head+one+two"));
+    // One sync may cover several appends, but the last append is synced.
+    EXPECT_GE(journal->syncs(), 1);
+    EXPECT_LE(journal->syncs(), 3);
+    const int before = journal->syncs();
+    ASSERT_TRUE(journal->append("+three").ok);
+    journal->waitForDisk();
+    EXPECT_EQ(journal->syncs(), before + 1);
 
     const QString path = journal->path();
     journal->remove();
@@ -202,6 +210,51 @@ TEST_F(JournalFileTest, SetAsideItIsKeptButNotFoundAgain)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QFileInfo::exists(path + ".lock"));
     EXPECT_TRUE(JournalFile::claimLeftBehind(folder()).empty());
+}
+
+// The base file is copied beside the journal only as the edits found it.
+TEST_F(JournalFileTest, TheBaseIsKeptBesideTheJournalOnlyAsTheEditsFoundIt)
+{
+    const QString base = dir.filePath("base.txt");
+    test_support::Put(base, QByteArray(3 << 20, 'b') + "end");  // more than one block
+    const QByteArray hash = platform::TakeFingerprint(base)->hash;
+    const struct {
+        const char* what;
+        QByteArray hash;
+        bool kept;
+    } cases[] = {
+        {"the file as it was", hash, true},
+        {"the file changed since", QByteArray(32, 'x'), false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<JournalFile> journal = create();
+        ASSERT_NE(journal, nullptr);
+        journal->keepBase(base, c.hash);
+        journal->waitForDisk();
+        EXPECT_EQ(QFileInfo::exists(journal->keptBasePath()), c.kept) << c.what;
+        EXPECT_EQ(journal->baseLost(), !c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(Bytes(journal->keptBasePath()), Bytes(base)) << c.what;
+        }
+
+        // Set aside, the copy goes with the journal; removed, with it too.
+        const QString copy = journal->keptBasePath();
+        if (c.kept) {
+            const QString aside = journal->setAside(".damaged");
+            EXPECT_EQ(QFileInfo::exists(aside + ".base"), c.kept) << c.what;
+            EXPECT_FALSE(QFileInfo::exists(copy));
+        } else {
+            journal->remove();
+        }
+        EXPECT_FALSE(QFileInfo::exists(copy)) << c.what;
+    }
+    std::unique_ptr<JournalFile> gone = create();
+    gone->keepBase(dir.filePath("no such file"), hash);
+    gone->waitForDisk();
+    EXPECT_TRUE(gone->baseLost());
+    gone->keepBase(base, hash);
+    gone->remove();
+    EXPECT_FALSE(QFileInfo::exists(gone->keptBasePath())) << "a copy under way is stopped and removed";
 }
 
 TEST_F(JournalFileTest, AFolderThatCannotBeMadeIsReported)

@@ -1,11 +1,12 @@
-#include "platform/journal_format.h"
+#include "recovery/format.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace recovery {
 namespace {
 
 constexpr QByteArrayView kMagic("YSJOURN1");
@@ -128,23 +129,33 @@ private:
 
 std::optional<JournalHeader> ReadHeader(QByteArrayView payload)
 {
+    using platform::LineBreak;
+    using platform::TextEncoding;
     PayloadReader reader(payload);
     JournalHeader header;
+    platform::DocumentIdentity& document = header.document;
     const quint8 encoding = reader.u8();
     const quint8 lineBreak = reader.u8();
     const quint8 base = reader.u8();
     header.baseLength = reader.i64();
-    header.fileSize = reader.i64();
+    platform::FileFingerprint onDisk;
+    onDisk.size = reader.i64();
     const qint64 modified = reader.i64();
-    header.fileHash = reader.bytes(reader.u32());
-    header.file = reader.text(reader.u32());
+    onDisk.hash = reader.bytes(reader.u32());
+    document.file = reader.text(reader.u32());
     if (!reader.ok() || !reader.atEnd() || encoding > quint8(TextEncoding::Windows1252)
         || lineBreak > quint8(LineBreak::Cr) || base > quint8(JournalBase::Snapshot) || header.baseLength < 0)
         return std::nullopt;
-    header.format = {TextEncoding(encoding), LineBreak(lineBreak)};
+    document.format = {TextEncoding(encoding), LineBreak(lineBreak)};
     header.base = JournalBase(base);
-    if (header.base == JournalBase::File)
-        header.fileModified = QDateTime::fromMSecsSinceEpoch(modified, Qt::UTC);
+    // A file that is known holds what its fingerprint says; a file base is
+    // always known.
+    if (!onDisk.hash.isEmpty()) {
+        onDisk.modified = QDateTime::fromMSecsSinceEpoch(modified, Qt::UTC);
+        document.onDisk = std::move(onDisk);
+    }
+    if (header.base == JournalBase::File && (!document.onDisk || document.file.isEmpty()))
+        return std::nullopt;
     return header;
 }
 
@@ -166,18 +177,18 @@ QByteArray EncodeJournalStart(const JournalHeader& header)
 {
     QByteArray out(kMagic.data(), kMagic.size());
     AppendRecord(out, kHeader, [&](QByteArray& payload) {
-        payload.append(char(header.format.encoding));
-        payload.append(char(header.format.lineBreak));
+        const platform::DocumentIdentity& document = header.document;
+        payload.append(char(document.format.encoding));
+        payload.append(char(document.format.lineBreak));
         payload.append(char(header.base));
         PutI64(payload, header.baseLength);
-        const bool file = header.base == JournalBase::File;
-        PutI64(payload, file ? header.fileSize : 0);
-        PutI64(payload, file ? header.fileModified.toMSecsSinceEpoch() : 0);
-        const QByteArray hash = file ? header.fileHash : QByteArray();
-        PutU32(payload, quint32(hash.size()));
-        payload.append(hash);
-        PutU32(payload, quint32(header.file.size()));
-        PutText(payload, header.file);
+        const platform::FileFingerprint onDisk = document.onDisk.value_or(platform::FileFingerprint{});
+        PutI64(payload, onDisk.size);
+        PutI64(payload, document.onDisk ? onDisk.modified.toMSecsSinceEpoch() : 0);
+        PutU32(payload, quint32(onDisk.hash.size()));
+        payload.append(onDisk.hash);
+        PutU32(payload, quint32(document.file.size()));
+        PutText(payload, document.file);
     });
     return out;
 }
@@ -243,8 +254,16 @@ std::optional<JournalContents> DecodeJournal(QByteArrayView bytes)
     if (!headerRead || (contents.header.base == JournalBase::Snapshot && !snapshotRead))
         return std::nullopt;
     contents.completeBytes = at;
-    contents.cutShort = at < bytes.size();
+    contents.totalBytes = bytes.size();
     return contents;
 }
 
-} // namespace platform
+bool HoldsNothingWritten(QByteArrayView bytes)
+{
+    const qsizetype magic = std::min(bytes.size(), kMagic.size());
+    const bool magicOrZeros = bytes.first(magic) == kMagic.first(magic)
+                              || std::all_of(bytes.begin(), bytes.begin() + magic, [](char c) { return c == 0; });
+    return magicOrZeros && std::all_of(bytes.begin() + magic, bytes.end(), [](char c) { return c == 0; });
+}
+
+} // namespace recovery

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "platform/text_file.h"
+#include "platform/document_identity.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace recovery {
 
 // The recovery journal's file: the edits made to a document since it was
 // last unchanged, recorded against a base they can be replayed on.
@@ -20,15 +19,16 @@ namespace platform {
 //   magic   := "YSJOURN1"
 //   record  := length:u32 type:u8 payload[length] check[16]
 //   check   := BLAKE2s-128 of length, type and payload
-//   'H'     := the header (always first): the document's file and format and
+//   'H'     := the header (always first): the document's identity (its file,
+//              its format, and what the file held, when that is known) and
 //              the base (below)
 //   'S'     := the base text itself, UTF-16 (only for a snapshot base; second)
 //   'E'     := one edit: position:i64 removed:i64 inserted (UTF-16, the rest)
 //
-// Numbers are little-endian. Records are only ever appended, so a record cut
-// short by a power cut or a kill is the last one; reading stops at the first
-// record that is incomplete or whose check does not match, and everything
-// before it stands.
+// Numbers are little-endian. Records are only ever appended, so a journal
+// that ends in the middle of a record lost its last write; reading stops at
+// the first record that is incomplete or whose check does not match, and
+// everything before it stands.
 //
 // Positions count document characters: a line break is one character
 // (U+2029) and the text ends with one more line break, as in the editor.
@@ -40,16 +40,13 @@ enum class JournalBase : quint8 {
 };
 
 struct JournalHeader {
-    QString file;  // the document's file; empty for an untitled document
-    TextFileFormat format;
+    // The document the edits belong to. A file base is the file that
+    // `document.onDisk` describes.
+    platform::DocumentIdentity document;
     JournalBase base = JournalBase::Empty;
     // The base's length in document characters, without the final line
-    // break: a file that decodes to another length is not the base.
+    // break: a text of another length is not the base.
     qint64 baseLength = 0;
-    // A file base: what the file held.
-    qint64 fileSize = 0;
-    QDateTime fileModified;
-    QByteArray fileHash;
 
     friend bool operator==(const JournalHeader&, const JournalHeader&) = default;
 };
@@ -72,8 +69,12 @@ struct JournalContents {
     JournalHeader header;
     QString snapshot;                // a snapshot base's text
     std::vector<JournalEdit> edits;  // in the order they were made
-    qint64 completeBytes = 0;        // the length of the complete records, magic included
-    bool cutShort = false;           // bytes after them were dropped
+    qint64 completeBytes = 0;        // the length of the records read, magic included
+    qint64 totalBytes = 0;           // the length of the whole journal
+
+    // Bytes after the records read could not be read: the edits they held
+    // are missing.
+    bool damaged() const { return completeBytes < totalBytes; }
 };
 
 // Reads a journal file's bytes. Nothing when they hold no complete header
@@ -81,4 +82,10 @@ struct JournalContents {
 // replay.
 std::optional<JournalContents> DecodeJournal(QByteArrayView bytes);
 
-} // namespace platform
+// True when `bytes` hold nothing that was ever written: no more than a part
+// of the magic, or the magic followed by zeros only, as a journal cut short
+// while it was being created is left. Any other journal that cannot be read
+// is damaged.
+bool HoldsNothingWritten(QByteArrayView bytes);
+
+} // namespace recovery

@@ -2,8 +2,8 @@
 // cut short at every byte, damaged records, and random edit scripts replayed
 // against the same edits made on a plain string.
 
-#include "platform/journal_format.h"
-#include "platform/journal_replay.h"
+#include "recovery/format.h"
+#include "recovery/replay.h"
 
 #include <QTimeZone>
 
@@ -13,33 +13,32 @@
 
 namespace {
 
-using platform::JournalBase;
-using platform::JournalEdit;
-using platform::JournalHeader;
+using recovery::JournalBase;
+using recovery::JournalEdit;
+using recovery::JournalHeader;
 
 const QChar kBreak = QChar::ParagraphSeparator;
 
 JournalHeader FileHeader()
 {
     JournalHeader header;
-    header.file = QStringLiteral("/home/ann/Chronicles/\u00C6rendal.txt");
-    header.format = {platform::TextEncoding::Windows1252, platform::LineBreak::Lf};
+    header.document = {QStringLiteral("/home/ann/Chronicles/\u00C6rendal.txt"),
+                       {platform::TextEncoding::Windows1252, platform::LineBreak::Lf},
+                       platform::FileFingerprint{12400, QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC),
+                                                 QByteArray(32, '\x5a')}};
     header.base = JournalBase::File;
     header.baseLength = 12345;
-    header.fileSize = 12400;
-    header.fileModified = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
-    header.fileHash = QByteArray(32, '\x5a');
     return header;
 }
 
 QByteArray JournalWith(const JournalHeader& header, const std::vector<JournalEdit>& edits,
                        const QString& snapshot = {})
 {
-    QByteArray bytes = platform::EncodeJournalStart(header);
+    QByteArray bytes = recovery::EncodeJournalStart(header);
     if (header.base == JournalBase::Snapshot)
-        platform::AppendSnapshotRecord(bytes, snapshot);
+        recovery::AppendSnapshotRecord(bytes, snapshot);
     for (const JournalEdit& edit : edits)
-        platform::AppendEditRecord(bytes, edit.position, edit.removed, edit.inserted);
+        recovery::AppendEditRecord(bytes, edit.position, edit.removed, edit.inserted);
     return bytes;
 }
 
@@ -55,31 +54,35 @@ TEST(JournalFormat, HeadersAndEditsComeBackAsWritten)
 {
     JournalHeader untitled;
     JournalHeader snapshot;
-    snapshot.file = QStringLiteral("C:/old.txt");
+    snapshot.document.file = QStringLiteral("C:/old.txt");
     snapshot.base = JournalBase::Snapshot;
     snapshot.baseLength = 3;
-    for (const JournalHeader& header : {FileHeader(), untitled, snapshot}) {
+    // A file whose text was changed before the journal began: its own copy
+    // of the text, and the file as it was last read.
+    JournalHeader changedFile = FileHeader();
+    changedFile.base = JournalBase::Snapshot;
+    for (const JournalHeader& header : {FileHeader(), untitled, snapshot, changedFile}) {
         const QByteArray bytes = JournalWith(header, kEdits, QStringLiteral("a\u2029b"));
-        const std::optional<platform::JournalContents> read = platform::DecodeJournal(bytes);
+        const std::optional<recovery::JournalContents> read = recovery::DecodeJournal(bytes);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->header, header);
         EXPECT_EQ(read->edits, kEdits);
         EXPECT_EQ(read->snapshot, header.base == JournalBase::Snapshot ? QStringLiteral("a\u2029b") : QString());
         EXPECT_EQ(read->completeBytes, bytes.size());
-        EXPECT_FALSE(read->cutShort);
+        EXPECT_FALSE(read->damaged());
     }
 }
 
 TEST(JournalFormat, ACutAtAnyByteKeepsEveryCompleteRecordBeforeIt)
 {
     const JournalHeader header = FileHeader();
-    std::vector<qsizetype> recordEnds{platform::EncodeJournalStart(header).size()};
+    std::vector<qsizetype> recordEnds{recovery::EncodeJournalStart(header).size()};
     for (qsizetype n = 1; n <= qsizetype(kEdits.size()); ++n)
         recordEnds.push_back(JournalWith(header, {kEdits.begin(), kEdits.begin() + n}).size());
     const QByteArray whole = JournalWith(header, kEdits);
 
     for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
-        const std::optional<platform::JournalContents> read = platform::DecodeJournal(whole.first(cut));
+        const std::optional<recovery::JournalContents> read = recovery::DecodeJournal(whole.first(cut));
         if (cut < recordEnds.front()) {
             EXPECT_FALSE(read.has_value()) << "cut at " << cut << " leaves no complete header";
             continue;
@@ -88,7 +91,7 @@ TEST(JournalFormat, ACutAtAnyByteKeepsEveryCompleteRecordBeforeIt)
         const auto complete = std::upper_bound(recordEnds.begin(), recordEnds.end(), cut) - recordEnds.begin() - 1;
         EXPECT_EQ(read->edits, std::vector<JournalEdit>(kEdits.begin(), kEdits.begin() + complete)) << cut;
         EXPECT_EQ(read->completeBytes, recordEnds[complete]) << cut;
-        EXPECT_EQ(read->cutShort, cut != recordEnds[complete]) << cut;
+        EXPECT_EQ(read->damaged(), cut != recordEnds[complete]) << cut;
     }
 }
 
@@ -101,17 +104,19 @@ TEST(JournalFormat, ADamagedRecordEndsTheJournalThere)
     for (const qsizetype offset : {qsizetype(0), qsizetype(4), qsizetype(6), qsizetype(25)}) {
         QByteArray damaged = whole;
         damaged[thirdEdit + offset] = char(damaged[thirdEdit + offset] ^ 0x10);
-        const std::optional<platform::JournalContents> read = platform::DecodeJournal(damaged);
+        const std::optional<recovery::JournalContents> read = recovery::DecodeJournal(damaged);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->edits.size(), 2u) << "flipped at +" << offset;
-        EXPECT_TRUE(read->cutShort);
+        EXPECT_TRUE(read->damaged());
+        EXPECT_EQ(read->totalBytes, whole.size());
     }
     // Garbage (zeros, as a file system can leave after a power cut) after
     // the last record.
-    const std::optional<platform::JournalContents> zeros = platform::DecodeJournal(whole + QByteArray(4096, '\0'));
+    const std::optional<recovery::JournalContents> zeros = recovery::DecodeJournal(whole + QByteArray(4096, '\0'));
     ASSERT_TRUE(zeros.has_value());
     EXPECT_EQ(zeros->edits, kEdits);
     EXPECT_EQ(zeros->completeBytes, whole.size());
+    EXPECT_TRUE(zeros->damaged()) << "what the zeros stand for is missing";
 }
 
 TEST(JournalFormat, NoJournalWithoutMagicHeaderOrSnapshot)
@@ -123,12 +128,43 @@ TEST(JournalFormat, NoJournalWithoutMagicHeaderOrSnapshot)
         QByteArray(),
         QByteArray("YSJOURN2") + JournalWith(FileHeader(), kEdits).mid(8),
         QByteArray("not a journal at all"),
-        platform::EncodeJournalStart(snapshot),                    // the snapshot never written
+        recovery::EncodeJournalStart(snapshot),                    // the snapshot never written
         withSnapshot.first(withSnapshot.size() - 1),               // the snapshot cut short
     };
     for (const QByteArray& bytes : cases)
-        EXPECT_FALSE(platform::DecodeJournal(bytes).has_value()) << bytes.toHex().left(80).toStdString();
-    EXPECT_TRUE(platform::DecodeJournal(withSnapshot).has_value());
+        EXPECT_FALSE(recovery::DecodeJournal(bytes).has_value()) << bytes.toHex().left(80).toStdString();
+    EXPECT_TRUE(recovery::DecodeJournal(withSnapshot).has_value());
+
+    // A file base is always known by its fingerprint.
+    JournalHeader unknownFile = FileHeader();
+    unknownFile.document.onDisk.reset();
+    EXPECT_FALSE(recovery::DecodeJournal(recovery::EncodeJournalStart(unknownFile)).has_value());
+}
+
+// Only a journal that never got its first record written holds nothing; one
+// that cannot be read for any other reason is damaged.
+TEST(JournalFormat, NothingWrittenIsToldFromDamage)
+{
+    QByteArray headerBitFlipped = JournalWith(FileHeader(), kEdits);
+    headerBitFlipped[20] = char(headerBitFlipped[20] ^ 0x04);
+    const struct {
+        QByteArray bytes;
+        bool nothing;
+    } cases[] = {
+        {QByteArray(), true},
+        {QByteArray("YSJOU"), true},
+        {QByteArray("YSJOURN1"), true},
+        {QByteArray("YSJOURN1") + QByteArray(300, '\0'), true},
+        {QByteArray(300, '\0'), true},
+        {headerBitFlipped, false},
+        {QByteArray("YSJOURN2") + JournalWith(FileHeader(), kEdits).mid(8), false},
+        {QByteArray("not a journal at all"), false},
+        {QByteArray("YSJOURN1") + QByteArray(30, '\0') + "x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(recovery::DecodeJournal(c.bytes).has_value()) << c.bytes.toHex().left(60).toStdString();
+        EXPECT_EQ(recovery::HoldsNothingWritten(c.bytes), c.nothing) << c.bytes.toHex().left(60).toStdString();
+    }
 }
 
 TEST(DocumentCharacters, EveryLineBreakBecomesOneSeparatorAndBack)
@@ -146,10 +182,10 @@ TEST(DocumentCharacters, EveryLineBreakBecomesOneSeparatorAndBack)
         {QString("nul") + QChar(0) + "x", QString("nul") + QChar(0) + "x"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::ToDocumentCharacters(c.text), c.characters) << c.text.toStdString();
-        EXPECT_EQ(platform::ToDocumentCharacters(platform::FromDocumentCharacters(c.characters)), c.characters);
+        EXPECT_EQ(recovery::ToDocumentCharacters(c.text), c.characters) << c.text.toStdString();
+        EXPECT_EQ(recovery::ToDocumentCharacters(recovery::FromDocumentCharacters(c.characters)), c.characters);
     }
-    EXPECT_EQ(platform::FromDocumentCharacters(u"a\u2029\u2029b"), "a\r\n\r\nb");
+    EXPECT_EQ(recovery::FromDocumentCharacters(u"a\u2029\u2029b"), "a\r\n\r\nb");
 }
 
 TEST(ReplayEdits, ScriptsGiveTheTextTheyMade)
@@ -172,7 +208,7 @@ TEST(ReplayEdits, ScriptsGiveTheTextTheyMade)
         {"text after the final break", "abc", {{4, 0, "x"}}, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::ReplayEdits(c.base, c.edits), c.result) << c.what;
+        EXPECT_EQ(recovery::ReplayEdits(c.base, c.edits), c.result) << c.what;
 }
 
 // The same edits made on a plain string, one after another.
@@ -183,6 +219,26 @@ QString ApplyPlainly(QString text, const std::vector<JournalEdit>& edits)
         text.replace(edit.position, edit.removed, edit.inserted);
     text.chop(1);
     return text;
+}
+
+// Without its base, a journal rebuilds from the last record of the whole
+// text on.
+TEST(ReplayEdits, WithoutTheBaseFromTheLastWholeText)
+{
+    const QString whole = QStringLiteral("all\u2029new\u2029");
+    const struct {
+        const char* what;
+        std::vector<JournalEdit> edits;
+        std::optional<QString> result;
+    } cases[] = {
+        {"no whole text", {{0, 0, "x"}, {1, 0, "y"}}, std::nullopt},
+        {"whole text first", {{0, 6, whole}, {3, 0, "!"}}, QStringLiteral("all!\u2029new")},
+        {"after other edits", {{0, 0, "ab"}, {0, 8, whole}, {0, 1, QString()}}, QStringLiteral("ll\u2029new")},
+        {"not the whole length", {{0, 5, whole}}, std::nullopt},
+        {"the last one counts", {{0, 6, whole}, {0, 8, QStringLiteral("z\u2029")}}, QStringLiteral("z")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recovery::ReplayFromWholeText(5, c.edits), c.result) << c.what;
 }
 
 TEST(ReplayEdits, RandomScriptsThroughTheJournalAndBack)
@@ -206,13 +262,13 @@ TEST(ReplayEdits, RandomScriptsThroughTheJournalAndBack)
             edits.push_back(edit);
         }
 
-        QByteArray bytes = platform::EncodeJournalStart({});
+        QByteArray bytes = recovery::EncodeJournalStart({});
         for (const JournalEdit& edit : edits)
-            platform::AppendEditRecord(bytes, edit.position, edit.removed, edit.inserted);
-        const std::optional<platform::JournalContents> read = platform::DecodeJournal(bytes);
+            recovery::AppendEditRecord(bytes, edit.position, edit.removed, edit.inserted);
+        const std::optional<recovery::JournalContents> read = recovery::DecodeJournal(bytes);
         ASSERT_TRUE(read.has_value()) << "seed " << seed;
         ASSERT_EQ(read->edits, edits) << "seed " << seed;
-        EXPECT_EQ(platform::ReplayEdits(base, read->edits), ApplyPlainly(base, edits)) << "seed " << seed;
+        EXPECT_EQ(recovery::ReplayEdits(base, read->edits), ApplyPlainly(base, edits)) << "seed " << seed;
     }
 }
 

@@ -1,13 +1,15 @@
-#include "document_window/recovery_journal.h"
+#include "recovery/recorder.h"
 
-#include "platform/journal_file.h"
+#include "recovery/rebuild.h"
+#include "recovery/storage.h"
 
+#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <cstdio>
 
-namespace document_window {
+namespace recovery {
 namespace {
 
 // The flush comes this long after the first edit the buffer holds, however
@@ -16,7 +18,7 @@ constexpr int kFlushDelayMs = 1000;
 
 } // namespace
 
-RecoveryJournal::RecoveryJournal(QTextDocument& document, QString folder, QObject* parent)
+JournalRecorder::JournalRecorder(QTextDocument& document, QString folder, QObject* parent)
     : QObject(parent), document_(document), folder_(std::move(folder))
 {
     flushTimer_.setSingleShot(true);
@@ -27,22 +29,22 @@ RecoveryJournal::RecoveryJournal(QTextDocument& document, QString folder, QObjec
     recordedLength_ = documentLength();
 }
 
-RecoveryJournal::~RecoveryJournal()
+JournalRecorder::~JournalRecorder()
 {
     end();
 }
 
-qsizetype RecoveryJournal::documentLength() const
+qsizetype JournalRecorder::documentLength() const
 {
     return document_.characterCount();
 }
 
-QString RecoveryJournal::path() const
+QString JournalRecorder::path() const
 {
     return file_ ? file_->path() : QString();
 }
 
-void RecoveryJournal::end()
+void JournalRecorder::end()
 {
     flushTimer_.stop();
     buffer_.clear();
@@ -51,30 +53,52 @@ void RecoveryJournal::end()
     file_.reset();
     changed_ = false;
     wholeText_ = false;
+    baseRecordedWhole_ = false;
 }
 
-void RecoveryJournal::restart(platform::JournalHeader base)
+void JournalRecorder::restart(const platform::DocumentIdentity& document)
 {
     end();
     recordedLength_ = documentLength();
-    base.baseLength = recordedLength_ - 1;
-    base_ = std::move(base);
+    base_ = {};
+    base_.document = document;
+    if (document.onDisk)
+        base_.base = JournalBase::File;
+    else if (document.isUntitled() && recordedLength_ == 1)
+        base_.base = JournalBase::Empty;
+    else
+        base_.base = JournalBase::Snapshot;
+    base_.baseLength = recordedLength_ - 1;
 }
 
-void RecoveryJournal::resume(std::unique_ptr<platform::JournalFile> file, platform::JournalHeader base,
-                             qint64 completeBytes)
+void JournalRecorder::resume(RecoveredDocument& recovered)
 {
     end();
-    base_ = std::move(base);
     recordedLength_ = documentLength();
     changed_ = true;
-    // What follows a record cut short would never be read: it goes first.
-    if (const platform::FileResult cut = file->cutTo(completeBytes); !cut.ok)
-        report(cut.reason);
-    file_ = std::move(file);
+    if (recovered.goesOn && recovered.journal) {
+        base_ = recovered.header;
+        file_ = std::move(recovered.journal);
+        // The run that died may have ended before its copy of the base was
+        // taken; the file still holds the base (it was just replayed on).
+        if (base_.base == JournalBase::File && !QFile::exists(file_->keptBasePath()))
+            file_->keepBase(base_.document.file, base_.document.onDisk->hash);
+        return;
+    }
+    base_ = {};
+    base_.document = recovered.identity;
+    base_.base = JournalBase::Snapshot;
+    flush();
+    if (!recovered.journal)
+        return;
+    // Until the new journal is written the old one still holds the work;
+    // released, it is offered again at the next start.
+    if (file_)
+        recovered.journal->remove();
+    recovered.journal.reset();
 }
 
-void RecoveryJournal::record(int position, int removed, int added)
+void JournalRecorder::record(int position, int removed, int added)
 {
     if (paused_)
         return;
@@ -82,7 +106,7 @@ void RecoveryJournal::record(int position, int removed, int added)
     const qsizetype length = documentLength();
     // A snapshot base is taken whole at the first flush; so is a change of
     // the whole text, and any change the recorded lengths do not add up to.
-    const bool snapshotPending = !file_ && base_.base == platform::JournalBase::Snapshot;
+    const bool snapshotPending = !file_ && base_.base == JournalBase::Snapshot;
     if (snapshotPending || wholeText_ || (position == 0 && removed >= recordedLength_ - 1)
         || recordedLength_ + added - removed != length) {
         wholeText_ = !snapshotPending;
@@ -97,22 +121,28 @@ void RecoveryJournal::record(int position, int removed, int added)
         QString inserted = cursor.selectedText();
         if (end > inner)
             inserted.append(QChar::ParagraphSeparator);
-        platform::AppendEditRecord(buffer_, position, removed, inserted);
+        AppendEditRecord(buffer_, position, removed, inserted);
         recordedLength_ = length;
     }
     if (!flushTimer_.isActive())
         flushTimer_.start();
 }
 
-void RecoveryJournal::flush()
+void JournalRecorder::flush()
 {
     flushTimer_.stop();
     if (!changed_)
         return;
+    // Without its copy the file base may be gone when the work is rebuilt:
+    // the whole text, recorded once, serves as the base from here on.
+    if (file_ && file_->baseLost() && !baseRecordedWhole_) {
+        wholeText_ = true;
+        baseRecordedWhole_ = true;
+    }
     if (wholeText_) {
         QString text = document_.toRawText();
         text.append(QChar::ParagraphSeparator);
-        platform::AppendEditRecord(buffer_, 0, recordedLength_, text);
+        AppendEditRecord(buffer_, 0, recordedLength_, text);
         recordedLength_ = text.size();
         wholeText_ = false;
     }
@@ -131,32 +161,34 @@ void RecoveryJournal::flush()
     reported_ = false;
 }
 
-void RecoveryJournal::startFile()
+void JournalRecorder::startFile()
 {
     QByteArray start;
-    if (base_.base == platform::JournalBase::Snapshot) {
+    if (base_.base == JournalBase::Snapshot) {
         // The journal's own copy of the text holds every change so far.
         const QString text = document_.toRawText();
         base_.baseLength = text.size();
-        start = platform::EncodeJournalStart(base_);
-        platform::AppendSnapshotRecord(start, text);
+        start = EncodeJournalStart(base_);
+        AppendSnapshotRecord(start, text);
         buffer_.clear();
         recordedLength_ = text.size() + 1;
     } else {
-        start = platform::EncodeJournalStart(base_);
+        start = EncodeJournalStart(base_);
         start += buffer_;
     }
     platform::FileResult why;
-    file_ = platform::JournalFile::create(folder_, start, &why);
+    file_ = JournalFile::create(folder_, start, &why);
     if (!file_) {
         report(why.reason);
         return;
     }
+    if (base_.base == JournalBase::File)
+        file_->keepBase(base_.document.file, base_.document.onDisk->hash);
     buffer_.clear();
     reported_ = false;
 }
 
-void RecoveryJournal::report(const QString& reason)
+void JournalRecorder::report(const QString& reason)
 {
     if (reported_)
         return;
@@ -166,4 +198,4 @@ void RecoveryJournal::report(const QString& reason)
     std::fflush(stderr);
 }
 
-} // namespace document_window
+} // namespace recovery

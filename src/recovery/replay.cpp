@@ -1,8 +1,8 @@
-#include "platform/journal_replay.h"
+#include "recovery/replay.h"
 
 #include <iterator>
 
-namespace platform {
+namespace recovery {
 namespace {
 
 bool IsLineBreak(QChar c)
@@ -134,4 +134,21 @@ std::optional<QString> ReplayEdits(const QString& base, const std::vector<Journa
     return table.text();
 }
 
-} // namespace platform
+std::optional<QString> ReplayFromWholeText(qint64 baseLength, const std::vector<JournalEdit>& edits)
+{
+    // The lengths follow from the edits alone, with the final line break.
+    qint64 length = baseLength + 1;
+    std::optional<std::size_t> whole;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const JournalEdit& edit = edits[i];
+        if (edit.position == 0 && edit.removed == length && edit.inserted.endsWith(QChar::ParagraphSeparator))
+            whole = i;
+        length += edit.inserted.size() - edit.removed;
+    }
+    if (!whole)
+        return std::nullopt;
+    const QString base = edits[*whole].inserted.chopped(1);
+    return ReplayEdits(base, std::vector<JournalEdit>(edits.begin() + qsizetype(*whole) + 1, edits.end()));
+}
+
+} // namespace recovery
