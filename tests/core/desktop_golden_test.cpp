@@ -6,12 +6,11 @@
 // same messages.
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
-#include "chronicle/input_checks.h"
-#include "chronicle/seeded_random.h"
+#include "chronicle/window_checks.h"
+#include "engine/generation_run.h"
+#include "engine/seeded_random.h"
 #include "file_bytes.h"
-#include "generator/generation_run.h"
 #include "in_memory_document.h"
-#include "scripted_prompts.h"
 #include "string_sink.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +50,7 @@ class FixedRandom final : public platform::RandomSource {
 public:
     explicit FixedRandom(float value) : value_(value) {}
     float next() override { return value_; }
-    void reseedFromClock() override {}
+    void restart() override {}
 
 private:
     float value_;
@@ -67,13 +66,10 @@ QByteArray Generate(const GoldenCase& c)
     generator::Module1 module(random);
     test_support::InMemoryDocument document;
     document.text = c.existing;
-    test_support::ScriptedPrompts prompts;
-    if (generator::RunGeneration(module, c.inputs, document, prompts) == generator::RunOutcome::Rejected) {
-        EXPECT_EQ(prompts.messageBoxes.size(), 1u);
-        return "refused: " + (prompts.messageBoxes.empty() ? QString() : prompts.messageBoxes.front().text).toUtf8();
-    }
-    EXPECT_TRUE(prompts.messageBoxes.empty());
-    return document.text.toUtf8();
+    const generator::GenerationResult result = generator::RunGeneration(module, c.inputs, document);
+    if (const auto* refusal = std::get_if<generator::Refusal>(&result))
+        return "refused: " + refusal->message.toUtf8();
+    return std::get<QString>(result).toUtf8();
 }
 
 const GoldenCase kCases[] = {
@@ -186,14 +182,11 @@ TEST(DesktopGolden, ChecksGiveTheInputWindowsVerdictsAndMessages)
         chronicle::SeededRandom random(1, 0);
         generator::Module1 module(random);
         test_support::InMemoryDocument document;
-        test_support::ScriptedPrompts prompts;
-        const auto outcome = generator::RunGeneration(module, {c.name, c.from, c.to, c.increment},
-                                                      document, prompts);
+        const auto result = generator::RunGeneration(module, {c.name, c.from, c.to, c.increment}, document);
         const auto checked = chronicle::CheckWindowInputs({{c.name}, c.from, c.to, c.increment});
-        if (outcome == generator::RunOutcome::Rejected) {
-            ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+        if (const auto* refusal = std::get_if<generator::Refusal>(&result)) {
             ASSERT_TRUE(std::holds_alternative<QString>(checked));
-            EXPECT_EQ(std::get<QString>(checked), prompts.messageBoxes.front().text);
+            EXPECT_EQ(std::get<QString>(checked), refusal->message);
         } else {
             EXPECT_TRUE(std::holds_alternative<chronicle::CheckedYears>(checked));
         }

@@ -1,4 +1,4 @@
-#include "chronicle/pin_schedule.h"
+#include "engine/pin_schedule.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@ void SortByYear(PinSchedule::List& pins)
 
 } // namespace
 
-PinSchedule::PinSchedule(const ChronicleRequest& request)
+PinSchedule::PinSchedule(const WorldPlan& plan)
 {
-    for (const Pin& pin : request.pins) {
+    for (const Pin& pin : plan.pins) {
         if (pin.realm.isEmpty())
             everyRealm_.push_back(&pin);
         else

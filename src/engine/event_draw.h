@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chronicle/catalogue_model.h"
-#include "generator/module1.h"
+#include "engine/catalogue_model.h"
+#include "engine/module1.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,14 +26,13 @@ struct DrawnEvent {
     int partner = -1;  // the other realm of an event between realms, or -1
 };
 
-// Draws the events of one realm from a catalogue with the generator's own
-// roll (Module1::RollRange), from the realm's own sequence. Per event: the
-// category (a roll over the categories' total weight), the entry (a roll over
-// the category's total weight), for an entry that names {other} the partner
-// (a roll 1..R-1 over the other realms in the order named), then each
-// follow-up (a roll over its table's total weight). With weights of 1 each
-// roll is the catalogue table's own, so the built-in catalogue draws exactly
-// as Module1::AddRandomEvent.
+// Draws the events of one realm from a catalogue with Module1::RollRange,
+// from the realm's own sequence. Per event: the category (a roll over the
+// categories' total weight), the entry (a roll over the category's total
+// weight), for an entry that names {other} the partner (a roll 1..R-1 over the
+// other realms in the order named), then each follow-up (a roll over its
+// table's total weight). These are the draws of every chronicle, the desktop
+// program's (Module1::AddRandomEvent, over the built-in catalogue) included.
 //
 // In a world of one realm the entries that name {other} are left out, and a
 // category with only such entries drops out of the category draw.

@@ -1,24 +1,19 @@
-#include "chronicle/realm_walker.h"
+#include "engine/realm_walker.h"
 
-#include "chronicle/builtin_catalogue.h"
+#include "engine/builtin_catalogue.h"
 
 namespace chronicle {
 
-RealmWalker::RealmWalker(int realm, const ChronicleRequest& request, const PinSchedule& pins)
-    : random_(request.seed, static_cast<std::uint32_t>(realm)),
-      module_(random_),
-      draw_(request.catalogue ? *request.catalogue : BuiltInCatalogue(), request.realms, realm),
-      increment_(request.increment),
-      pins_(pins, request.realms.at(realm))
+RealmWalk::RealmWalk(generator::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
+                     std::int16_t increment, RealmPins pins)
+    : module_(module), draw_(catalogue, realms, realm), increment_(increment), pins_(pins)
 {
-    module_.WalkYear = request.from;
-    module_.EndYear = request.to;
     line_.realm = realm;
     mirror_.kind = LineKind::Event;
     mirror_.partner = realm;
 }
 
-bool RealmWalker::advance()
+bool RealmWalk::advance()
 {
     static constexpr QStringView kBeginning = u"Beginning of Recorded History.";
     static constexpr QStringView kCurrent = u"Current Year.";
@@ -26,10 +21,7 @@ bool RealmWalker::advance()
     switch (stage_) {
     case Stage::Opening:
         stage_ = Stage::Walking;
-        line_.year = module_.WalkYear;
-        line_.kind = LineKind::Beginning;
-        line_.category = line_.partner = -1;
-        line_.text = kBeginning;
+        setLine(LineKind::Beginning, module_.WalkYear, kBeginning);
         return true;
     case Stage::Done:
         return false;
@@ -41,11 +33,7 @@ bool RealmWalker::advance()
         const Pin* next = pins_.next();
         if (next && next->year == module_.WalkYear) {
             pins_.take();
-            const Pin& pin = *next;
-            line_.year = pin.year;
-            line_.kind = LineKind::Pinned;
-            line_.category = line_.partner = -1;
-            line_.text = pin.text;
+            setLine(LineKind::Pinned, next->year, next->text);
             return true;
         }
         if (module_.WalkYear >= module_.EndYear)
@@ -57,16 +45,14 @@ bool RealmWalker::advance()
             module_.WalkYear = next->year;
             continue;
         }
-        if (reached > module_.EndYear)
-            break;  // past the current year (and so never past 32767 either)
+        if (reached > 32767)
+            break;  // past any year a label can carry, and past the current year
         module_.WalkYear = static_cast<std::int16_t>(reached);
+        if (module_.WalkYear > module_.EndYear)
+            break;
         module_.EntryText.resize(0);  // keeps its room: no allocation per line
         const DrawnEvent drawn = draw_.draw(module_, module_.EntryText, mirrorText_);
-        line_.kind = LineKind::Event;
-        line_.category = drawn.category;
-        line_.partner = drawn.partner;
-        line_.year = module_.WalkYear;
-        line_.text = module_.EntryText;
+        setLine(LineKind::Event, module_.WalkYear, module_.EntryText, drawn.category, drawn.partner);
         if (drawn.partner >= 0) {
             mirror_.realm = drawn.partner;
             mirror_.year = line_.year;
@@ -77,11 +63,18 @@ bool RealmWalker::advance()
     }
 
     stage_ = Stage::Done;
-    line_.year = module_.EndYear;
-    line_.kind = LineKind::Current;
-    line_.category = line_.partner = -1;
-    line_.text = kCurrent;
+    setLine(LineKind::Current, module_.EndYear, kCurrent);
     return true;
+}
+
+RealmWalker::RealmWalker(int realm, const WorldPlan& plan, const PinSchedule& pins)
+    : random_(plan.seed, static_cast<std::uint32_t>(realm)),
+      module_(random_),
+      walk_(module_, plan.catalogue ? *plan.catalogue : BuiltInCatalogue(), plan.realms, realm, plan.increment,
+            RealmPins(pins, plan.realms.at(realm)))
+{
+    module_.WalkYear = plan.from;
+    module_.EndYear = plan.to;
 }
 
 } // namespace chronicle

@@ -64,33 +64,45 @@ struct EntryTable {
     QString name;
     int weight = 1;
     std::vector<CatalogueEntry> entries;
+    // The lowest value of the roll that draws an entry; a table of the
+    // built-in catalogue rolls 2..8. Which entry a random value picks does
+    // not depend on it, so two tables that differ only here are alike.
+    int firstRoll = 1;
 
-    friend bool operator==(const EntryTable&, const EntryTable&) = default;
+    friend bool operator==(const EntryTable& a, const EntryTable& b)
+    {
+        return a.name == b.name && a.weight == b.weight && a.entries == b.entries;
+    }
 };
 
-// One weighted draw: a roll 1..total picks the first choice whose running
-// total of weights reaches the roll.
+// One weighted draw: a roll lowest()..highest() over the total weight picks
+// the first choice whose running total of weights reaches the roll.
 class WeightedDraw {
 public:
+    explicit WeightedDraw(int firstRoll = 1) : lowest_(firstRoll) {}
     void add(int choice, int weight);
     int total() const { return total_; }
     bool empty() const { return total_ == 0; }
-    // The choice for a roll between 1 and total().
+    // The bounds of the roll: `total()` values from the first roll on.
+    int lowest() const { return lowest_; }
+    int highest() const { return lowest_ + total_ - 1; }
+    // The choice for a roll between lowest() and highest().
     int choiceFor(int roll) const
     {
         // Weights of 1 (as all of the built-in catalogue's): the roll counts
         // the choices.
         if (unitWeights_)
-            return choices_[static_cast<std::size_t>(roll - 1)];
-        return searchFor(roll);
+            return choices_[static_cast<std::size_t>(roll - lowest_)];
+        return searchFor(roll - lowest_ + 1);
     }
 
 private:
-    int searchFor(int roll) const;
+    int searchFor(int reached) const;
 
     std::vector<std::int32_t> reached_;  // running totals
     std::vector<int> choices_;
     std::int32_t total_ = 0;
+    int lowest_;
     bool unitWeights_ = true;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "chronicle/calendar.h"
+#include "engine/calendar.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -29,10 +31,16 @@ public:
         const Label& label = of(year);
         out.append(label.text, 0, label.shortSize);
     }
+    // The whole label appended to a text. It keeps no label made before, so
+    // one set of labels serves any number of texts.
+    void appendLabel(QString& out, std::int16_t year) const;
+
     // The abbreviation of the age a year falls in, in UTF-8.
-    const std::string& era(std::int16_t year) const { return abbreviations_[of(year).age]; }
+    const std::string& era(std::int16_t year) const { return ages_[of(year).age].abbreviation; }
     // The age a year falls in (an index into the calendar's ages).
     std::size_t ageOf(std::int16_t year) const { return of(year).age; }
+    // The abbreviations of the ages, in UTF-8, in the calendar's order.
+    std::vector<std::string> abbreviations() const;
 
     const Calendar& calendar() const { return calendar_; }
 
@@ -42,6 +50,13 @@ private:
         std::size_t shortSize = 0;
         std::size_t age = 0;
     };
+    // What follows the digits in the labels of one age: the blank, the
+    // abbreviation and the blanks that fill the width.
+    struct AgeText {
+        std::string abbreviation;  // UTF-8
+        std::string tail;          // UTF-8
+        QString wideTail;          // the same, for texts
+    };
 
     const Label& of(std::int16_t year) const
     {
@@ -50,13 +65,19 @@ private:
         return made_;
     }
     void make(std::int16_t year) const;
+    // The age a year falls in and the number it has there.
+    std::pair<std::size_t, long long> place(std::int16_t year) const;
 
     Calendar calendar_;
-    std::vector<std::string> abbreviations_;  // by age, UTF-8
-    std::vector<std::string> paddings_;       // by age
+    std::vector<AgeText> ages_;  // by age
     // The label made last, and its year (none yet: outside the 16 bits).
     mutable Label made_;
     mutable int madeYear_ = 1 << 20;
 };
+
+// The labels of the default calendar (the eras AC and BC), the desktop
+// program's. Shared: use only the const QString appendLabel, which keeps
+// nothing between calls.
+const YearLabels& DefaultYearLabels();
 
 } // namespace chronicle

@@ -1,4 +1,4 @@
-#include "generator/input_checks.h"
+#include "engine/input_checks.h"
 
 #include "platform/number_parse.h"
 

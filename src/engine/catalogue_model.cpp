@@ -1,4 +1,4 @@
-#include "chronicle/catalogue_model.h"
+#include "engine/catalogue_model.h"
 
 #include <algorithm>
 #include <utility>
@@ -78,20 +78,26 @@ void WeightedDraw::add(int choice, int weight)
     choices_.push_back(choice);
 }
 
-int WeightedDraw::searchFor(int roll) const
+int WeightedDraw::searchFor(int reached) const
 {
-    const auto at = std::lower_bound(reached_.begin(), reached_.end(), roll);
+    const auto at = std::lower_bound(reached_.begin(), reached_.end(), reached);
     return choices_[static_cast<std::size_t>(std::min<std::ptrdiff_t>(at - reached_.begin(),
                                                                       static_cast<std::ptrdiff_t>(choices_.size()) - 1))];
 }
 
 void Catalogue::prepare()
 {
-    categoryDraw_ = {};
-    aloneCategoryDraw_ = {};
-    entryDraws_.assign(categories.size(), {});
-    aloneEntryDraws_.assign(categories.size(), {});
-    followDraws_.assign(tables.size(), {});
+    categoryDraw_ = WeightedDraw();
+    aloneCategoryDraw_ = WeightedDraw();
+    entryDraws_.clear();
+    aloneEntryDraws_.clear();
+    followDraws_.clear();
+    for (const EntryTable& category : categories) {
+        entryDraws_.emplace_back(category.firstRoll);
+        aloneEntryDraws_.emplace_back(category.firstRoll);
+    }
+    for (const EntryTable& table : tables)
+        followDraws_.emplace_back(table.firstRoll);
     betweenRealms_ = false;
     for (std::size_t c = 0; c < categories.size(); ++c) {
         const EntryTable& category = categories[c];

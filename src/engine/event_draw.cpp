@@ -1,4 +1,4 @@
-#include "chronicle/event_draw.h"
+#include "engine/event_draw.h"
 
 namespace chronicle {
 
@@ -22,7 +22,7 @@ namespace {
 
 int Roll(generator::Module1& module, const WeightedDraw& draw)
 {
-    module.RollRange(static_cast<std::int16_t>(draw.total()), 1);
+    module.RollRange(static_cast<std::int16_t>(draw.highest()), static_cast<std::int16_t>(draw.lowest()));
     return draw.choiceFor(module.RollResult);
 }
 

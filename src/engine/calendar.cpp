@@ -1,6 +1,6 @@
-#include "chronicle/calendar.h"
+#include "engine/calendar.h"
 
-#include "chronicle/name_rules.h"
+#include "engine/name_rules.h"
 
 #include <algorithm>
 

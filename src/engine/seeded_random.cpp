@@ -1,4 +1,4 @@
-#include "chronicle/seeded_random.h"
+#include "engine/seeded_random.h"
 
 #include <algorithm>
 #include <random>
@@ -38,7 +38,7 @@ SeededRandom::SeededRandom(std::uint32_t seed, std::uint32_t realm) : seed_(seed
     engine_.seed(seed_, realm_);
 }
 
-void SeededRandom::reseedFromClock()
+void SeededRandom::restart()
 {
     engine_.seed(seed_, realm_);
 }

@@ -1,4 +1,4 @@
-#include "chronicle/name_rules.h"
+#include "engine/name_rules.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
-#include "chronicle/input_checks.h"
+#include "chronicle/window_checks.h"
 
-#include "generator/input_checks.h"
+#include "engine/input_checks.h"
 
 namespace chronicle {
 

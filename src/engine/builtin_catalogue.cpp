@@ -1,25 +1,17 @@
-#pragma once
-// The fixed catalogue of event texts, one table per category. A table maps
-// each value of its roll, lower..upper, to one text; every value the roll can
-// give has a text. Every death and epidemic text ends with one blank that
-// separates it from the follow-up text appended after it.
+#include "engine/builtin_catalogue.h"
 
 #include <QStringView>
 
 #include <array>
-#include <cstdint>
 #include <span>
 
-namespace generator::catalogue {
+namespace chronicle {
 
-struct EventTable {
-    std::int16_t lower;
-    std::int16_t upper;
-    std::span<const QStringView> texts;  // texts[roll - lower]
+namespace {
 
-    // The text for a roll between lower and upper.
-    QStringView textFor(int roll) const { return texts[static_cast<std::size_t>(roll - lower)]; }
-};
+// The texts of each table in the order of its roll. Every death and epidemic
+// text ends with one blank that separates it from the follow-up text appended
+// after it.
 
 inline constexpr std::array<QStringView, 6> kTreatyTexts{
     u"Trade Treaty Signed.",
@@ -39,7 +31,6 @@ inline constexpr std::array<QStringView, 6> kTechnologyTexts{
     u"Naval Tech. Advancement.",
 };
 
-// Rolled 2..8.
 inline constexpr std::array<QStringView, 7> kNaturalDisasterTexts{
     u"Natural Diaster - Flooding.",
     u"Natural Disaster - Avalanche.",
@@ -161,35 +152,51 @@ inline constexpr std::array<QStringView, 6> kIntrigueTexts{
     u"Assassination.",
 };
 
-inline constexpr EventTable kTreaty{1, 6, kTreatyTexts};
-inline constexpr EventTable kTechnology{1, 6, kTechnologyTexts};
-inline constexpr EventTable kNaturalDisaster{2, 8, kNaturalDisasterTexts};
-inline constexpr EventTable kEpidemic{1, 10, kEpidemicTexts};
-inline constexpr EventTable kMortalityRate{1, 12, kMortalityRateTexts};
-inline constexpr EventTable kDeath{1, 6, kDeathTexts};
-inline constexpr EventTable kCauseOfDeath{1, 6, kCauseOfDeathTexts};
-inline constexpr EventTable kAssassinationAttempt{1, 6, kAssassinationAttemptTexts};
-inline constexpr EventTable kMilitaryCampaign{1, 4, kMilitaryCampaignTexts};
-inline constexpr EventTable kRegionalUnrest{1, 6, kRegionalUnrestTexts};
-inline constexpr EventTable kRaid{1, 6, kRaidTexts};
-inline constexpr EventTable kReligious{1, 12, kReligiousTexts};
-inline constexpr EventTable kInvasion{1, 4, kInvasionTexts};
-inline constexpr EventTable kIntrigue{1, 6, kIntrigueTexts};
+EntryTable TableOf(QStringView name, std::span<const QStringView> texts, int follow = -1, int firstRoll = 1)
+{
+    EntryTable made;
+    made.name = name.toString();
+    made.firstRoll = firstRoll;
+    for (const QStringView text : texts) {
+        // The texts hold no braces, so each is a plain text.
+        made.entries.push_back({std::get<EventText>(EventText::parse(text.toString())), std::nullopt, 1, follow});
+    }
+    return made;
+}
 
-// Each table covers its whole roll.
-static_assert(kNaturalDisaster.upper - kNaturalDisaster.lower + 1 == kNaturalDisasterTexts.size());
-static_assert(kTreaty.upper - kTreaty.lower + 1 == kTreatyTexts.size());
-static_assert(kTechnology.upper - kTechnology.lower + 1 == kTechnologyTexts.size());
-static_assert(kEpidemic.upper - kEpidemic.lower + 1 == kEpidemicTexts.size());
-static_assert(kMortalityRate.upper - kMortalityRate.lower + 1 == kMortalityRateTexts.size());
-static_assert(kDeath.upper - kDeath.lower + 1 == kDeathTexts.size());
-static_assert(kCauseOfDeath.upper - kCauseOfDeath.lower + 1 == kCauseOfDeathTexts.size());
-static_assert(kAssassinationAttempt.upper - kAssassinationAttempt.lower + 1 == kAssassinationAttemptTexts.size());
-static_assert(kMilitaryCampaign.upper - kMilitaryCampaign.lower + 1 == kMilitaryCampaignTexts.size());
-static_assert(kRegionalUnrest.upper - kRegionalUnrest.lower + 1 == kRegionalUnrestTexts.size());
-static_assert(kRaid.upper - kRaid.lower + 1 == kRaidTexts.size());
-static_assert(kReligious.upper - kReligious.lower + 1 == kReligiousTexts.size());
-static_assert(kInvasion.upper - kInvasion.lower + 1 == kInvasionTexts.size());
-static_assert(kIntrigue.upper - kIntrigue.lower + 1 == kIntrigueTexts.size());
+Catalogue Make()
+{
+    constexpr int kMortalityRate = 0;
+    constexpr int kCauseOfDeath = 1;
+    Catalogue catalogue;
+    catalogue.categories = {
+        TableOf(u"treaty", kTreatyTexts),
+        TableOf(u"technology", kTechnologyTexts),
+        TableOf(u"natural disaster", kNaturalDisasterTexts, -1, 2),  // rolled 2..8
+        TableOf(u"epidemic", kEpidemicTexts, kMortalityRate),
+        TableOf(u"death", kDeathTexts, kCauseOfDeath),
+        TableOf(u"assassination attempt", kAssassinationAttemptTexts),
+        TableOf(u"military campaign", kMilitaryCampaignTexts),
+        TableOf(u"regional unrest", kRegionalUnrestTexts),
+        TableOf(u"raid", kRaidTexts),
+        TableOf(u"religious", kReligiousTexts),
+        TableOf(u"invasion", kInvasionTexts),
+        TableOf(u"intrigue", kIntrigueTexts),
+    };
+    catalogue.tables = {
+        TableOf(u"mortality rate", kMortalityRateTexts),
+        TableOf(u"cause of death", kCauseOfDeathTexts),
+    };
+    catalogue.prepare();
+    return catalogue;
+}
 
-} // namespace generator::catalogue
+} // namespace
+
+const Catalogue& BuiltInCatalogue()
+{
+    static const Catalogue catalogue = Make();
+    return catalogue;
+}
+
+} // namespace chronicle

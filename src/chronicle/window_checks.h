@@ -24,8 +24,9 @@ struct CheckedYears {
     std::int16_t increment = 0;  // 0 or more; 0 walks in steps of 1
 };
 
-// The checks of the input window, in its order and with its messages: a name
-// (every realm name must be non-empty), the current year, the year
+// The input window's checks (engine/input_checks.h) applied to a world of
+// several realms, in their order and with their messages: a name (every realm
+// name must be non-empty), the current year, the year
 // established, the increment, then the order and range of the years. The
 // increment matters only when there is a walk: when the two years differ, an
 // increment below 0 or beyond the 16-bit range is refused. Returns the

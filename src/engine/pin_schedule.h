@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chronicle/chronicle_request.h"
+#include "engine/world_plan.h"
 
 #include <QHash>
 #include <QString>
@@ -12,13 +12,13 @@ namespace chronicle {
 // The pins of a chronicle sorted by year once for the whole world: one list
 // of the pins for every realm, which all realms read, and one list per named
 // realm. Its memory grows with the number of pins, never with realms x pins.
-// It refers to the request's pins, which must outlive it.
+// It refers to the plan's pins, which must outlive it.
 class PinSchedule {
 public:
     // By year; pins of one year in the order given.
     using List = std::vector<const Pin*>;
 
-    explicit PinSchedule(const ChronicleRequest& request);
+    explicit PinSchedule(const WorldPlan& plan);
 
     const List& everyRealm() const { return everyRealm_; }
     // The pins of the realm of this name only (an empty list when it has none).
@@ -34,6 +34,7 @@ private:
 // list and its own: of one year, in the order given.
 class RealmPins {
 public:
+    RealmPins() = default;  // no pins
     RealmPins(const PinSchedule& schedule, const QString& realm);
 
     // The next pin, or nullptr when there is none.
@@ -55,13 +56,13 @@ public:
     }
 
 private:
-    // Pins of one year keep the order given: their places in the request.
+    // Pins of one year keep the order given: their places in the plan.
     static bool Earlier(const Pin* a, const Pin* b) { return a->year != b->year ? a->year < b->year : a < b; }
 
-    PinSchedule::List::const_iterator every_;
-    PinSchedule::List::const_iterator everyEnd_;
-    PinSchedule::List::const_iterator own_;
-    PinSchedule::List::const_iterator ownEnd_;
+    PinSchedule::List::const_iterator every_{};
+    PinSchedule::List::const_iterator everyEnd_{};
+    PinSchedule::List::const_iterator own_{};
+    PinSchedule::List::const_iterator ownEnd_{};
 };
 
 } // namespace chronicle

@@ -55,14 +55,14 @@ private:
 // output of the engine through platform::DrawFrom32Bits, as the desktop
 // program's own sequence does.
 //
-// A seeded sequence ignores the clock: reseeding starts it again at its seed,
-// so a run that reseeds before its first draw sees the same values.
+// A seeded sequence ignores the clock: a restart starts it again at its seed,
+// so a run that restarts before its first draw sees the same values.
 class SeededRandom final : public platform::RandomSource {
 public:
     SeededRandom(std::uint32_t seed, std::uint32_t realm);
 
     float next() override { return platform::DrawFrom32Bits(engine_()); }
-    void reseedFromClock() override;
+    void restart() override;
     void prefetch() const { engine_.prefetch(); }
 
 private:
