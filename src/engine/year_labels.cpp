@@ -4,6 +4,7 @@
 #include "engine/name_rules.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace chronicle {
 
@@ -24,7 +25,11 @@ YearLabels::YearLabels(const Calendar& calendar) : calendar_(calendar)
     for (const Age& age : calendar_.ages()) {
         const qsizetype blanks = longest - ReaderWidth(age.abbreviation) + kTrailingBlanks;
         const QString tail = QChar(u' ') + age.abbreviation + QString(blanks, u' ');
-        ages_.push_back({age.abbreviation.toStdString(), tail.toStdString(), tail});
+        const int index = static_cast<int>(ages_.size());
+        const long long atZero = calendar_.numberIn(index, 0);
+        ages_.push_back({age.abbreviation.toStdString(), tail.toStdString(), tail,
+                         age.start.value_or(std::numeric_limits<long long>::min()), atZero,
+                         calendar_.numberIn(index, 1) - atZero});
     }
 }
 
@@ -40,8 +45,11 @@ std::pair<std::size_t, long long> YearLabels::place(std::int16_t year) const
 {
     // A checked request keeps every year of a chronicle inside an age and
     // its number within five digits; anything else is held to that shape.
-    const int age = std::max(calendar_.ageOf(year), 0);
-    return {static_cast<std::size_t>(age), std::clamp(calendar_.numberIn(age, year), 0LL, 99999LL)};
+    std::size_t age = ages_.size() - 1;
+    while (age > 0 && year < ages_[age].begins)
+        --age;
+    const AgeText& a = ages_[age];
+    return {age, std::clamp(a.numberAtZero + a.step * year, 0LL, 99999LL)};
 }
 
 void YearLabels::make(std::int16_t year) const
@@ -60,12 +68,11 @@ void YearLabels::appendLabel(QString& out, std::int16_t year) const
     const auto [age, number] = place(year);
     char digits[kMostDecimalChars];
     const char* const end = WriteDecimal(digits, number, kDigits);
-    const QString& tail = ages_[age].wideTail;
-    const qsizetype start = out.size();
-    out.resize(start + (end - digits) + tail.size());
-    QChar* at = out.data() + start;
-    at = std::transform(static_cast<const char*>(digits), end, at, [](char c) { return QChar(QLatin1Char(c)); });
-    std::copy(tail.cbegin(), tail.cend(), at);
+    QChar label[kMostDecimalChars];
+    const QChar* const labelEnd =
+        std::transform(static_cast<const char*>(digits), end, label, [](char c) { return QChar(QLatin1Char(c)); });
+    out.append(label, labelEnd - label);
+    out += ages_[age].wideTail;
 }
 
 const YearLabels& DefaultYearLabels()

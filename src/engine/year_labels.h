@@ -56,6 +56,11 @@ private:
         std::string abbreviation;  // UTF-8
         std::string tail;          // UTF-8
         QString wideTail;          // the same, for texts
+        // Where the age begins, and its numbers, which the calendar counts in
+        // steps of one: the number of the year 0 and the step per year.
+        long long begins = 0;
+        long long numberAtZero = 0;
+        long long step = 1;
     };
 
     const Label& of(std::int16_t year) const
