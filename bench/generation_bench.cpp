@@ -2,10 +2,9 @@
 // (founding year -10000, current year 8241, increment 1), beside the cost of
 // writing the same chronicle the line-at-a-time way: the whole document text
 // read, extended by one line and written back for every line.
-#include "generator/generation_run.h"
+#include "engine/generation_run.h"
 #include "in_memory_document.h"
 #include "platform/random_source.h"
-#include "scripted_prompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
         state_ ^= state_ << 5;
         return platform::DrawFrom32Bits(state_);
     }
-    void reseedFromClock() override { state_ = 2463534242u; }
+    void restart() override { state_ = 2463534242u; }
 
 private:
     std::uint32_t state_ = 2463534242u;
@@ -63,17 +63,20 @@ void CoreRun(benchmark::State& state)
     CheapRandom random;
     generator::Module1 module{random};
     const generator::GenerationInputs inputs = InputsFor(state.range(0));
-    test_support::ScriptedPrompts prompts;
     qsizetype size = 0;
     for (auto _ : state) {
         test_support::InMemoryDocument document;
-        generator::RunGeneration(module, inputs, document, prompts);
+        generator::GenerationResult result = generator::RunGeneration(module, inputs, document);
+        // These inputs pass every check: a refusal means the run measured nothing.
+        const QString* text = std::get_if<QString>(&result);
+        if (!text) {
+            state.SkipWithError("the generation was refused");
+            break;
+        }
+        document.replaceDocumentText(*text);  // as the input window does
         size = document.text.size();
         benchmark::DoNotOptimize(document.text.constData());
     }
-    // These inputs pass every check: a warning means the run measured nothing.
-    if (!prompts.messageBoxes.empty())
-        state.SkipWithError("the generation showed a warning");
     state.counters["chars"] = static_cast<double>(size);
 }
 
@@ -85,7 +88,7 @@ void PerLine(generator::Module1& module, generator::DocumentText& document, std:
     module.EndYear = 8241;
     module.StartEntry(module.WalkYear);
     document.replaceDocumentText(document.documentText() + module.EntryText + QStringLiteral("Beginning of Recorded History.\r\n"));
-    module.random().reseedFromClock();
+    module.random().restart();
     while (module.WalkYear < module.EndYear) {
         module.RollRange(1, 1);
         module.WalkYear = static_cast<std::int16_t>(module.WalkYear + module.RollResult);

@@ -1,7 +1,7 @@
 // yearsmith-chronicle: the chronicle generator of Yearsmith on the command
 // line, for whole worlds of realms, reproducible from a seed, with fixed
 // events, era names and output for spreadsheets and wikis.
-#include "chronicle/builtin_catalogue.h"
+#include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_writer.h"

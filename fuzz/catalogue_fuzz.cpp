@@ -4,9 +4,9 @@
 // draws events for one realm and for three without fault.
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
-#include "chronicle/event_draw.h"
-#include "chronicle/seeded_random.h"
-#include "generator/module1.h"
+#include "engine/event_draw.h"
+#include "engine/seeded_random.h"
+#include "engine/module1.h"
 
 #include <QRegularExpression>
 

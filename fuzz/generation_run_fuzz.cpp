@@ -1,7 +1,8 @@
 // Four arbitrary texts go into a generation run; the rest of the input feeds
 // the random sequence. The run must neither crash nor hang, and either
-// rejects with one warning and no change, or appends one chronicle.
-#include "generator/generation_run.h"
+// refuses without reading the document or drawing, or returns the document's
+// text followed by one chronicle.
+#include "engine/generation_run.h"
 #include "in_memory_document.h"
 #include "platform/random_source.h"
 #include "scripted_random.h"
@@ -10,24 +11,9 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace {
-
-class CountingPrompts final : public platform::Prompts {
-public:
-    int warnings = 0;
-    platform::MsgResult messageBox(const platform::MessageBoxSpec& box) override
-    {
-        if (box.title != QLatin1String("Warning") || box.icon != platform::MsgIcon::Stop)
-            __builtin_trap();
-        ++warnings;
-        return platform::MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&) override { __builtin_trap(); }
-    std::optional<QString> openFileName(const platform::FileDialogSpec&) override { __builtin_trap(); }
-    std::optional<QString> saveFileName(const platform::FileDialogSpec&) override { __builtin_trap(); }
-    bool printerDialog(QPrinter&) override { __builtin_trap(); }
-};
 
 QString Text(FuzzedDataProvider& data)
 {
@@ -55,20 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     test_support::InMemoryDocument document;
     const QString existing = QStringLiteral("Existing text\r\n");
     document.text = existing;
-    CountingPrompts prompts;
 
-    const generator::RunOutcome outcome = generator::RunGeneration(module, inputs, document, prompts);
+    const generator::GenerationResult result = generator::RunGeneration(module, inputs, document);
 
-    if (outcome == generator::RunOutcome::Rejected) {
-        Require(prompts.warnings == 1);
-        Require(document.replacements == 0 && document.text == existing);
-        Require(random.reseeds == 0 && random.taken == 0);
+    if (const auto* refusal = std::get_if<generator::Refusal>(&result)) {
+        Require(!refusal->message.isEmpty());
+        Require(document.reads == 0 && document.text == existing);
+        Require(random.restarts == 0 && random.taken == 0);
     } else {
-        Require(prompts.warnings == 0);
-        Require(document.replacements == 1 && random.reseeds == 1);
-        Require(document.text.startsWith(existing));
-        Require(document.text.endsWith(QLatin1String("Current Year.")));
-        Require(document.text.count(QLatin1String("\r\n")) <= 18242 + 1);
+        const QString& text = std::get<QString>(result);
+        Require(document.reads == 1 && random.restarts == 1);
+        Require(text.startsWith(existing));
+        Require(text.endsWith(QLatin1String("Current Year.")));
+        Require(text.count(QLatin1String("\r\n")) <= 18242 + 1);
     }
     return 0;
 }

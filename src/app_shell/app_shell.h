@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_shell/forms.h"
-#include "generator/module1.h"
+#include "engine/module1.h"
 #include "platform/qt_clipboard.h"
 #include "platform/qt_prompts.h"
 #include "platform/random_source.h"

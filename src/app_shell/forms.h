@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document_window/input_window_link.h"
-#include "generator/generation_run.h"
+#include "engine/generation_run.h"
 #include "input_window/document_window_link.h"
 
 #include <QObject>

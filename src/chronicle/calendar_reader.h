@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chronicle/calendar.h"
+#include "engine/calendar.h"
 
 #include <QString>
 

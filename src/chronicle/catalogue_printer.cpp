@@ -1,5 +1,7 @@
 #include "chronicle/catalogue_printer.h"
 
+#include "chronicle/text_escaping.h"
+
 namespace chronicle {
 
 namespace {
@@ -21,28 +23,8 @@ constexpr char kGuide[] =
 // A TOML basic string.
 void AppendString(std::string& out, const QString& text)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     out += '"';
-    for (const char c : text.toStdString()) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\f': out += "\\f"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
+    AppendEscaped(out, text.toStdString(), Escaping::TomlString);
     out += '"';
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chronicle/catalogue_model.h"
+#include "engine/catalogue_model.h"
 
 #include <string>
 

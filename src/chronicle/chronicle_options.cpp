@@ -1,6 +1,6 @@
 #include "chronicle/chronicle_options.h"
 
-#include "chronicle/name_rules.h"
+#include "engine/name_rules.h"
 
 #include <QRegularExpression>
 

@@ -8,6 +8,7 @@
 // holds a comma, a quote, CR or LF, with its quotes doubled. Records end with
 // CR LF (or LF).
 #include "chronicle/format_writer.h"
+#include "engine/decimal_text.h"
 
 #include <string_view>
 
@@ -55,8 +56,8 @@ public:
         for (const std::string& name : context.realmNames)
             realms_.push_back(Field(name));
         // Abbreviations are letters and digits: a label never needs quotes.
-        for (const Age& age : context.labels.calendar().ages())
-            eras_.push_back(',' + Field(age.abbreviation.toStdString()) + ',');
+        for (const std::string& abbreviation : context.labels.abbreviations())
+            eras_.push_back(',' + Field(abbreviation) + ',');
         for (const std::string& name : context.categoryNames)
             categories_.push_back(Field(name) + ',');
     }
@@ -73,9 +74,7 @@ public:
         std::string& out = context_.output.bytes();
         out += realms_[static_cast<std::size_t>(line.realm)];
         out += ',';
-        if (line.year < 0)
-            out += '-';
-        AppendNumber(out, line.year < 0 ? -int{line.year} : int{line.year});
+        AppendDecimal(out, line.year);
         out += ',';
         context_.labels.appendShortLabel(out, line.year);
         out += eras_[context_.labels.ageOf(line.year)];
@@ -96,18 +95,6 @@ public:
     void end() override {}
 
 private:
-    static void AppendNumber(std::string& out, int value)
-    {
-        char digits[8];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        while (count > 0)
-            out += digits[--count];
-    }
-
     const FormatContext& context_;
     const char* lineEnd_;
     std::vector<std::string> realms_;

@@ -1,6 +1,6 @@
 #include "chronicle/format_writer.h"
 
-#include "chronicle/builtin_catalogue.h"
+#include "engine/builtin_catalogue.h"
 
 namespace chronicle {
 

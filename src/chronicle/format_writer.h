@@ -2,8 +2,8 @@
 
 #include "chronicle/chronicle_request.h"
 #include "chronicle/output_sink.h"
-#include "chronicle/realm_walker.h"
-#include "chronicle/year_labels.h"
+#include "engine/realm_walker.h"
+#include "engine/year_labels.h"
 
 #include <QStringView>
 

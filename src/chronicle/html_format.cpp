@@ -18,6 +18,8 @@
 // each bin shaded by how many events it holds (pinned events are still marked
 // one by one). The table stays complete either way.
 #include "chronicle/format_writer.h"
+#include "chronicle/text_escaping.h"
+#include "engine/decimal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -43,30 +45,10 @@ constexpr int kRowsInPart = 250;
 constexpr std::string_view kPinnedClass = "c3";
 static_assert(static_cast<int>(LineKind::Pinned) == 3);
 
-// Escapes text for html, in elements and in quoted attributes alike. C0
-// controls (none of which can reach here from the options, but catalogue
-// texts are files) are written as numbered references.
+// Escapes text for html, in elements and in quoted attributes alike.
 void AppendHtml(std::string& out, std::string_view text)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                out += "&#x";
-                out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-                out += kHex[c & 0xF];
-                out += ';';
-            } else {
-                out += c;
-            }
-        }
-    }
+    AppendEscaped(out, text, Escaping::Html);
 }
 
 std::string Html(std::string_view text)
@@ -74,14 +56,6 @@ std::string Html(std::string_view text)
     std::string out;
     AppendHtml(out, text);
     return out;
-}
-
-bool NeedsEscape(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 0x20 ||
-               c == 0x7F;
-    });
 }
 
 // The colours of the first twelve event categories (the built-in ones),
@@ -302,9 +276,9 @@ public:
             out += "<div class=\"part\"><table><tbody>\n";
         const std::size_t slot = FormatContext::CategorySlot(line);
         out += categoryRows_[slot];
-        appendNumber(out, row_++);
+        AppendDecimal(out, row_++);
         out += "\" data-r=\"";
-        appendNumber(out, line.realm);
+        AppendDecimal(out, line.realm);
         out += "\" data-y=\"";
         if (line.year != year_) {
             year_ = line.year;
@@ -319,7 +293,7 @@ public:
         out += categoryCells_[slot];
         const std::size_t start = out.size();
         AppendUtf8(out, line.text);
-        if (NeedsEscape(std::string_view(out).substr(start))) {
+        if (NeedsEscaping(std::string_view(out).substr(start), Escaping::Html)) {
             text_.assign(out, start);
             out.resize(start);
             AppendHtml(out, text_);
@@ -349,18 +323,6 @@ public:
     }
 
 private:
-    static void appendNumber(std::string& out, long long value)
-    {
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        while (count > 0)
-            out += digits[--count];
-    }
-
     void appendCategoryColours(std::string& out) const
     {
         // Event categories in the palette; the opening and closing lines in

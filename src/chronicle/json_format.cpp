@@ -6,6 +6,7 @@
 // between realms, on both of its lines; null on every other line), in this
 // order, one object to a line of output.
 #include "chronicle/format_writer.h"
+#include "chronicle/text_escaping.h"
 
 #include <string_view>
 
@@ -15,26 +16,8 @@ namespace {
 
 void AppendString(std::string& out, std::string_view text)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
+    AppendEscaped(out, text, Escaping::JsonString);
     out += '"';
 }
 

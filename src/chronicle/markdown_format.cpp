@@ -4,27 +4,13 @@
 // Characters that markdown would read as markup are escaped with a
 // backslash, so every name and text shows as written.
 #include "chronicle/format_writer.h"
+#include "chronicle/text_escaping.h"
 
 #include <string_view>
 
 namespace chronicle {
 
 namespace {
-
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '\\': case '`': case '*': case '_': case '[': case ']':
-        case '<': case '>': case '|': case '#': case '&': case '~':
-            out += '\\';
-            break;
-        default:
-            break;
-        }
-        out += c;
-    }
-}
 
 class MarkdownWriter final : public FormatWriter {
 public:
@@ -37,7 +23,7 @@ public:
             out += "| Year | Realm | Event |\n| --- | --- | --- |\n";
         } else {
             out += "# ";
-            AppendEscaped(out, context_.realmNames.front());
+            AppendEscaped(out, context_.realmNames.front(), Escaping::Markdown);
             out += "\n\n| Year | Event |\n| --- | --- |\n";
         }
     }
@@ -49,12 +35,12 @@ public:
         context_.labels.appendShortLabel(out, line.year);
         out += " | ";
         if (context_.severalRealms) {
-            AppendEscaped(out, context_.realmNames[static_cast<std::size_t>(line.realm)]);
+            AppendEscaped(out, context_.realmNames[static_cast<std::size_t>(line.realm)], Escaping::Markdown);
             out += " | ";
         }
         text_.clear();
         AppendUtf8(text_, line.text);
-        AppendEscaped(out, text_);
+        AppendEscaped(out, text_, Escaping::Markdown);
         out += " |\n";
     }
 

@@ -3,8 +3,8 @@
 #include "chronicle/calendar_reader.h"
 #include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_options.h"
-#include "chronicle/event_draw.h"
-#include "chronicle/input_checks.h"
+#include "engine/event_draw.h"
+#include "chronicle/window_checks.h"
 
 namespace chronicle {
 

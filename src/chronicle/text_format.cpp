@@ -1,7 +1,7 @@
 // The text format: the desktop program's own chronicle lines. Every line is
 // the year label and the text; with several realms the realm's name and ": "
 // come between them. Lines are separated by CR LF (or LF), and the last line,
-// like the desktop program's "Current Year.", has no line end.
+// like the desktop program's closing line, has no line end.
 #include "chronicle/format_writer.h"
 
 namespace chronicle {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "chronicle/chronicle_request.h"
-#include "chronicle/pin_schedule.h"
-#include "chronicle/realm_walker.h"
+#include "engine/pin_schedule.h"
+#include "engine/realm_walker.h"
 
 #include <memory>
 #include <vector>

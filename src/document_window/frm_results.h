@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/document_identity.h"
-#include "generator/generation_run.h"
+#include "engine/generation_run.h"
 
 #include <QMainWindow>
 #include <QPoint>

@@ -1,7 +1,8 @@
 #include "input_window/frm_get_data.h"
 
-#include "generator/generation_run.h"
+#include "engine/generation_run.h"
 #include "input_window/document_window_link.h"
+#include "platform/prompts.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <variant>
 
 namespace input_window {
 
@@ -181,13 +183,18 @@ void frmGetData::cmdGenerate_Click()
 {
     const generator::GenerationInputs inputs{txtName->text(), txtYrEst->text(), txtYrCurr->text(),
                                              txtIncr->text()};
-    if (generator::RunGeneration(module_, inputs, documentWindow_.document(), prompts_)
-        == generator::RunOutcome::Written) {
-        // The document window may have been closed and loaded again by the
-        // run: the chronicle is shown either way. Then this window unloads.
-        documentWindow_.showResults();
-        close();
+    generator::DocumentText& document = documentWindow_.document();
+    const generator::GenerationResult result = generator::RunGeneration(module_, inputs, document);
+    if (const auto* refusal = std::get_if<generator::Refusal>(&result)) {
+        prompts_.messageBox({refusal->message, QStringLiteral("Warning"), platform::MsgIcon::Stop,
+                             platform::MsgButtons::Ok, platform::MsgResult::Ok});
+        return;
     }
+    document.replaceDocumentText(std::get<QString>(result));
+    // The document window may have been closed and loaded again by the run:
+    // the chronicle is shown either way. Then this window unloads.
+    documentWindow_.showResults();
+    close();
 }
 
 void frmGetData::txtName_GotFocus() { SelectWholeText(*txtName); }

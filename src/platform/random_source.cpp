@@ -18,7 +18,7 @@ float ClockRandomSource::next()
     return DrawFrom32Bits(static_cast<std::uint32_t>(engine_()));
 }
 
-void ClockRandomSource::reseedFromClock()
+void ClockRandomSource::restart()
 {
     engine_.seed(ClockSeed());
 }

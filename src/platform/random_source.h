@@ -12,8 +12,10 @@ public:
     virtual ~RandomSource() = default;
     // The next value r of the sequence, 0 <= r < 1.
     virtual float next() = 0;
-    // Starts the sequence afresh from the system clock.
-    virtual void reseedFromClock() = 0;
+    // Starts the sequence afresh, as every chronicle does before its first
+    // draw: the program's own sequence from a new seed taken from the clock,
+    // a seeded sequence from its seed again.
+    virtual void restart() = 0;
 };
 
 // The value of the sequence made from one 32-bit output x of an engine:
@@ -33,7 +35,7 @@ class ClockRandomSource final : public RandomSource {
 public:
     ClockRandomSource();
     float next() override;
-    void reseedFromClock() override;
+    void restart() override;
 
 private:
     std::mt19937 engine_;

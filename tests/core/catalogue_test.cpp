@@ -1,5 +1,5 @@
 // The draw, the catalogue and the year labels of Module1.
-#include "generator/module1.h"
+#include "engine/module1.h"
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>
@@ -240,15 +240,16 @@ TEST_F(Draws, EveryDrawLandsOnATableRow)
 
 TEST_F(Draws, NaturalDisasterRollsTwoToEight)
 {
-    random.values = {0.0f};
+    const float naturalDisaster = ScriptedRandom::ForRoll(3, 1, 12);
+    random.values = {naturalDisaster, 0.0f};
     module.EntryText.clear();
-    module.AddNaturalDisasterEvent();
+    module.AddRandomEvent();
     EXPECT_EQ(module.RollResult, 2);
     EXPECT_EQ(module.EntryText, "Natural Diaster - Flooding.");
 
-    random.values = {kLargestBelowOne};
+    random.values = {naturalDisaster, kLargestBelowOne};
     module.EntryText.clear();
-    module.AddNaturalDisasterEvent();
+    module.AddRandomEvent();
     EXPECT_EQ(module.RollResult, 8);
     EXPECT_EQ(module.EntryText, "Natural Disaster - Tidal Wave.");
 }

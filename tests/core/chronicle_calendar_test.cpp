@@ -1,11 +1,11 @@
 // Calendars: the labels of the shipped calendars at the edges of their ages,
 // the two eras as a calendar, years written in a calendar's terms, and the
 // refusals of faulty calendars with their place.
-#include "chronicle/calendar.h"
+#include "engine/calendar.h"
 #include "chronicle/calendar_reader.h"
 #include "chronicle/chronicle_options.h"
 #include "chronicle/shipped_files.h"
-#include "chronicle/year_labels.h"
+#include "engine/year_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -2,25 +2,26 @@
 // same chronicles; weights share the draws as written; events between realms
 // reach both chronicles; faulty files are refused with their place.
 #include "string_sink.h"
-#include "chronicle/builtin_catalogue.h"
+#include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
 #include "chronicle/catalogue_selection.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
-#include "chronicle/event_draw.h"
-#include "chronicle/pin_schedule.h"
-#include "chronicle/realm_walker.h"
-#include "chronicle/seeded_random.h"
+#include "engine/event_draw.h"
+#include "engine/pin_schedule.h"
+#include "engine/realm_walker.h"
+#include "engine/seeded_random.h"
 #include "chronicle/world_timeline.h"
-#include "generator/module1.h"
+#include "engine/module1.h"
 #include "platform/random_source.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <variant>
@@ -67,7 +68,7 @@ class EveryValue final : public platform::RandomSource {
 public:
     std::uint32_t k = 0;
     float next() override { return static_cast<float>(k) * (1.0f / 16777216.0f); }
-    void reseedFromClock() override {}
+    void restart() override {}
 };
 
 TEST(ChronicleCatalogue, ARollOfTwoToEightPicksTheSameTextAsAWeightedDrawOverSeven)
@@ -410,6 +411,31 @@ mirror = "{other} meets {realm}"
     EXPECT_EQ(drawn.partner, 1);
     EXPECT_EQ(text, QStringLiteral("{{other}} meets B{realm}: {other}"));
     EXPECT_EQ(mirror, QStringLiteral("{other} meets B{realm}"));
+}
+
+// The category a draw reports is the one its text comes from, and every
+// category of the built-in catalogue is drawn.
+TEST(ChronicleCatalogue, TheBuiltInCatalogueNamesTheCategoryOfItsText)
+{
+    const chronicle::Catalogue& catalogue = chronicle::BuiltInCatalogue();
+    const QStringList realms{QStringLiteral("Realm")};
+    const chronicle::EventDraw draw(catalogue, realms, 0);
+    chronicle::SeededRandom random(77, 0);
+    generator::Module1 module(random);
+    QString mirror;
+    std::vector<int> seen(catalogue.categories.size());
+    for (int i = 0; i < 5000; ++i) {
+        module.EntryText.clear();
+        const chronicle::DrawnEvent drawn = draw.draw(module, module.EntryText, mirror);
+        ASSERT_EQ(drawn.partner, -1);
+        const chronicle::EntryTable& category = catalogue.categories[static_cast<std::size_t>(drawn.category)];
+        const bool fromCategory = std::any_of(category.entries.begin(), category.entries.end(),
+            [&](const chronicle::CatalogueEntry& entry) { return module.EntryText.startsWith(entry.text.source()); });
+        ASSERT_TRUE(fromCategory) << module.EntryText.toStdString();
+        ++seen[static_cast<std::size_t>(drawn.category)];
+    }
+    for (std::size_t c = 0; c < seen.size(); ++c)
+        EXPECT_GT(seen[c], 0) << c;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The inputs only the command line has: fixed events, era names, seeds; and
 // the year labels they shape.
 #include "chronicle/chronicle_options.h"
-#include "chronicle/seeded_random.h"
-#include "chronicle/year_labels.h"
+#include "engine/seeded_random.h"
+#include "engine/year_labels.h"
 
 #include <QTextBoundaryFinder>
 
@@ -224,7 +224,7 @@ TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)
     }
     EXPECT_LT(sameRealm, 5);
     EXPECT_LT(sameSeed, 5);
-    a.reseedFromClock();
+    a.restart();
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(a.next(), first[static_cast<std::size_t>(i)]);
 }

@@ -2,7 +2,7 @@
 // refusal in the order the command line checks them.
 #include "chronicle/request_builder.h"
 
-#include "chronicle/catalogue_model.h"
+#include "engine/catalogue_model.h"
 
 #include <gtest/gtest.h>
 

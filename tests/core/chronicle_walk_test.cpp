@@ -1,7 +1,7 @@
 // The walk of one realm with fixed events, and the merge of several realms
 // into one world timeline.
 #include "chronicle/chronicle_request.h"
-#include "chronicle/realm_walker.h"
+#include "engine/realm_walker.h"
 #include "chronicle/world_timeline.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-#include "generator/generation_run.h"
+#include "engine/generation_run.h"
 #include "in_memory_document.h"
-#include "scripted_prompts.h"
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>
@@ -9,32 +8,34 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
 
 using generator::GenerationInputs;
-using generator::RunOutcome;
+using generator::GenerationResult;
+using generator::Refusal;
 using test_support::InMemoryDocument;
 using test_support::ScriptedRandom;
 
 const float kLargestBelowOne = std::nextafter(1.0f, 0.0f);
 
-// Records the order of draws and reseeds.
+// Records the order of draws and restarts.
 class LoggingRandom final : public platform::RandomSource {
 public:
     explicit LoggingRandom(ScriptedRandom& inner) : inner_(inner) {}
-    std::string log;  // "r" for a reseed, "d" for a draw
+    std::string log;  // "r" for a restart, "d" for a draw
 
     float next() override
     {
         log += 'd';
         return inner_.next();
     }
-    void reseedFromClock() override
+    void restart() override
     {
         log += 'r';
-        inner_.reseedFromClock();
+        inner_.restart();
     }
 
 private:
@@ -47,20 +48,25 @@ protected:
     LoggingRandom logged{random};
     generator::Module1 module{logged};
     InMemoryDocument document;
-    test_support::ScriptedPrompts prompts;
 
-    RunOutcome run(const QString& established, const QString& current, const QString& increment,
-                   const QString& name = "Tirelen")
+    // Runs a generation; a passing run's text goes into the document, as
+    // the input window puts it there.
+    bool run(const QString& established, const QString& current, const QString& increment,
+             const QString& name = "Tirelen")
     {
-        return generator::RunGeneration(module, {name, established, current, increment}, document, prompts);
-    }
-
-    static platform::MessageBoxSpec Warning(const QString& text)
-    {
-        return {text, "Warning", platform::MsgIcon::Stop, platform::MsgButtons::Ok, platform::MsgResult::Ok};
+        GenerationResult result = generator::RunGeneration(module, {name, established, current, increment}, document);
+        if (QString* text = std::get_if<QString>(&result)) {
+            document.replaceDocumentText(*text);
+            return true;
+        }
+        refusal = std::get<Refusal>(result).message;
+        return false;
     }
 
     QStringList lines() const { return document.text.split("\r\n"); }
+
+    QString refusal;
+
 };
 
 struct RejectCase {
@@ -113,14 +119,14 @@ TEST_F(Run, ChecksInTheirFixedOrderAndChangeNothingOnFailure)
         untouched.EndYear = 33;
         InMemoryDocument doc;
         doc.text = "Existing\r\n";
-        test_support::ScriptedPrompts shown;
 
-        EXPECT_EQ(generator::RunGeneration(untouched, c.inputs, doc, shown), RunOutcome::Rejected);
-        ASSERT_EQ(shown.messageBoxes.size(), 1u);
-        EXPECT_EQ(shown.messageBoxes[0], Warning(c.message));
+        const GenerationResult result = generator::RunGeneration(untouched, c.inputs, doc);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(result));
+        EXPECT_EQ(std::get<Refusal>(result).message, c.message);
+        EXPECT_EQ(doc.reads, 0);
         EXPECT_EQ(doc.replacements, 0);
         EXPECT_EQ(doc.text, "Existing\r\n");
-        EXPECT_EQ(freshLog.log, "");  // no reseed, no draw
+        EXPECT_EQ(freshLog.log, "");  // no restart, no draw
         EXPECT_EQ(untouched.RollResult, 11);
         EXPECT_EQ(untouched.EntryText, "kept");
         EXPECT_EQ(untouched.WalkYear, 22);
@@ -133,7 +139,7 @@ struct PassCase {
     QString current;
     QString increment;
     QString expected;  // the whole document afterwards
-    std::string draws;  // "r" for the reseed, "d" for each draw
+    std::string draws;  // "r" for the restart, "d" for each draw
 };
 
 TEST_F(Run, RunsWithoutEventLines)
@@ -154,12 +160,12 @@ TEST_F(Run, RunsWithoutEventLines)
         random.values = {kLargestBelowOne, kLargestBelowOne};
         logged.log.clear();
         document = {};
-        EXPECT_EQ(run(c.established, c.current, c.increment), RunOutcome::Written);
+        EXPECT_TRUE(run(c.established, c.current, c.increment));
         EXPECT_EQ(document.text, c.expected);
         EXPECT_EQ(document.replacements, 1);
         EXPECT_EQ(logged.log, c.draws);
     }
-    EXPECT_TRUE(prompts.messageBoxes.empty());
+    EXPECT_EQ(refusal, "");
 }
 
 TEST_F(Run, ReproducesTheWorkedExample)
@@ -173,7 +179,7 @@ TEST_F(Run, ReproducesTheWorkedExample)
         ScriptedRandom::ForRoll(100, 1, 100), ScriptedRandom::ForRoll(12, 1, 12), ScriptedRandom::ForRoll(4, 1, 6),
         ScriptedRandom::ForRoll(64, 1, 100),
     };
-    ASSERT_EQ(run("-150", "120", "100", "Kingdom of Ulm"), RunOutcome::Written);
+    ASSERT_TRUE(run("-150", "120", "100", "Kingdom of Ulm"));
 
     EXPECT_EQ(document.text,
               "00150 BC     Beginning of Recorded History.\r\n"
@@ -182,11 +188,11 @@ TEST_F(Run, ReproducesTheWorkedExample)
               "00000 AC     Epidemic/Disease - Infection Rate = 2% - 5% Mortality Rate = 0% - 5%.\r\n"
               "00100 AC     Spying.\r\n"
               "00120 AC     Current Year.");
-    EXPECT_EQ(logged.log, "r" + std::string(15, 'd'));  // one reseed, before the first draw
+    EXPECT_EQ(logged.log, "r" + std::string(15, 'd'));  // one restart, before the first draw
     EXPECT_TRUE(random.values.empty());
     EXPECT_EQ(document.reads, 1);
     EXPECT_EQ(document.replacements, 1);
-    EXPECT_TRUE(prompts.messageBoxes.empty());
+    EXPECT_EQ(refusal, "");
     EXPECT_EQ(module.WalkYear, 164);
     EXPECT_EQ(module.EndYear, 120);
     EXPECT_EQ(module.EntryText, "00120 AC     ");
@@ -195,7 +201,7 @@ TEST_F(Run, ReproducesTheWorkedExample)
 TEST_F(Run, AStepLandingOnTheCurrentYearWritesItsLineAndEndsTheWalk)
 {
     random.values = {kLargestBelowOne, ScriptedRandom::ForRoll(12, 1, 12), ScriptedRandom::ForRoll(6, 1, 6)};
-    ASSERT_EQ(run("-10", "0", "10"), RunOutcome::Written);
+    ASSERT_TRUE(run("-10", "0", "10"));
     EXPECT_EQ(document.text,
               "00010 BC     Beginning of Recorded History.\r\n"
               "00000 AC     Assassination.\r\n"
@@ -210,7 +216,7 @@ TEST_F(Run, ZeroOrNoNumberForTheIncrementStepsOneYearAtATime)
         document = {};
         // The largest value for each step draw would give the widest step.
         random.values = {kLargestBelowOne, 0.0f, 0.0f, kLargestBelowOne, 0.0f, 0.0f};
-        ASSERT_EQ(run("1", "3", increment), RunOutcome::Written);
+        ASSERT_TRUE(run("1", "3", increment));
         EXPECT_EQ(document.text,
                   "00001 AC     Beginning of Recorded History.\r\n"
                   "00002 AC     Trade Treaty Signed.\r\n"
@@ -222,7 +228,7 @@ TEST_F(Run, ZeroOrNoNumberForTheIncrementStepsOneYearAtATime)
 TEST_F(Run, TheLargestChronicleHasALineForEveryYear)
 {
     // Unscripted draws read 0: steps of 1, the first treaty every year.
-    ASSERT_EQ(run("-10000", "8241", "1"), RunOutcome::Written);
+    ASSERT_TRUE(run("-10000", "8241", "1"));
     const QStringList all = lines();
     ASSERT_EQ(all.size(), 18243);
     EXPECT_EQ(all.front(), "10000 BC     Beginning of Recorded History.");
@@ -238,7 +244,7 @@ TEST_F(Run, TheLargestIncrementStillWalks)
 {
     // From -10000 a step of 32767 passes the current year without leaving 16 bits.
     random.values = {ScriptedRandom::ForRoll(3, 1, 32767), 0.0f, 0.0f, kLargestBelowOne};
-    ASSERT_EQ(run("-10000", "8241", "32767"), RunOutcome::Written);
+    ASSERT_TRUE(run("-10000", "8241", "32767"));
     EXPECT_EQ(document.text,
               "10000 BC     Beginning of Recorded History.\r\n"
               "09997 BC     Trade Treaty Signed.\r\n"
@@ -251,19 +257,19 @@ TEST_F(Run, TheChronicleFollowsTheExistingTextDirectly)
     for (const QString existing : {"Notes on Ulm\r\n", "Notes on Ulm", ""}) {
         document = {};
         document.text = existing;
-        ASSERT_EQ(run("7", "7", "1"), RunOutcome::Written);
+        ASSERT_TRUE(run("7", "7", "1"));
         EXPECT_EQ(document.text, existing + "00007 AC     Beginning of Recorded History.\r\n00007 AC     Current Year.");
         EXPECT_EQ(document.reads, 1);
         EXPECT_EQ(document.replacements, 1);
     }
 }
 
-TEST_F(Run, EachPassingRunReseedsOnce)
+TEST_F(Run, EachPassingRunRestartsTheSequenceOnce)
 {
-    ASSERT_EQ(run("1", "2", "1"), RunOutcome::Written);
-    ASSERT_EQ(run("", "2", "1"), RunOutcome::Rejected);
-    ASSERT_EQ(run("0", "0", "1"), RunOutcome::Written);
-    EXPECT_EQ(random.reseeds, 2);
+    ASSERT_TRUE(run("1", "2", "1"));
+    ASSERT_FALSE(run("", "2", "1"));
+    ASSERT_TRUE(run("0", "0", "1"));
+    EXPECT_EQ(random.restarts, 2);
     EXPECT_EQ(logged.log, "rddd" "r");
 }
 

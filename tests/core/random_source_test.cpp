@@ -32,7 +32,7 @@ TEST(DrawFrom32Bits, KeepsTheTopTwentyFourBitsScaledIntoTheUnitInterval)
 TEST(ClockRandomSource, GivesValuesFromZeroUpToButExcludingOne)
 {
     platform::ClockRandomSource random;
-    random.reseedFromClock();
+    random.restart();
     float lowest = 1.0f;
     float highest = 0.0f;
     for (int i = 0; i < 100000; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/generation_run.h"
+#include "engine/generation_run.h"
 
 #include <QString>
 

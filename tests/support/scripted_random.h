@@ -7,12 +7,12 @@
 namespace test_support {
 
 // A random sequence that gives exactly the values it was handed, then 0.
-// It counts the values taken and the reseeds.
+// It counts the values taken and the restarts.
 class ScriptedRandom final : public platform::RandomSource {
 public:
     std::deque<float> values;
     int taken = 0;
-    int reseeds = 0;
+    int restarts = 0;
 
     float next() override
     {
@@ -23,7 +23,7 @@ public:
         values.pop_front();
         return value;
     }
-    void reseedFromClock() override { ++reseeds; }
+    void restart() override { ++restarts; }
 
     // The value that makes RollRange(upper, lower) draw `result`: the middle
     // of that result's share of [0, 1).

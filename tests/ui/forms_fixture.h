@@ -4,7 +4,7 @@
 // sequence, for the widget tests.
 
 #include "document_window/frm_results.h"
-#include "generator/module1.h"
+#include "engine/module1.h"
 #include "app_shell/forms.h"
 #include "input_window/frm_get_data.h"
 

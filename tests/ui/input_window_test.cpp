@@ -242,4 +242,20 @@ TEST_F(InputWindowTest, EnterInATextBoxPressesTheButton)
     EXPECT_EQ(clicked.size(), 1);
 }
 
+// The window shows a refused run's message in the warning box, and the
+// document stays as it was.
+TEST_F(InputWindowTest, ARefusedRunShowsItsMessageInTheWarningBox)
+{
+    document().replaceDocumentText("Notes");
+    fillIn("Eldoria", "2000", "1000", "5");
+    input().cmdGenerate->click();
+    const platform::MessageBoxSpec warning{"Year established must be lower than current year", "Warning",
+                                           platform::MsgIcon::Stop, platform::MsgButtons::Ok,
+                                           platform::MsgResult::Ok};
+    ASSERT_EQ(prompts.messageBoxes.size(), 1u);
+    EXPECT_EQ(prompts.messageBoxes[0], warning);
+    EXPECT_TRUE(forms->isGetDataLoaded());
+    EXPECT_EQ(document().documentText(), "Notes");
+}
+
 } // namespace

@@ -1,0 +1,127 @@
+#include "engine/catalogue_model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace chronicle {
+
+std::variant<EventText, QString> EventText::parse(const QString& source)
+{
+    EventText text;
+    text.source_ = source;
+    text.plain_ = !source.contains(u'{') && !source.contains(u'}');
+    if (text.plain_)
+        return text;  // appended whole: no pieces
+    QString literal;
+    const auto flush = [&] {
+        if (!literal.isEmpty())
+            text.pieces_.push_back({Part::Literal, std::exchange(literal, QString())});
+    };
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QChar c = source[i];
+        if (c == u'}') {
+            if (i + 1 < source.size() && source[i + 1] == u'}') {
+                literal += c;
+                ++i;
+                continue;
+            }
+            return QStringLiteral("a \"}\" that closes no placeholder (write }} for a brace)");
+        }
+        if (c != u'{') {
+            literal += c;
+            continue;
+        }
+        if (i + 1 < source.size() && source[i + 1] == u'{') {
+            literal += c;
+            ++i;
+            continue;
+        }
+        const qsizetype close = source.indexOf(u'}', i + 1);
+        if (close < 0)
+            return QStringLiteral("a \"{\" that opens no placeholder (write {{ for a brace)");
+        const QStringView name = QStringView(source).sliced(i + 1, close - i - 1);
+        Part part;
+        if (name == u"realm") {
+            part = Part::Realm;
+        } else if (name == u"other") {
+            part = Part::Other;
+            text.namesOther_ = true;
+        } else {
+            return QStringLiteral("unknown placeholder \"{%1}\" (the placeholders are {realm} and {other}; "
+                                  "{{ and }} write braces)")
+                .arg(name);
+        }
+        flush();
+        text.pieces_.push_back({part, QString()});
+        i = close;
+    }
+    flush();
+    return text;
+}
+
+void EventText::appendPieces(QString& out, QStringView realm, QStringView other) const
+{
+    for (const Piece& piece : pieces_) {
+        switch (piece.part) {
+        case Part::Literal: out += piece.literal; break;
+        case Part::Realm: out += realm; break;
+        case Part::Other: out += other; break;
+        }
+    }
+}
+
+void WeightedDraw::add(int choice, int weight)
+{
+    unitWeights_ = unitWeights_ && weight == 1;
+    total_ += weight;
+    reached_.push_back(total_);
+    choices_.push_back(choice);
+}
+
+int WeightedDraw::searchFor(int reached) const
+{
+    const auto at = std::lower_bound(reached_.begin(), reached_.end(), reached);
+    return choices_[static_cast<std::size_t>(std::min<std::ptrdiff_t>(at - reached_.begin(),
+                                                                      static_cast<std::ptrdiff_t>(choices_.size()) - 1))];
+}
+
+void Catalogue::prepare()
+{
+    categoryDraw_ = WeightedDraw();
+    aloneCategoryDraw_ = WeightedDraw();
+    entryDraws_.clear();
+    aloneEntryDraws_.clear();
+    followDraws_.clear();
+    for (const EntryTable& category : categories) {
+        entryDraws_.emplace_back(category.firstRoll);
+        aloneEntryDraws_.emplace_back(category.firstRoll);
+    }
+    for (const EntryTable& table : tables)
+        followDraws_.emplace_back(table.firstRoll);
+    betweenRealms_ = false;
+    for (std::size_t c = 0; c < categories.size(); ++c) {
+        const EntryTable& category = categories[c];
+        for (std::size_t e = 0; e < category.entries.size(); ++e) {
+            const CatalogueEntry& entry = category.entries[e];
+            entryDraws_[c].add(static_cast<int>(e), entry.weight);
+            if (entry.text.namesOther())
+                betweenRealms_ = true;
+            else
+                aloneEntryDraws_[c].add(static_cast<int>(e), entry.weight);
+        }
+        categoryDraw_.add(static_cast<int>(c), category.weight);
+        if (!aloneEntryDraws_[c].empty())
+            aloneCategoryDraw_.add(static_cast<int>(c), category.weight);
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        for (std::size_t e = 0; e < tables[t].entries.size(); ++e)
+            followDraws_[t].add(static_cast<int>(e), tables[t].entries[e].weight);
+    }
+}
+
+bool IsReservedCategoryName(QStringView name)
+{
+    return name == u"beginning" || name == u"current" || name == u"pinned";
+}
+
+} // namespace chronicle

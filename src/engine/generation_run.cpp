@@ -1,0 +1,63 @@
+#include "engine/generation_run.h"
+
+#include "engine/builtin_catalogue.h"
+#include "engine/input_checks.h"
+#include "engine/realm_walker.h"
+#include "engine/year_labels.h"
+
+namespace generator {
+
+namespace {
+
+// Room for the longest event line: a label, the longest death or epidemic
+// text and its longest follow-up, and the line end.
+constexpr qsizetype kLongestLine = 90;
+
+} // namespace
+
+GenerationResult RunGeneration(Module1& module, const GenerationInputs& inputs, DocumentText& document)
+{
+    const std::variant<CheckedInputs, QString> checked = CheckInputs(inputs);
+    if (const QString* failure = std::get_if<QString>(&checked))
+        return Refusal{*failure};
+    const auto [walkYear, endYear, increment] = std::get<CheckedInputs>(checked);
+
+    module.WalkYear = walkYear;
+    module.EndYear = endYear;
+
+    // The chronicle is built whole after the document's text, so that the
+    // document takes it in one replacement.
+    QString text = document.documentText();
+    const qsizetype years = qsizetype{endYear} - walkYear;
+    const qsizetype expectedLines = years * 2 / (qMax<qsizetype>(increment, 1) + 1) + 3;
+    text.reserve(text.size() + expectedLines * kLongestLine);
+
+    const QStringList realms{inputs.name};
+    chronicle::RealmWalk walk(module, chronicle::BuiltInCatalogue(), realms, 0, increment);
+    const chronicle::YearLabels& labels = chronicle::DefaultYearLabels();
+
+    walk.advance();  // the opening line
+    module.StartEntry(walk.line().year);
+    text += module.EntryText;
+    text += walk.line().text;
+    text += u"\r\n";
+
+    module.random().restart();
+
+    for (;;) {
+        walk.advance();
+        const chronicle::ChronicleLine& line = walk.line();
+        if (line.kind == chronicle::LineKind::Current) {
+            // The closing line's label stays in EntryText.
+            module.StartEntry(line.year);
+            text += module.EntryText;
+            text += line.text;
+            return text;
+        }
+        labels.appendLabel(text, line.year);
+        text += line.text;
+        text += u"\r\n";
+    }
+}
+
+} // namespace generator

@@ -1,0 +1,80 @@
+#include "engine/realm_walker.h"
+
+#include "engine/builtin_catalogue.h"
+
+namespace chronicle {
+
+RealmWalk::RealmWalk(generator::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
+                     std::int16_t increment, RealmPins pins)
+    : module_(module), draw_(catalogue, realms, realm), increment_(increment), pins_(pins)
+{
+    line_.realm = realm;
+    mirror_.kind = LineKind::Event;
+    mirror_.partner = realm;
+}
+
+bool RealmWalk::advance()
+{
+    static constexpr QStringView kBeginning = u"Beginning of Recorded History.";
+    static constexpr QStringView kCurrent = u"Current Year.";
+
+    switch (stage_) {
+    case Stage::Opening:
+        stage_ = Stage::Walking;
+        setLine(LineKind::Beginning, module_.WalkYear, kBeginning);
+        return true;
+    case Stage::Done:
+        return false;
+    case Stage::Walking:
+        break;
+    }
+
+    for (;;) {
+        const Pin* next = pins_.next();
+        if (next && next->year == module_.WalkYear) {
+            pins_.take();
+            setLine(LineKind::Pinned, next->year, next->text);
+            return true;
+        }
+        if (module_.WalkYear >= module_.EndYear)
+            break;
+
+        module_.RollRange(increment_, 1);  // 1..increment; always 1 for 0
+        const int reached = int{module_.WalkYear} + module_.RollResult;
+        if (next && reached >= next->year) {
+            module_.WalkYear = next->year;
+            continue;
+        }
+        if (reached > 32767)
+            break;  // past any year a label can carry, and past the current year
+        module_.WalkYear = static_cast<std::int16_t>(reached);
+        if (module_.WalkYear > module_.EndYear)
+            break;
+        module_.EntryText.resize(0);  // keeps its room: no allocation per line
+        const DrawnEvent drawn = draw_.draw(module_, module_.EntryText, mirrorText_);
+        setLine(LineKind::Event, module_.WalkYear, module_.EntryText, drawn.category, drawn.partner);
+        if (drawn.partner >= 0) {
+            mirror_.realm = drawn.partner;
+            mirror_.year = line_.year;
+            mirror_.category = drawn.category;
+            mirror_.text = mirrorText_;
+        }
+        return true;
+    }
+
+    stage_ = Stage::Done;
+    setLine(LineKind::Current, module_.EndYear, kCurrent);
+    return true;
+}
+
+RealmWalker::RealmWalker(int realm, const WorldPlan& plan, const PinSchedule& pins)
+    : random_(plan.seed, static_cast<std::uint32_t>(realm)),
+      module_(random_),
+      walk_(module_, plan.catalogue ? *plan.catalogue : BuiltInCatalogue(), plan.realms, realm, plan.increment,
+            RealmPins(pins, plan.realms.at(realm)))
+{
+    module_.WalkYear = plan.from;
+    module_.EndYear = plan.to;
+}
+
+} // namespace chronicle

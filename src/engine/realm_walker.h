@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/event_draw.h"
+#include "engine/module1.h"
+#include "engine/pin_schedule.h"
+#include "engine/seeded_random.h"
+#include "engine/world_plan.h"
+
+#include <QStringView>
+
+#include <cstdint>
+
+namespace chronicle {
+
+// One line of a chronicle. The text is the event without the label; it stays
+// valid until its walk moves on.
+struct ChronicleLine {
+    int realm = 0;  // index into the realms, in the order named
+    std::int16_t year = 0;
+    LineKind kind = LineKind::Beginning;
+    int category = -1;  // an event's category (index into the catalogue's), else -1
+    int partner = -1;   // the other realm of an event between realms, else -1
+    QStringView text;
+};
+
+// The chronicle of one realm, one line at a time: the opening line at the
+// founding year, the event lines of the random walk, the closing line at the
+// current year. The walk works on a Module1, which holds its years (WalkYear
+// from the founding year on, EndYear the current year), its draws and the
+// text of the event line (EntryText, without its label).
+//
+// Each step draws 1..increment years (always 1 for 0). A step that goes past
+// the current year, or past any year a label can carry, ends the walk; one
+// that lands on the current year gives that year its event. Every year
+// reached gets one event drawn from the catalogue.
+//
+// A pinned year is never stepped over: a step that reaches or passes the next
+// pinned year ends at that year, which gets the pinned events (in the order
+// given, and no random event), and the walk goes on from there with a fresh
+// step. Pins at the founding year follow the opening line; pins at the current
+// year come before the closing line.
+class RealmWalk {
+public:
+    // `catalogue`, `realms` and `module` must outlive the walk; `realm` is
+    // the walking realm's index among `realms`.
+    RealmWalk(generator::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
+              std::int16_t increment, RealmPins pins = {});
+    RealmWalk(const RealmWalk&) = delete;
+    RealmWalk& operator=(const RealmWalk&) = delete;
+
+    // Moves to the next line; false when the chronicle has ended. The first
+    // call gives the opening line, and draws nothing.
+    bool advance();
+    const ChronicleLine& line() const { return line_; }
+    // When line() is an event between realms: the partner's line for it.
+    const ChronicleLine& mirror() const { return mirror_; }
+
+private:
+    enum class Stage { Opening, Walking, Done };
+
+    void setLine(LineKind kind, std::int16_t year, QStringView text, int category = -1, int partner = -1)
+    {
+        line_.kind = kind;
+        line_.year = year;
+        line_.text = text;
+        line_.category = category;
+        line_.partner = partner;
+    }
+
+    // The members advance() reads on every line, together.
+    generator::Module1& module_;
+    ChronicleLine line_;
+    EventDraw draw_;
+    std::int16_t increment_;
+    Stage stage_ = Stage::Opening;
+    RealmPins pins_;
+    ChronicleLine mirror_;
+    QString mirrorText_;
+};
+
+// The walk of one realm of a world, with the realm's own seeded sequence:
+// without pins, a realm's lines are those of the desktop program for the same
+// sequence.
+class RealmWalker {
+public:
+    // The schedule holds the plan's pins for all realms; it must outlive the
+    // walker, as must the plan.
+    RealmWalker(int realm, const WorldPlan& plan, const PinSchedule& pins);
+    RealmWalker(const RealmWalker&) = delete;
+    RealmWalker& operator=(const RealmWalker&) = delete;
+
+    bool advance() { return walk_.advance(); }
+    const ChronicleLine& line() const { return walk_.line(); }
+    const ChronicleLine& mirror() const { return walk_.mirror(); }
+
+    // Asks the processor to fetch what the next advance() reads: with many
+    // realms, each realm's state has left the cache by its next turn.
+    void prefetch() const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&module_);
+        __builtin_prefetch(&walk_);
+        __builtin_prefetch(module_.EntryText.constData());
+#endif
+        random_.prefetch();
+    }
+
+private:
+    SeededRandom random_;  // before the module, which draws from it
+    generator::Module1 module_;
+    RealmWalk walk_;
+};
+
+} // namespace chronicle

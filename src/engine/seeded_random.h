@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/random_source.h"
+
+#include <array>
+#include <cstdint>
+
+namespace chronicle {
+
+// The 32-bit Mersenne Twister exactly as std::mt19937 (same seeding from a
+// seed sequence, same outputs), with its state kept in 32-bit words: half the
+// room of the standard library's engine where its words are 64 bits wide,
+// which counts with a thousand realms.
+class MersenneTwister32 {
+public:
+    // As std::mt19937::seed(std::seed_seq{words...}).
+    void seed(std::uint32_t first, std::uint32_t second);
+
+    std::uint32_t operator()()
+    {
+        if (index_ >= kSize)
+            twist();
+        std::uint32_t y = state_[static_cast<std::size_t>(index_++)];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= y >> 18;
+        return y;
+    }
+
+    // Asks the processor to fetch the words the next outputs read.
+    void prefetch() const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        if (index_ < kSize)
+            __builtin_prefetch(&state_[static_cast<std::size_t>(index_)]);
+#endif
+    }
+
+private:
+    static constexpr int kSize = 624;
+    void twist();
+
+    int index_ = kSize;
+    std::array<std::uint32_t, kSize> state_{};
+};
+
+// A random sequence fixed by a seed, the same on every machine and build.
+//
+// The engine is the 32-bit Mersenne Twister std::mt19937, whose every output
+// is laid down by the C++ standard. Realm number `realm` (0 for the first
+// realm named, 1 for the second, ...) seeds it as
+// std::mt19937::seed(std::seed_seq{seed, realm}), the standard's seed sequence
+// over the two 32-bit words. Each value of the sequence takes one 32-bit
+// output of the engine through platform::DrawFrom32Bits, as the desktop
+// program's own sequence does.
+//
+// A seeded sequence ignores the clock: a restart starts it again at its seed,
+// so a run that restarts before its first draw sees the same values.
+class SeededRandom final : public platform::RandomSource {
+public:
+    SeededRandom(std::uint32_t seed, std::uint32_t realm);
+
+    float next() override { return platform::DrawFrom32Bits(engine_()); }
+    void restart() override;
+    void prefetch() const { engine_.prefetch(); }
+
+private:
+    std::uint32_t seed_;
+    std::uint32_t realm_;
+    MersenneTwister32 engine_;
+};
+
+} // namespace chronicle

@@ -1,0 +1,78 @@
+// How the outputs write whole numbers and escape the characters each format
+// reserves.
+#include "chronicle/text_escaping.h"
+#include "engine/decimal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+using chronicle::Escaping;
+
+struct DecimalCase {
+    long long value;
+    std::size_t width;
+    std::string expected;
+};
+
+TEST(TextWriting, DecimalNumbersWithAndWithoutLeadingZeros)
+{
+    const DecimalCase cases[] = {
+        {0, 0, "0"},
+        {7, 0, "7"},
+        {-150, 0, "-150"},
+        {32767, 0, "32767"},
+        {-32768, 0, "-32768"},
+        {0, 5, "00000"},
+        {150, 5, "00150"},
+        {99999, 5, "99999"},
+        {123456, 5, "123456"},  // wider than the width: every digit
+        {-42, 5, "-00042"},
+        {LLONG_MAX, 0, "9223372036854775807"},
+        {LLONG_MIN, 0, "-9223372036854775808"},
+        {LLONG_MIN, 20, "-09223372036854775808"},
+    };
+    for (const DecimalCase& c : cases) {
+        std::string out = "x";
+        chronicle::AppendDecimal(out, c.value, c.width);
+        EXPECT_EQ(out, "x" + c.expected) << c.value << " width " << c.width;
+    }
+}
+
+struct EscapeCase {
+    Escaping escaping;
+    std::string text;
+    std::string expected;
+};
+
+TEST(TextWriting, EachFormatEscapesWhatItReserves)
+{
+    const std::string controls("\x01\x1F\x7F", 3);
+    const EscapeCase cases[] = {
+        {Escaping::TomlString, "plain Æ text", "plain Æ text"},
+        {Escaping::TomlString, "\"\\\b\t\n\f\r", "\\\"\\\\\\b\\t\\n\\f\\r"},
+        {Escaping::TomlString, controls, "\\u0001\\u001F\\u007F"},
+        {Escaping::TomlString, "<&'>", "<&'>"},
+        {Escaping::JsonString, "\"\\\n\r\t", "\\\"\\\\\\n\\r\\t"},
+        {Escaping::JsonString, controls, "\\u0001\\u001f\x7F"},  // DEL is a plain character in json
+        {Escaping::JsonString, "\b\f", "\\u0008\\u000c"},
+        {Escaping::JsonString, "<&'>", "<&'>"},
+        {Escaping::Html, "<b>&\"'</b>", "&lt;b&gt;&amp;&quot;&#39;&lt;/b&gt;"},
+        {Escaping::Html, controls, "&#x01;&#x1F;&#x7F;"},
+        {Escaping::Html, "\\ \"x\" é", "\\ &quot;x&quot; é"},
+        {Escaping::Markdown, "a_b*c`d[e]f<g>h|i#j&k~l\\m", "a\\_b\\*c\\`d\\[e\\]f\\<g\\>h\\|i\\#j\\&k\\~l\\\\m"},
+        {Escaping::Markdown, controls + "\"'", controls + "\"'"},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.escaping));
+        std::string out = "=";
+        chronicle::AppendEscaped(out, c.text, c.escaping);
+        EXPECT_EQ(out, "=" + c.expected);
+        EXPECT_EQ(chronicle::NeedsEscaping(c.text, c.escaping), c.expected != c.text);
+    }
+}
+
+} // namespace
