@@ -18,6 +18,7 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -119,6 +120,22 @@ int StandardDescriptorOf(const struct stat& st)
 }
 #endif
 
+// Whether the file system of `folder` cannot take a new file: mounted
+// read-only, or with no block or no inode left (a file system that counts
+// no blocks or no inodes, as /proc, has none to run out of).
+bool CannotTakeAFile(const QString& folder)
+{
+#ifndef _WIN32
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    return (fs.f_flag & ST_RDONLY) || (fs.f_blocks > 0 && fs.f_bfree == 0) || (fs.f_files > 0 && fs.f_ffree == 0);
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
 } // namespace
 
 DescriptorSink::DescriptorSink(int descriptor, bool owned) : descriptor_(descriptor), owned_(owned)
@@ -199,10 +216,10 @@ std::unique_ptr<SaveFileSink> SaveFileSink::open(const QString& path, SinkFault&
         break;
     case platform::ReplaceTarget::Nothing:
     case platform::ReplaceTarget::WritableFile:
-        // A folder that is not there is a path to fix; anything else is the
-        // system failing to make the file where it may be made.
+        // A path that leads nowhere writable is the user's to fix; a file
+        // system that cannot take the file is a failed write.
         fault.message = QStringLiteral("cannot write %1: %2").arg(path, opened.reason);
-        fault.failedWrite = QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        fault.failedWrite = CannotTakeAFile(QFileInfo(path).absolutePath());
         break;
     }
     return nullptr;
