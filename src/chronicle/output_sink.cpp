@@ -43,6 +43,7 @@ QString SystemMessage(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+#ifndef _WIN32
 // The descriptor a path names by number (/dev/fd/N or /proc/self/fd/N,
 // however the path is spelled: /dev//fd/5 and /dev/./fd/5 are /dev/fd/5), or
 // -1. Opening such a path instead would, on Linux, make a new opening of the
@@ -69,7 +70,6 @@ int NumberedDescriptor(const QString& target)
     return static_cast<int>(value);
 }
 
-#ifndef _WIN32
 // The descriptor a path leads to through its symbolic links, as /dev/stdout
 // leads to /proc/self/fd/1, or -1.
 int DescriptorLedTo(const QString& target)
@@ -104,8 +104,8 @@ bool SameFile(const struct stat& a, const struct stat& b)
 int StandardDescriptorOf(const struct stat& st)
 {
     for (const int descriptor : {1, 2, 0}) {
-        struct stat open {};
-        if (::fstat(descriptor, &open) != 0 || !SameFile(st, open))
+        struct stat standard {};
+        if (::fstat(descriptor, &standard) != 0 || !SameFile(st, standard))
             continue;
         // A device is opened and written as any device is where it is
         // standard input alone (such as /dev/null), or where the descriptor
