@@ -19,7 +19,7 @@
 #include "support/bench_support.h"
 
 #include "chronicle/calendar_reader.h"
-#include "chronicle/catalogue_selection.h"
+#include "chronicle/shipped_files.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"

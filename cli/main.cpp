@@ -3,20 +3,20 @@
 // events, era names and output for spreadsheets and wikis.
 #include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
-#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
+#include "chronicle/shipped_files.h"
 #include "platform/random_source.h"
 #include "platform/standard_descriptors.h"
 
-#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -36,67 +36,44 @@ const char kDescription[] =
 
 const char kEpilog[] =
     "\n"
-    "Checks (in this order, as in Yearsmith's input window): every realm name must\n"
-    "be non-empty; --to and --from must be given; --increment must not be empty; the\n"
-    "founding year must not be greater than the current year, nor below -10000; the\n"
-    "current year must not be greater than 8241. Years are rounded to whole years\n"
-    "(a half to the even year). When the years differ, an increment below 0 or above\n"
-    "32767 is refused; an increment of 0, or one that is not a number, steps one year\n"
-    "at a time. Then every realm name must be one line without control characters.\n"
+    "Years: a whole number (-300, 0, 1200), or a year of the calendar, its number\n"
+    "and its abbreviation in either order, as the chronicle prints it (\"300 BC\",\n"
+    "\"BC 300\", \"00300 BC\"). Anything else is refused. The founding year must not\n"
+    "be greater than the current year, nor below -10000; the current year must not\n"
+    "be greater than 8241.\n"
     "\n"
     "Pins: --pin \"YEAR:TEXT\" puts TEXT at YEAR in every realm; --pin\n"
-    "\"REALM@YEAR:TEXT\" in the named realm only. The leftmost \"@\" that follows the\n"
-    "name of a realm given and is followed by YEAR: makes a realm's pin, so names\n"
-    "may hold \":\" and \"@\"; any other pin is for every realm. A step that would\n"
-    "pass a pinned year stops at it, so a pinned year always appears; the walk goes\n"
-    "on from there. A pinned year must lie between the founding year and the current\n"
-    "year.\n"
+    "\"REALM@YEAR:TEXT\" in the named realm only. A pinned year always appears, and\n"
+    "must lie between the founding year and the current year.\n"
     "\n"
-    "Calendars: --calendar NAME labels the years in a shipped calendar (three-ages,\n"
-    "no-year-zero); a value with a '/' or ending in .toml is a calendar file of your\n"
-    "own (TOML; see the manual page). --age \"ABBR,START,FIRST,forward|backward,NAME\"\n"
-    "gives one age on the command line, repeated for each age in order; START is\n"
-    "empty for a first age open towards the past. --era AFTER,BEFORE is the calendar\n"
-    "of two ages. Each age counts its own years from its first number (0 or 1),\n"
-    "forward, or backward down to the next age. --from, --to and pin years may be\n"
-    "written in the calendar's terms, as \"AK 1200\". --era, --calendar and --age\n"
-    "exclude one another.\n"
-    "\n"
-    "Seeds: realm number K (0 for the first realm named) draws from std::mt19937\n"
-    "seeded with std::seed_seq{SEED, K}; each draw takes one 32-bit output X and uses\n"
-    "the number (X >> 8) / 2^24 in [0, 1). Without --seed the seed comes from the\n"
-    "clock and is printed on standard error.\n"
-    "\n"
-    "Formats: text (Yearsmith's own lines, CR LF between lines and none after the\n"
-    "last; with several realms each line names its realm after the year label),\n"
-    "markdown, csv (RFC 4180; header realm,year,label,era,category,event,partner),\n"
-    "json (one array of objects with those fields) and html (one self-contained\n"
-    "page: a timeline with a lane per realm, and the whole chronicle as a table).\n"
-    "In csv and json the year is the signed year, so that it sorts: -150 is\n"
-    "150 years before year 0, shown as the label \"00150 BC\". (Before this, the\n"
-    "year was counted in its era: 150 with era BC.) The partner is the other realm\n"
-    "of an event between realms, on both of its lines; empty (null in json) on\n"
-    "every other line.\n"
-    "\n"
-    "Catalogues: --catalogue NAME uses a shipped catalogue (classic, the built-in\n"
-    "one; world, with weights, follow-ups and events between realms); a value with\n"
-    "a '/' or ending in .toml is a catalogue file of your own (TOML; see the manual\n"
-    "page). --print-catalogue writes the selected catalogue, or the built-in one,\n"
-    "as such a file to start from. A faulty file is refused as FILE:LINE:COLUMN:\n"
-    "TEXT. An entry that names {other} is an event between two realms: its line\n"
-    "names a partner drawn from the realm's own sequence, and the partner's\n"
-    "chronicle gets the entry's mirror line in the same year.\n"
+    "Calendars and catalogues: --calendar and --catalogue take the name of a\n"
+    "shipped one, or a file of your own (a value with a '/' or ending in .toml).\n"
+    "--era, --calendar and --age exclude one another. --print-catalogue writes a\n"
+    "catalogue file to start from.\n"
     "\n"
     "Output: a regular file (or a new one) is replaced whole once the chronicle is\n"
-    "complete, and left as it was when anything fails. Standard output, -o -,\n"
-    "-o /dev/stdout, -o /dev/fd/N (a descriptor the program was given, such as a\n"
-    "shell's >(...)), character devices and pipes are written as a stream where\n"
-    "they stand, never replaced: \">> log\" appends. A streamed chronicle whose\n"
-    "writing fails may be left partly written.\n"
+    "complete, and left as it was when anything fails. Standard output and error,\n"
+    "by any name that leads to them, /dev/fd/N (a descriptor the program was given),\n"
+    "character devices and pipes are written as a stream where they stand: \">> log\"\n"
+    "appends. Standard input is refused.\n"
     "\n"
     "Exit status: 0 when the chronicle was written, 1 when the output could not be\n"
-    "written, 2 when an input was refused (the message is on standard error and\n"
-    "nothing is written).\n";
+    "written, 2 when an input was refused (nothing is written).\n"
+    "\n"
+    "Examples:\n"
+    "  yearsmith-chronicle --realm Gondor --from -150 --to 120 --seed 42\n"
+    "  yearsmith-chronicle --from \"300 BC\" --to 1200 --realm Gondor --realm Rohan \\\n"
+    "      --pin \"Rohan@120:Founding of Edoras.\" --format csv -o world.csv\n"
+    "  yearsmith-chronicle --calendar three-ages --from \"ED 200\" --to \"AE 100\" \\\n"
+    "      --catalogue world --realm Gondor --realm Rohan --format html -o world.html\n"
+    "\n"
+    "The manual page, yearsmith-chronicle(1), tells the rest: the checks, the file\n"
+    "formats, and how a seed makes the same chronicle again.\n";
+
+// What a bare command line gets, on standard error.
+const char kShortUsage[] =
+    "Usage: yearsmith-chronicle --from YEAR --to YEAR [--realm NAME]... [options]\n"
+    "Writes a random chronicle of a world, from the founding year to the current year.\n";
 
 void PrintError(const QString& message)
 {
@@ -113,132 +90,47 @@ int Refuse(const QString& message, bool suggestHelp = false)
     return kExitUsage;
 }
 
-// The options as the parser knows them, with their help texts.
-struct CommandLineOptions {
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and exit.")};
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version and exit.")};
-    QCommandLineOption from{QStringLiteral("from"),
-                            QStringLiteral("The year recorded history begins (the founding year), "
-                                           "-10000 or later."),
-                            QStringLiteral("YEAR")};
-    QCommandLineOption to{QStringLiteral("to"), QStringLiteral("The current year of the world, 8241 or earlier."),
-                          QStringLiteral("YEAR")};
-    QCommandLineOption increment{QStringLiteral("increment"),
-                                 QStringLiteral("The largest step in years between two events "
-                                                "(default 100)."),
-                                 QStringLiteral("N"), QStringLiteral("100")};
-    QCommandLineOption realm{QStringLiteral("realm"),
-                             QStringLiteral("A realm of the world, kingdom or race; repeat for "
-                                            "several (default: one realm named \"Realm\")."),
-                             QStringLiteral("NAME")};
-    QCommandLineOption seed{QStringLiteral("seed"),
-                            QStringLiteral("Draw from the sequence of seed N, 0 to 4294967295: "
-                                           "the same inputs and seed give the same chronicle."),
-                            QStringLiteral("N")};
-    QCommandLineOption pin{QStringLiteral("pin"),
-                           QStringLiteral("Fix an event at a year, \"YEAR:TEXT\" for every realm "
-                                          "or \"REALM@YEAR:TEXT\" for one; repeatable."),
-                           QStringLiteral("PIN")};
-    QCommandLineOption era{QStringLiteral("era"),
-                           QStringLiteral("Name the eras of years from 0 on and before 0 (default "
-                                          "AC,BC); 1 to 6 letters or digits each."),
-                           QStringLiteral("AFTER,BEFORE")};
-    QCommandLineOption calendar{QStringLiteral("calendar"),
-                                QStringLiteral("Label the years in a shipped calendar (three-ages, "
-                                               "no-year-zero) or a calendar file."),
-                                QStringLiteral("NAME|FILE")};
-    QCommandLineOption age{QStringLiteral("age"),
-                           QStringLiteral("An age of the calendar, in order; repeat for each age. "
-                                          "START empty: open towards the past."),
-                           QStringLiteral("ABBR,START,FIRST,forward|backward,NAME")};
-    QCommandLineOption format{QStringLiteral("format"),
-                              QStringLiteral("Output format: text (default), markdown, csv, json or html."),
-                              QStringLiteral("FORMAT"), QStringLiteral("text")};
-    QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
-    QCommandLineOption catalogue{QStringLiteral("catalogue"),
-                                 QStringLiteral("Draw the events from a shipped catalogue (classic, "
-                                                "world) or from a catalogue file."),
-                                 QStringLiteral("NAME|FILE")};
-    QCommandLineOption printCatalogue{QStringLiteral("print-catalogue"),
-                                      QStringLiteral("Write the selected catalogue (default: the "
-                                                     "built-in one) as a catalogue file and exit.")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("Write to FILE, replacing it whole once the chronicle "
-                                             "is complete (default: standard output). -, /dev/stdout, "
-                                             "/dev/fd/N, devices and pipes are written as a stream."),
-                              QStringLiteral("FILE")};
-
-    void addTo(QCommandLineParser& parser) const
-    {
-        parser.addOptions({from, to, increment, realm, seed, pin, era, calendar, age, format, lf, catalogue,
-                           printCatalogue, output, help, version});
-    }
-
-    chronicle::OptionValues valuesFrom(const QCommandLineParser& parser) const
-    {
-        chronicle::OptionValues values;
-        values.realms = parser.values(realm);
-        values.from = parser.value(from);
-        values.to = parser.value(to);
-        values.increment = parser.value(increment);
-        if (parser.isSet(seed))
-            values.seed = parser.value(seed);
-        values.pins = parser.values(pin);
-        if (parser.isSet(era))
-            values.eras = parser.value(era);
-        if (parser.isSet(calendar))
-            values.calendar = parser.value(calendar);
-        values.ages = parser.values(age);
-        values.calendarFolder = ShippedFolder(YEARSMITH_CALENDARS_FOLDER);
-        values.format = parser.value(format);
-        values.lf = parser.isSet(lf);
-        if (parser.isSet(catalogue))
-            values.catalogue = parser.value(catalogue);
-        values.catalogueFolder = ShippedFolder(YEARSMITH_CATALOGUES_FOLDER);
-        return values;
-    }
-
-    // The shipped catalogues and calendars lie beside the program: the same
-    // relative folder from the executable in the installed tree and in the
-    // build tree.
-    static QString ShippedFolder(const char* relative)
-    {
-        return QDir::cleanPath(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relative)));
-    }
-};
-
-// The target of -o, or standard output; null with the message when the
-// target is refused.
-std::unique_ptr<chronicle::ByteSink> OpenSink(const QCommandLineParser& parser, const CommandLineOptions& known,
-                                              QString& error)
+// The shipped catalogues and calendars lie beside the program: the same
+// relative folder from the executable in the installed tree and in the build
+// tree.
+QString ShippedFolder(const char* relative)
 {
-    if (!parser.isSet(known.output))
-        return chronicle::OpenOutputSink(QStringLiteral("-"), error);
-    const QString path = parser.value(known.output);
-    if (path.isEmpty()) {
-        error = QStringLiteral("the output file name is empty");
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relative)));
+}
+
+// The target of -o, or standard output; null with its status when the
+// target is refused or could not be made.
+std::unique_ptr<chronicle::ByteSink> OpenSink(const chronicle::OptionValues& options, int& status)
+{
+    const QString target = options.value(chronicle::Option::Output).value_or(QStringLiteral("-"));
+    if (target.isEmpty()) {
+        status = Refuse(QStringLiteral("the output file name is empty"));
         return nullptr;
     }
-    return chronicle::OpenOutputSink(path, error);
+    chronicle::SinkFault fault;
+    std::unique_ptr<chronicle::ByteSink> sink = chronicle::OpenOutputSink(target, fault);
+    if (!sink) {
+        PrintError(fault.message);
+        status = fault.failedWrite ? kExitTrouble : kExitUsage;
+    }
+    return sink;
 }
 
 // --print-catalogue: the selected catalogue, or the built-in one.
-int PrintCatalogue(const QCommandLineParser& parser, const CommandLineOptions& known)
+int PrintCatalogue(const chronicle::OptionValues& options)
 {
     std::shared_ptr<const chronicle::Catalogue> selected;
-    if (parser.isSet(known.catalogue)) {
+    if (const std::optional<QString> name = options.value(chronicle::Option::Catalogue)) {
         std::variant<std::shared_ptr<const chronicle::Catalogue>, QString> read =
-            chronicle::SelectCatalogue(parser.value(known.catalogue), CommandLineOptions::ShippedFolder(YEARSMITH_CATALOGUES_FOLDER));
+            chronicle::SelectCatalogue(*name, options.catalogueFolder);
         if (const QString* message = std::get_if<QString>(&read))
             return Refuse(*message);
         selected = std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
     }
-    QString error;
-    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(parser, known, error);
+    int status = 0;
+    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(options, status);
     if (!sink)
-        return Refuse(error);
+        return status;
     const std::string text = chronicle::PrintCatalogue(selected ? *selected : chronicle::BuiltInCatalogue());
     if (!sink->write(text) || !sink->finish()) {
         PrintError(QStringLiteral("cannot write the catalogue: %1").arg(sink->errorText()));
@@ -258,15 +150,21 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(YEARSMITH_VERSION));
 
+    if (QCoreApplication::arguments().size() <= 1) {
+        std::fputs(kShortUsage, stderr);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        return kExitUsage;
+    }
+
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const CommandLineOptions known;
-    known.addTo(parser);
+    chronicle::AddOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments()))
         return Refuse(parser.errorText(), true);
-    if (parser.isSet(known.help)) {
+    chronicle::OptionValues options = chronicle::ReadOptionValues(parser);
+    if (options.given(chronicle::Option::Help)) {
         // The usage line names the program, not the path it was started by.
         QString usage = parser.helpText();
         usage.replace(0, usage.indexOf(u" [options]"), QStringLiteral("Usage: ") + QString::fromLatin1(kProgram));
@@ -274,29 +172,30 @@ int main(int argc, char* argv[])
         std::fputs(text.constData(), stdout);
         return 0;
     }
-    if (parser.isSet(known.version)) {
+    if (options.given(chronicle::Option::Version)) {
         std::printf("%s (Yearsmith) %s\n", kProgram, YEARSMITH_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
         return Refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()), true);
 
-    if (parser.isSet(known.printCatalogue))
-        return PrintCatalogue(parser, known);
+    options.calendarFolder = ShippedFolder(YEARSMITH_CALENDARS_FOLDER);
+    options.catalogueFolder = ShippedFolder(YEARSMITH_CATALOGUES_FOLDER);
+    if (options.given(chronicle::Option::PrintCatalogue))
+        return PrintCatalogue(options);
 
-    const chronicle::OptionValues options = known.valuesFrom(parser);
     std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
     if (const chronicle::UsageError* refusal = std::get_if<chronicle::UsageError>(&built))
         return Refuse(refusal->message, refusal->suggestHelp);
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
 
     // The target is checked before anything is written.
-    QString error;
-    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(parser, known, error);
+    int status = 0;
+    const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(options, status);
     if (!sink)
-        return Refuse(error);
+        return status;
 
-    if (!options.seed) {
+    if (!options.given(chronicle::Option::Seed)) {
         request.seed = platform::ClockSeed();
         std::fprintf(stderr, "%s: seed %u (--seed %u makes this chronicle again)\n", kProgram,
                      static_cast<unsigned>(request.seed), static_cast<unsigned>(request.seed));

@@ -1,6 +1,5 @@
 #include "chronicle/calendar_reader.h"
 
-#include "chronicle/shipped_files.h"
 #include "chronicle/toml_reading.h"
 
 #include <vector>
@@ -78,16 +77,6 @@ Calendar Read(const toml::table& root)
 std::variant<Calendar, QString> ReadCalendar(std::string_view text, const QString& fileName)
 {
     return toml_reading::ReadTomlFile<Calendar>(text, fileName, Read);
-}
-
-std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder)
-{
-    std::variant<ChosenFile, QString> chosen = ReadChosenFile(value, shippedFolder, QStringLiteral("calendar"));
-    if (QString* fault = std::get_if<QString>(&chosen))
-        return std::move(*fault);
-    const ChosenFile& file = std::get<ChosenFile>(chosen);
-    return ReadCalendar(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())),
-                        file.shown);
 }
 
 } // namespace chronicle

@@ -25,9 +25,4 @@ namespace chronicle {
 // then the calendar's own checks, pointing at the value they are about.
 std::variant<Calendar, QString> ReadCalendar(std::string_view text, const QString& fileName);
 
-// The calendar --calendar VALUE chooses: a file path, or the name of a
-// shipped calendar in `shippedFolder` (see shipped_files.h); read and
-// checked, or the message.
-std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder);
-
 } // namespace chronicle

@@ -1,11 +1,11 @@
 #include "chronicle/chronicle_options.h"
 
+#include "chronicle/year_reading.h"
 #include "engine/name_rules.h"
 
 #include <QRegularExpression>
 
 namespace chronicle {
-
 
 std::optional<QString> CheckRealmName(const QString& name)
 {
@@ -100,63 +100,59 @@ std::variant<Format, QString> ParseFormat(const QString& text)
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
                                     std::int16_t from, std::int16_t to, const Calendar& calendar)
 {
-    // YEAR: an absolute year, or an abbreviation, a blank and a number.
-    static const QRegularExpression kYearAndText(QStringLiteral("^([+-]?[0-9]+|[^\\s:@]+ [0-9]+):(.*)$"),
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    // The shape of a realm pin, for the message when no realm matches.
-    static const QRegularExpression kAnyRealm(QStringLiteral("^(.*?)@(?:[+-]?[0-9]+|[^\\s:@]+ [0-9]+):"),
-                                              QRegularExpression::DotMatchesEverythingOption);
-    const QString wrongForm =
-        QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(pinText);
     const QStringView whole(pinText);
+    // The year and the text after `at`: "YEAR:TEXT", where YEAR has the shape
+    // of a year; nothing otherwise.
+    struct YearAndText {
+        QString year;
+        QString text;
+    };
+    const auto yearAndText = [&](qsizetype at) -> std::optional<YearAndText> {
+        const qsizetype colon = whole.indexOf(u':', at);
+        if (colon < 0 || !HasYearShape(whole.sliced(at, colon - at)))
+            return std::nullopt;
+        return YearAndText{whole.sliced(at, colon - at).toString(), whole.sliced(colon + 1).toString()};
+    };
+
     QString realm;
-    QRegularExpressionMatch match;
-    for (qsizetype at = whole.indexOf(u'@'); at >= 0; at = whole.indexOf(u'@', at + 1)) {
+    std::optional<YearAndText> parts;
+    for (qsizetype at = whole.indexOf(u'@'); at >= 0 && !parts; at = whole.indexOf(u'@', at + 1)) {
         if (!realms.contains(whole.first(at).toString()))
             continue;
-        match = kYearAndText.match(pinText.sliced(at + 1));
-        if (match.hasMatch()) {
+        parts = yearAndText(at + 1);
+        if (parts)
             realm = whole.first(at).toString();
-            break;
-        }
     }
-    if (!match.hasMatch())
-        match = kYearAndText.match(pinText);
-    if (!match.hasMatch()) {
-        if (const QRegularExpressionMatch named = kAnyRealm.match(pinText); named.hasMatch()) {
-            return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")
-                .arg(pinText, named.captured(1));
+    if (!parts) {
+        const qsizetype colon = whole.indexOf(u':');
+        if (colon < 0 || whole.first(colon).contains(u'@')) {
+            // The shape of a realm's pin, for the message when no realm matches.
+            for (qsizetype at = whole.indexOf(u'@'); at >= 0; at = whole.indexOf(u'@', at + 1)) {
+                if (yearAndText(at + 1)) {
+                    return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms "
+                                          "given")
+                        .arg(pinText, whole.first(at).toString());
+                }
+            }
+            return QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(pinText);
         }
-        return wrongForm;
+        parts = YearAndText{whole.first(colon).toString(), whole.sliced(colon + 1).toString()};
     }
-    const QString yearText = match.captured(1);
-    const QString text = match.captured(2);
 
-    if (text.isEmpty())
+    if (parts->text.isEmpty())
         return QStringLiteral("The pin \"%1\" has no event text").arg(pinText);
-    if (text.contains(u'\n') || text.contains(u'\r'))
+    if (parts->text.contains(u'\n') || parts->text.contains(u'\r'))
         return QStringLiteral("The pin \"%1\" must be one line").arg(pinText);
 
-    bool ok = false;
-    long long year = 0;
-    if (yearText.contains(u' ')) {
-        const std::optional<std::variant<long long, QString>> read = ReadCalendarYear(yearText, calendar);
-        if (!read)
-            return wrongForm;
-        if (const QString* fault = std::get_if<QString>(&*read))
-            return *fault;
-        year = std::get<long long>(*read);
-        ok = true;
-    } else {
-        year = yearText.toLongLong(&ok);
-    }
-    if (!ok || year < from || year > to) {
+    const std::variant<long long, QString> year =
+        ReadYear(QStringLiteral("--pin \"%1\"").arg(pinText), parts->year, calendar);
+    if (const QString* refused = std::get_if<QString>(&year))
+        return *refused;
+    if (std::get<long long>(year) < from || std::get<long long>(year) > to) {
         return QStringLiteral("The pinned year %1 lies outside the chronicle, which runs from %2 to %3")
-            .arg(yearText)
-            .arg(from)
-            .arg(to);
+            .arg(parts->year.trimmed(), QString::number(from), QString::number(to));
     }
-    return Pin{realm, static_cast<std::int16_t>(year), text};
+    return Pin{realm, static_cast<std::int16_t>(std::get<long long>(year)), parts->text};
 }
 
 } // namespace chronicle

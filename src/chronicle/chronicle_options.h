@@ -40,13 +40,14 @@ std::variant<Format, QString> ParseFormat(const QString& text);
 
 // --pin: a fixed event, "REALM@YEAR:TEXT" (the named realm) or "YEAR:TEXT"
 // (every realm), for a chronicle of the given realms from `from` to `to`.
-// YEAR is an absolute year or one in the calendar's terms ("TA 3019").
-// The leftmost "@" whose prefix is one of the realms and which is followed by
-// "YEAR:" makes a pin of that realm, so realm names may hold ":" and "@";
-// otherwise the pin is for every realm, and its text may hold "@". YEAR is a
-// whole number, written with an optional sign, or ABBR and a whole number;
-// TEXT is one line and not empty. A year outside from..to, or a realm that is not among the realms,
-// is refused with a message that says so.
+// YEAR is read as --from is (year_reading.h): a whole number, or a year in
+// the calendar's terms ("TA 3019", "3019 TA"). The leftmost "@" whose prefix
+// is one of the realms and which is followed by "YEAR:" makes a pin of that
+// realm, so realm names may hold ":" and "@"; otherwise the pin is for every
+// realm, YEAR is what stands before its first ":", and its text may hold "@".
+// TEXT is one line and not empty. A YEAR that is no year, a year outside
+// from..to, or a realm that is not among the realms, is refused with a
+// message that says so.
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
                                     std::int16_t from, std::int16_t to, const Calendar& calendar = {});
 

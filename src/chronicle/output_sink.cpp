@@ -2,10 +2,13 @@
 
 #include "platform/replace_rule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 
@@ -15,6 +18,7 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -39,28 +43,97 @@ QString SystemMessage(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The descriptor a target names as one of this program's own ("-",
-// /dev/stdout, /dev/stderr, /dev/fd/N), or -1. Opening such a path instead
-// would, on Linux, make a new opening of the file behind it: written from its
-// start, where the shell's ">>" asked to append.
-int NamedDescriptor(const QString& target)
+#ifndef _WIN32
+// The descriptor a path names by number (/dev/fd/N or /proc/self/fd/N,
+// however the path is spelled: /dev//fd/5 and /dev/./fd/5 are /dev/fd/5), or
+// -1. Opening such a path instead would, on Linux, make a new opening of the
+// file behind it: written from its start, where the shell's ">>" asked to
+// append.
+int NumberedDescriptor(const QString& target)
 {
-    if (target == u"-" || target == u"/dev/stdout")
-        return 1;
-    if (target == u"/dev/stderr")
-        return 2;
-    static const QString kPrefix = QStringLiteral("/dev/fd/");
-    if (!target.startsWith(kPrefix) || target.size() == kPrefix.size())
+    const QString path = QDir::cleanPath(target);
+    QStringView number;
+    for (const QString& prefix : {QStringLiteral("/dev/fd/"), QStringLiteral("/proc/self/fd/")}) {
+        if (path.startsWith(prefix) && path.size() > prefix.size())
+            number = QStringView(path).sliced(prefix.size());
+    }
+    if (number.isEmpty())
         return -1;
-    long long number = 0;
-    for (const QChar c : QStringView(target).sliced(kPrefix.size())) {
+    long long value = 0;
+    for (const QChar c : number) {
         if (c < u'0' || c > u'9')
             return -1;
-        number = number * 10 + (c.unicode() - u'0');
-        if (number > std::numeric_limits<int>::max())
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<int>::max())
             return -1;
     }
-    return static_cast<int>(number);
+    return static_cast<int>(value);
+}
+
+// The descriptor a path leads to through its symbolic links, as /dev/stdout
+// leads to /proc/self/fd/1, or -1.
+int DescriptorLedTo(const QString& target)
+{
+    QString path = target;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (const int descriptor = NumberedDescriptor(path); descriptor >= 0)
+            return descriptor;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return -1;
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(name.constData(), link.data(), static_cast<std::size_t>(link.size()));
+        if (size <= 0 || size >= link.size())
+            return -1;
+        link.truncate(size);
+        const QString next = QFile::decodeName(link);
+        path = QDir::isAbsolutePath(next) ? next : QFileInfo(path).dir().filePath(next);
+    }
+    return -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Which of the standard descriptors the existing file `st` is: 1 or 2 for
+// standard output or error (output first: a terminal is often all three),
+// 0 for standard input's file or pipe, -1 for none.
+int StandardDescriptorOf(const struct stat& st)
+{
+    for (const int descriptor : {1, 2, 0}) {
+        struct stat standard {};
+        if (::fstat(descriptor, &standard) != 0 || !SameFile(st, standard))
+            continue;
+        // A device is opened and written as any device is where it is
+        // standard input alone (such as /dev/null), or where the descriptor
+        // cannot write (a closed one opened onto the null device at start).
+        // A file or a pipe is never opened anew behind a standard
+        // descriptor's back.
+        if (S_ISCHR(st.st_mode) && (descriptor == 0 || (::fcntl(descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY))
+            continue;
+        return descriptor;
+    }
+    return -1;
+}
+#endif
+
+// Whether the file system of `folder` cannot take a new file: mounted
+// read-only, or with no block or no inode left (a file system that counts
+// no blocks or no inodes, as /proc, has none to run out of).
+bool CannotTakeAFile(const QString& folder)
+{
+#ifndef _WIN32
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    return (fs.f_flag & ST_RDONLY) || (fs.f_blocks > 0 && fs.f_bfree == 0) || (fs.f_files > 0 && fs.f_ffree == 0);
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
 }
 
 } // namespace
@@ -115,24 +188,38 @@ QString DescriptorSink::errorText() const
     return SystemMessage(error_);
 }
 
-std::unique_ptr<SaveFileSink> SaveFileSink::open(const QString& path, QString& error)
+std::unique_ptr<SaveFileSink> SaveFileSink::open(const QString& path, SinkFault& fault)
 {
     std::unique_ptr<SaveFileSink> sink(new SaveFileSink(path));
     const platform::FileResult opened = sink->file_.open();
     if (opened.ok)
         return sink;
+    fault.failedWrite = false;
     switch (sink->file_.refusal()) {
-    case platform::ReplaceTarget::ReadOnlyFile: error = QStringLiteral("%1 is not writable").arg(path); break;
-    case platform::ReplaceTarget::Folder: error = QStringLiteral("%1 is a folder").arg(path); break;
+    case platform::ReplaceTarget::ReadOnlyFile:
+#ifndef _WIN32
+        // A file that could be written but for its read-only file system:
+        // the system fails the write, the user's target is fine.
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno == EROFS) {
+            fault = {QStringLiteral("cannot write %1: %2").arg(path, SystemMessage(EROFS)), true};
+            break;
+        }
+#endif
+        fault.message = QStringLiteral("%1 is not writable").arg(path);
+        break;
+    case platform::ReplaceTarget::Folder: fault.message = QStringLiteral("%1 is a folder").arg(path); break;
     case platform::ReplaceTarget::OtherKind:
-        error = QStringLiteral("%1 is not a regular file, a character device or a pipe").arg(path);
+        fault.message = QStringLiteral("%1 is not a regular file, a character device or a pipe").arg(path);
         break;
     case platform::ReplaceTarget::LinkLoop:
-        error = QStringLiteral("%1 is a loop of symbolic links").arg(path);
+        fault.message = QStringLiteral("%1 is a loop of symbolic links").arg(path);
         break;
     case platform::ReplaceTarget::Nothing:
     case platform::ReplaceTarget::WritableFile:
-        error = QStringLiteral("cannot write %1: %2").arg(path, opened.reason);
+        // A path that leads nowhere writable is the user's to fix; a file
+        // system that cannot take the file is a failed write.
+        fault.message = QStringLiteral("cannot write %1: %2").arg(path, opened.reason);
+        fault.failedWrite = CannotTakeAFile(QFileInfo(path).absolutePath());
         break;
     }
     return nullptr;
@@ -157,53 +244,71 @@ QString SaveFileSink::errorText() const
     return error_;
 }
 
-std::unique_ptr<ByteSink> OpenOutputSink(const QString& target, QString& error)
+std::unique_ptr<ByteSink> OpenOutputSink(const QString& target, SinkFault& fault)
 {
-    if (const int descriptor = NamedDescriptor(target); descriptor >= 0) {
+    if (target == u"-")
+        return std::make_unique<DescriptorSink>(1, false);
 #ifndef _WIN32
-        // Descriptors 0 to 2 are always this program's (opened at start
-        // where they were closed; writing to one opened the wrong way round
-        // fails as a write). Any other must be one the program was given: it
-        // was inherited, so it is not closed on exec, where every descriptor
-        // the program opens itself is.
-        if (descriptor > 2) {
-            const int flags = ::fcntl(descriptor, F_GETFD);
-            if (flags < 0 || (flags & FD_CLOEXEC)) {
-                error = QStringLiteral("cannot write %1: %2").arg(target, SystemMessage(EBADF));
-                return nullptr;
-            }
-        }
-#endif
-        return std::make_unique<DescriptorSink>(descriptor, false);
+    const QByteArray name = QFile::encodeName(target);
+    int descriptor = DescriptorLedTo(target);
+    struct stat st {};
+    if (descriptor < 0 && ::stat(name.constData(), &st) == 0)
+        descriptor = StandardDescriptorOf(st);
+    if (descriptor == 0) {
+        fault = {QStringLiteral("%1 is standard input, which is never written").arg(target), false};
+        return nullptr;
     }
+    if (descriptor > 2) {
+        // A descriptor must be one the program was given: it was inherited,
+        // so it is not closed on exec, where every descriptor the program
+        // opens itself is.
+        const int flags = ::fcntl(descriptor, F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC)) {
+            fault = {QStringLiteral("cannot write %1: %2").arg(target, SystemMessage(EBADF)), false};
+            return nullptr;
+        }
+    }
+    // Descriptors 0 to 2 are always this program's (opened at start where
+    // they were closed; writing to one opened the wrong way round fails as a
+    // write).
+    if (descriptor > 0)
+        return std::make_unique<DescriptorSink>(descriptor, false);
+#else
+    if (target == u"/dev/stdout")
+        return std::make_unique<DescriptorSink>(1, false);
+    if (target == u"/dev/stderr")
+        return std::make_unique<DescriptorSink>(2, false);
+#endif
 #ifndef _WIN32
+    // Any other device or pipe.
     if (platform::CheckReplaceTarget(target) == platform::ReplaceTarget::OtherKind) {
         // Devices and pipes are written straight. The kind is asked again of
         // what was opened, in case the path changed in between.
-        const QByteArray name = QFile::encodeName(target);
-        const auto streamed = [](const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode); };
-        struct stat st {};
+        const auto streamed = [](const struct stat& opened) {
+            return S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode);
+        };
+        const QString notStreamed = QStringLiteral("%1 is not a regular file, a character device or a pipe").arg(target);
         if (::stat(name.constData(), &st) != 0 || !streamed(st)) {
-            error = QStringLiteral("%1 is not a regular file, a character device or a pipe").arg(target);
+            fault = {notStreamed, false};
             return nullptr;
         }
-        int descriptor = -1;
+        int opened = -1;
         do {
-            descriptor = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        } while (descriptor < 0 && errno == EINTR);
-        if (descriptor < 0) {
-            error = QStringLiteral("cannot write %1: %2").arg(target, SystemMessage(errno));
+            opened = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        } while (opened < 0 && errno == EINTR);
+        if (opened < 0) {
+            fault = {QStringLiteral("cannot write %1: %2").arg(target, SystemMessage(errno)), false};
             return nullptr;
         }
-        if (::fstat(descriptor, &st) != 0 || !streamed(st)) {
-            ::close(descriptor);
-            error = QStringLiteral("%1 is not a regular file, a character device or a pipe").arg(target);
+        if (::fstat(opened, &st) != 0 || !streamed(st)) {
+            ::close(opened);
+            fault = {notStreamed, false};
             return nullptr;
         }
-        return std::make_unique<DescriptorSink>(descriptor, true);
+        return std::make_unique<DescriptorSink>(opened, true);
     }
 #endif
-    return SaveFileSink::open(target, error);
+    return SaveFileSink::open(target, fault);
 }
 
 OutputBuffer::OutputBuffer(ByteSink& sink) : sink_(sink)

@@ -46,14 +46,24 @@ private:
     int error_ = 0;
 };
 
+// Why an output target was not opened: refused as an input, or the system
+// failed to make the file (a full disk, no inode left, a read-only file
+// system), which is a failed write.
+struct SinkFault {
+    QString message;
+    bool failedWrite = false;
+};
+
 // Writes a file atomically through the platform's writer: the file appears,
 // or is replaced, whole when the chronicle is complete, and is left as it was
 // when anything fails.
 class SaveFileSink final : public ByteSink {
 public:
     // Opens the file. A target the replace rule refuses (a folder, a device,
-    // a pipe, a loop of links, a file that cannot be written) is refused.
-    static std::unique_ptr<SaveFileSink> open(const QString& path, QString& error);
+    // a pipe, a loop of links, a file that cannot be written) is refused, and
+    // so is a path whose folder does not exist; a file the system cannot make
+    // or replace there is a failed write.
+    static std::unique_ptr<SaveFileSink> open(const QString& path, SinkFault& fault);
 
     bool write(std::string_view bytes) override;
     bool finish() override;
@@ -66,15 +76,21 @@ private:
 };
 
 // The sink for the output target the user named, chosen before anything is
-// written:
-//   "-", /dev/stdout, /dev/stderr and /dev/fd/N: streamed to that descriptor
-//     of this program (N must be one it was given, not one it opened itself);
+// written, by what the path leads to rather than how it is spelled:
+//   "-", and any path that leads to the file of this program's standard
+//     output or error (the same device and inode: /dev/stdout,
+//     /proc/self/fd/1, a link to either, the log a shell's ">>" opened):
+//     streamed to that descriptor;
+//   a path that leads to standard input's file or pipe: refused (the
+//     chronicle would overwrite what was given to read);
+//   /dev/fd/N and /proc/self/fd/N: streamed to descriptor N of this program
+//     (N must be one it was given, not one it opened itself);
 //   a character device or a pipe (FIFO): opened and streamed, never replaced;
 //   a regular file or a new path: replaced atomically (SaveFileSink);
 //   anything else (a folder, a socket, a block device, a loop of links, a
 //   file that may not be replaced) is refused.
-// Null, with the message in `error`, when the target is refused.
-std::unique_ptr<ByteSink> OpenOutputSink(const QString& target, QString& error);
+// Null, with the fault, when the target is refused or cannot be made.
+std::unique_ptr<ByteSink> OpenOutputSink(const QString& target, SinkFault& fault);
 
 // Drops everything (for measurements).
 class NullSink final : public ByteSink {

@@ -1,40 +1,63 @@
 #include "chronicle/request_builder.h"
 
-#include "chronicle/calendar_reader.h"
-#include "chronicle/catalogue_selection.h"
 #include "chronicle/chronicle_options.h"
-#include "engine/event_draw.h"
+#include "chronicle/shipped_files.h"
 #include "chronicle/window_checks.h"
+#include "chronicle/year_reading.h"
+#include "engine/event_draw.h"
 
 namespace chronicle {
 
 namespace {
 
+QString OptionName(Option option)
+{
+    return QStringLiteral("--") + QString::fromLatin1(SpecOf(option).name);
+}
+
 // The calendar the options choose, or its refusal.
 std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options)
 {
-    if (options.eras)
-        return ParseEras(*options.eras);
-    if (options.calendar)
-        return SelectCalendar(*options.calendar, options.calendarFolder);
-    if (!options.ages.isEmpty())
-        return ParseAges(options.ages);
-    return Calendar();
+    if (options.given(Option::Calendar))
+        return SelectCalendar(*options.value(Option::Calendar), options.calendarFolder);
+    if (options.given(Option::Age))
+        return ParseAges(options.values(Option::Age));
+    return ParseEras(*options.value(Option::Era));
 }
 
-// --from or --to for the input window's checks: a year in the calendar's
-// terms becomes the absolute year; any other text stays as given. Nothing
-// when the text may go on, else the refusal.
-std::optional<QString> ToAbsolute(QString& text, const std::variant<Calendar, QString>& calendar)
+// --from or --to read strictly, for the input window's checks: the absolute
+// year as a number's text. An empty text stays empty, for the check that asks
+// for the year.
+std::variant<QString, UsageError> AbsoluteYear(const OptionValues& options, Option option,
+                                               const std::variant<Calendar, QString>& calendar)
 {
-    if (const QString* fault = std::get_if<QString>(&calendar))
-        return LooksLikeCalendarYear(text) ? std::optional<QString>(*fault) : std::nullopt;
-    const std::optional<std::variant<long long, QString>> read = ReadCalendarYear(text, std::get<Calendar>(calendar));
-    if (!read)
-        return std::nullopt;
-    if (const QString* fault = std::get_if<QString>(&*read))
-        return *fault;
-    text = QString::number(std::get<long long>(*read));
+    const QString text = options.value(option).value_or(QString());
+    if (text.isEmpty())
+        return text;
+    const Calendar* reading = std::get_if<Calendar>(&calendar);
+    const Calendar anyCalendar;
+    if (!reading) {
+        // A year in the calendar's terms waits for the calendar; a whole
+        // number does not need it.
+        if (!IsWholeNumber(text))
+            return UsageError{std::get<QString>(calendar)};
+        reading = &anyCalendar;
+    }
+    const std::variant<long long, QString> read = ReadYear(OptionName(option), text, *reading);
+    if (const QString* refused = std::get_if<QString>(&read))
+        return UsageError{*refused};
+    return QString::number(std::get<long long>(read));
+}
+
+// Every realm once: events between realms and pins name realms.
+std::optional<QString> NamedTwice(const QStringList& realms)
+{
+    QSet<QString> seen;
+    for (const QString& name : realms) {
+        if (seen.contains(name))
+            return QStringLiteral("The realm name \"%1\" is given twice: each realm needs a name of its own").arg(name);
+        seen.insert(name);
+    }
     return std::nullopt;
 }
 
@@ -42,19 +65,29 @@ std::optional<QString> ToAbsolute(QString& text, const std::variant<Calendar, QS
 
 std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options)
 {
-    if (int{options.eras.has_value()} + int{options.calendar.has_value()} + int{!options.ages.isEmpty()} > 1)
+    const int calendars = int{options.given(Option::Era)} + int{options.given(Option::Calendar)} +
+                          int{options.given(Option::Age)};
+    if (calendars > 1)
         return UsageError{QStringLiteral("--era, --calendar and --age exclude one another: give one of them"), true};
     const std::variant<Calendar, QString> calendar = ChosenCalendar(options);
 
-    // The input window's checks, in its order, on the absolute years.
+    // The texts read strictly first, then the input window's checks, in its
+    // order, on the absolute years.
     WindowTexts texts;
-    texts.realmNames = options.realms.isEmpty() ? QStringList{QStringLiteral("Realm")} : options.realms;
-    texts.yearEstablished = options.from;
-    texts.currentYear = options.to;
-    texts.increment = options.increment;
-    for (QString* year : {&texts.yearEstablished, &texts.currentYear}) {
-        if (const std::optional<QString> refused = ToAbsolute(*year, calendar))
+    texts.realmNames = options.values(Option::Realm);
+    for (const auto& [option, year] : {std::pair{Option::From, &texts.yearEstablished},
+                                       std::pair{Option::To, &texts.currentYear}}) {
+        std::variant<QString, UsageError> read = AbsoluteYear(options, option, calendar);
+        if (const UsageError* refused = std::get_if<UsageError>(&read))
+            return *refused;
+        *year = std::get<QString>(std::move(read));
+    }
+    texts.increment = options.value(Option::Increment).value_or(QString());
+    if (!texts.increment.isEmpty()) {
+        const std::variant<std::int16_t, QString> step = ReadIncrement(OptionName(Option::Increment), texts.increment);
+        if (const QString* refused = std::get_if<QString>(&step))
             return UsageError{*refused};
+        texts.increment = QString::number(std::get<std::int16_t>(step));
     }
     const std::variant<CheckedYears, QString> checked = CheckWindowInputs(texts);
     if (const QString* message = std::get_if<QString>(&checked))
@@ -65,6 +98,8 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         if (std::optional<QString> message = CheckRealmName(name))
             return UsageError{*message};
     }
+    if (std::optional<QString> message = NamedTwice(texts.realmNames))
+        return UsageError{*message};
 
     ChronicleRequest request;
     request.realms = texts.realmNames;
@@ -78,33 +113,33 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
     if (const std::optional<QString> message = request.calendar.checkChronicle(request.from, request.to))
         return UsageError{*message};
     const QSet<QString> realms(request.realms.cbegin(), request.realms.cend());
-    for (const QString& pinText : options.pins) {
+    for (const QString& pinText : options.values(Option::Pin)) {
         std::variant<Pin, QString> pin = ParsePin(pinText, realms, request.from, request.to, request.calendar);
         if (const QString* message = std::get_if<QString>(&pin))
             return UsageError{*message};
         request.pins.push_back(std::move(std::get<Pin>(pin)));
     }
-    const std::variant<Format, QString> format = ParseFormat(options.format);
+    const std::variant<Format, QString> format = ParseFormat(*options.value(Option::Format));
     if (const QString* message = std::get_if<QString>(&format))
         return UsageError{*message, true};
     request.format = std::get<Format>(format);
-    request.lineEnd = options.lf ? LineEnd::Lf : LineEnd::CrLf;
+    request.lineEnd = options.given(Option::Lf) ? LineEnd::Lf : LineEnd::CrLf;
 
-    if (options.seed) {
-        const std::variant<std::uint32_t, QString> seed = ParseSeed(*options.seed);
+    if (const std::optional<QString> seedText = options.value(Option::Seed)) {
+        const std::variant<std::uint32_t, QString> seed = ParseSeed(*seedText);
         if (const QString* message = std::get_if<QString>(&seed))
             return UsageError{*message};
         request.seed = std::get<std::uint32_t>(seed);
     }
 
-    if (options.catalogue) {
+    if (const std::optional<QString> catalogue = options.value(Option::Catalogue)) {
         std::variant<std::shared_ptr<const Catalogue>, QString> selected =
-            SelectCatalogue(*options.catalogue, options.catalogueFolder);
+            SelectCatalogue(*catalogue, options.catalogueFolder);
         if (const QString* message = std::get_if<QString>(&selected))
             return UsageError{*message};
         request.catalogue = std::move(std::get<std::shared_ptr<const Catalogue>>(selected));
         if (const std::optional<QString> unfit = CatalogueFitsWorld(*request.catalogue, request.realms.size()))
-            return UsageError{*options.catalogue + QStringLiteral(": ") + *unfit};
+            return UsageError{*catalogue + QStringLiteral(": ") + *unfit};
     }
     return request;
 }

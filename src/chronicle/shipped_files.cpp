@@ -1,10 +1,41 @@
 #include "chronicle/shipped_files.h"
 
+#include "chronicle/calendar_reader.h"
+#include "chronicle/catalogue_reader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace chronicle {
+
+namespace {
+
+struct ChosenFile {
+    QByteArray bytes;
+    QString shown;  // the file's name for messages: as given, or the shipped file's path
+};
+
+// The bytes of the file `value` chooses, or the message. `kind` names the
+// kind of file in the messages ("catalogue", "calendar").
+std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QString& shippedFolder,
+                                                 const QString& kind);
+
+// The one way a shipped name or a file of one's own is chosen and read:
+// `read` turns the file's text and shown name into the result or the
+// refusal.
+template <typename Result, typename Read>
+std::variant<Result, QString> Select(const QString& value, const QString& shippedFolder, const QString& kind,
+                                     Read read)
+{
+    std::variant<ChosenFile, QString> chosen = ReadChosenFile(value, shippedFolder, kind);
+    if (QString* fault = std::get_if<QString>(&chosen))
+        return std::move(*fault);
+    const ChosenFile& file = std::get<ChosenFile>(chosen);
+    return read(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())), file.shown);
+}
+
+} // namespace
 
 QStringList ShippedNames(const QString& folder)
 {
@@ -14,6 +45,8 @@ QStringList ShippedNames(const QString& folder)
         names.push_back(file.completeBaseName());
     return names;
 }
+
+namespace {
 
 std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QString& shippedFolder,
                                                  const QString& kind)
@@ -46,6 +79,26 @@ std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QSt
     if (bytes.size() > kLargestDataFile)
         return QStringLiteral("cannot read the %1 %2: it is larger than 64 MB").arg(kind, shown);
     return ChosenFile{std::move(bytes), shown};
+}
+
+} // namespace
+
+std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QString& value,
+                                                                         const QString& shippedFolder)
+{
+    return Select<std::shared_ptr<const Catalogue>>(
+        value, shippedFolder, QStringLiteral("catalogue"),
+        [](std::string_view text, const QString& shown) -> std::variant<std::shared_ptr<const Catalogue>, QString> {
+            std::variant<Catalogue, QString> read = ReadCatalogue(text, shown);
+            if (QString* fault = std::get_if<QString>(&read))
+                return std::move(*fault);
+            return std::make_shared<const Catalogue>(std::get<Catalogue>(std::move(read)));
+        });
+}
+
+std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder)
+{
+    return Select<Calendar>(value, shippedFolder, QStringLiteral("calendar"), ReadCalendar);
 }
 
 } // namespace chronicle

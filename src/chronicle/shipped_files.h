@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QByteArray>
+#include "engine/calendar.h"
+#include "engine/catalogue_model.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <variant>
 
 namespace chronicle {
@@ -20,16 +23,14 @@ inline constexpr qint64 kLargestDataFile = 64 * 1024 * 1024;
 // The names of the shipped files in `folder` (FILE.toml gives FILE), sorted.
 QStringList ShippedNames(const QString& folder);
 
-struct ChosenFile {
-    QByteArray bytes;
-    QString shown;  // the file's name for messages: as given, or the shipped file's path
-};
-
-// The bytes of the file `value` chooses, or the message that tells what is
-// wrong: an unknown name (with the shipped names), a folder, a file that
-// cannot be read or is too large. `kind` names the kind of file in the
-// messages ("catalogue", "calendar").
-std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QString& shippedFolder,
-                                                 const QString& kind);
+// The catalogue --catalogue VALUE chooses and the calendar --calendar VALUE
+// chooses: a file path, or the name of a file shipped in `shippedFolder`;
+// read and checked. Both are chosen and read alike: the message tells what
+// is wrong, an unknown name (with the shipped names), a folder, a file that
+// cannot be read or is too large, or the file's first fault as
+// "FILE:LINE:COLUMN: TEXT" (FILE as given, or the shipped file's path).
+std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QString& value,
+                                                                         const QString& shippedFolder);
+std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder);
 
 } // namespace chronicle

@@ -225,9 +225,11 @@ class Refusals(unittest.TestCase):
             (["--calendar", os.path.join(FIXTURES, "six_digit_labels.toml")],
              "The year 10 would need more than five digits in the age LC (200010)"),
             (three + ["--from", "TA 3019"],
-             'The year "TA 3019" names the age TA, which the calendar does not have (its ages are ED, AK, AE)'),
+             '--from: "TA 3019" is not a year; write a whole number such as -300, or a year of the calendar such as '
+             '"300 ED" (its ages are ED, AK, AE)'),
             (three + ["--pin", "TA 3:x"],
-             'The year "TA 3" names the age TA, which the calendar does not have (its ages are ED, AK, AE)'),
+             '--pin "TA 3:x": "TA 3" is not a year; write a whole number such as -300, or a year of the calendar '
+             'such as "300 ED" (its ages are ED, AK, AE)'),
             (three + ["--to", "AK 0"], 'There is no year "AK 0": the age AK numbers its years from 1 to 3500'),
             (three + ["--from", "AE 0", "--to", "AE 10", "--pin", "AE 11:Too late."],
              "The pinned year AE 11 lies outside the chronicle, which runs from 500 to 510"),

@@ -11,6 +11,7 @@ import io
 import json
 import os
 import random
+import shlex
 import socket
 import stat
 import subprocess
@@ -269,22 +270,20 @@ class Reproducible(unittest.TestCase):
 
 MESSAGES = [
     # (arguments, message on standard error)
-    ([], "You must enter the current year"),  # without --realm there is one realm, named "Realm"
     (["--realm", ""], "You must enter a kingdom or racial name"),
+    (["--realm", "Realm"], "You must enter the current year"),
     (["--realm", "A", "--realm", "", "--from", "1", "--to", "2"], "You must enter a kingdom or racial name"),
     (["--from", "1"], "You must enter the current year"),
     (["--from", "", "--to", ""], "You must enter the current year"),
     (["--to", "1"], "You must enter the year established"),
     (["--from", "1", "--to", "2", "--increment", ""], "You must enter an increment value"),
     (["--from", "2000", "--to", "1000"], "Year established must be lower than current year"),
-    (["--from", "5.4", "--to", "5.2"], "Year established must be lower than current year"),
     (["--from", "-20000", "--to", "-30000"], "Year established must be lower than current year"),
-    (["--from", "-10000.5", "--to", "0"], "Year establised cannot be less than -10,000"),
+    (["--from", "-10001", "--to", "0"], "Year establised cannot be less than -10,000"),
+    (["--from", "10001 BC", "--to", "0"], "Year establised cannot be less than -10,000"),
     (["--from", "9000", "--to", "9500"], "Current year cannot be greater than 8,241"),
-    (["--from", "0", "--to", "8241.5"], "Current year cannot be greater than 8,241"),
-    (["--from", "0", "--to", "10", "--increment", "-1"], "Increment cannot be less than 0"),
-    (["--from", "0", "--to", "10", "--increment", "-40000"], "Increment cannot be less than 0"),
-    (["--from", "0", "--to", "10", "--increment", "32767.5"], "Increment cannot be greater than 32,767"),
+    (["--from", "0", "--to", "99999999999999999999"], "Current year cannot be greater than 8,241"),
+    (["--from", "BC 300", "--to", "00400 BC"], "Year established must be lower than current year"),
     (["--from", "0", "--to", "10", "--era", "AC"],
      'The eras "AC" must be two names separated by a comma, each 1 to 6 letters or digits, as in AC,BC'),
     (["--from", "0", "--to", "10", "--era", "SEVENNN,BC"],
@@ -296,7 +295,12 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "--pin", "Rohan@5:x"],
      'The pin "Rohan@5:x" names the realm "Rohan", which is not one of the realms given'),
     (["--from", "0", "--to", "10", "--pin", "five:x"],
-     'The pin "five:x" must have the form YEAR:TEXT or REALM@YEAR:TEXT'),
+     '--pin "five:x": "five" is not a year; write a whole number such as -300, or a year of the calendar such '
+     'as "300 BC"'),
+    (["--from", "0", "--to", "10", "--pin", "Rohan@5"],
+     'The pin "Rohan@5" must have the form YEAR:TEXT or REALM@YEAR:TEXT'),
+    (["--from", "0", "--to", "10", "--realm", "Gondor", "--realm", "Gondor"],
+     'The realm name "Gondor" is given twice: each realm needs a name of its own'),
     (["--from", "0", "--to", "10", "--pin", "5:"], 'The pin "5:" has no event text'),
     (["--from", "0", "--to", "10", "--realm", "Gondor", "--realm", "Rohan\n00005 AC     Forged."],
      'The realm name "Rohan\\n00005 AC     Forged." must be one line without control characters'),
@@ -314,6 +318,12 @@ MESSAGES = [
 ]
 
 
+# Texts that are not years as the chronicle prints them: each refused for
+# --from, --to and a pin's year alike.
+NOT_YEARS = ["abc", "1,000", "5.4", "-3OO", "AT5", "300 TA", "300 bc", "300BC", "", " ", "1e3", "\u0665"]
+NOT_INCREMENTS = ["abc", "-5", "40000", "32768", "5.4", "1,000", "+7", " "]
+
+
 class Checks(unittest.TestCase):
     def test_refused_inputs_give_their_message_status_2_and_no_output(self):
         for args, message in MESSAGES:
@@ -322,14 +332,52 @@ class Checks(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {message}\n")
 
+    def test_no_options_at_all_gives_a_short_usage(self):
+        result = run(expect=2)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.decode(),
+                         "Usage: yearsmith-chronicle --from YEAR --to YEAR [--realm NAME]... [options]\n"
+                         "Writes a random chronicle of a world, from the founding year to the current year.\n"
+                         "Try 'yearsmith-chronicle --help' for more information.\n")
+
+    def test_years_not_written_as_printed_are_refused_naming_the_option(self):
+        accepted = ('write a whole number such as -300, or a year of the calendar such as "300 BC"')
+        for text in NOT_YEARS:
+            if text == "":
+                continue  # an empty year is the window's "You must enter" check
+            for args, shown in ((["--from", text, "--to", "10"], f'--from: "{text}"'),
+                                (["--from", "0", "--to", text], f'--to: "{text}"'),
+                                (["--from", "0", "--to", "10", "--pin", f"{text}:x"],
+                                 f'--pin "{text}:x": "{text}"')):
+                with self.subTest(args=args):
+                    result = run(*args, expect=2)
+                    self.assertEqual(result.stdout, b"")
+                    message = result.stderr.decode()
+                    self.assertTrue(message.startswith(f"yearsmith-chronicle: {shown} is not a year; {accepted}"),
+                                    message)
+
+    def test_an_increment_is_a_whole_number_from_0_to_32767(self):
+        for text in NOT_INCREMENTS:
+            with self.subTest(increment=text):
+                result = run("--from", "0", "--to", "10", "--increment", text, expect=2)
+                self.assertEqual((result.stdout, result.stderr.decode()),
+                                 (b"", f'yearsmith-chronicle: --increment: "{text}" is not a whole number from 0 '
+                                       f'to 32767\n'))
+
+    def test_a_year_as_the_labels_print_it_is_read_back(self):
+        # The program's own label, copied from its output, names the same year.
+        expected = run("--from", "-300", "--to", "-280", "--seed", "5", "--increment", "4").stdout
+        for text in ("300 BC", "BC 300", "00300 BC", "-300", "-0300"):
+            with self.subTest(text=text):
+                self.assertEqual(run("--from", text, "--to", "00280 BC", "--seed", "5", "--increment", "4").stdout,
+                                 expected)
+
     def test_accepted_edge_inputs(self):
         cases = [
-            (["--from", "7", "--to", "7", "--increment", "-5", "--seed", "1"],  # equal years: increment unused
+            (["--from", "7", "--to", "7", "--increment", "0", "--seed", "1"],
              b"00007 AC     Beginning of Recorded History.\r\n00007 AC     Current Year."),
-            (["--from", "5.2", "--to", "5.4", "--increment", "junk", "--seed", "1"],
+            (["--from", "+5", "--to", " 5 ", "--increment", "32767", "--seed", "1"],
              b"00005 AC     Beginning of Recorded History.\r\n00005 AC     Current Year."),
-            (["--from", "x", "--to", "y", "--seed", "1"],
-             b"00000 AC     Beginning of Recorded History.\r\n00000 AC     Current Year."),
             (["--from=-10000", "--to", "-10000", "--seed", "1", "--realm", " "],
              b"10000 BC     Beginning of Recorded History.\r\n10000 BC     Current Year."),
             # A realm whose name holds ":" can have its own pin.
@@ -347,13 +395,11 @@ class Checks(unittest.TestCase):
             with self.subTest(args=args):
                 self.assertEqual(run(*args).stdout, expected)
 
-    def test_increment_zero_or_not_a_number_steps_one_year(self):
-        for increment in ("0", "none", "-0.4"):
-            with self.subTest(increment=increment):
-                lines = run("--from", "-3", "--to", "3", "--increment", increment, "--seed", "9").stdout
-                years = [line[:8] for line in lines.split(b"\r\n")]
-                self.assertEqual(years, [b"00003 BC", b"00002 BC", b"00001 BC", b"00000 AC",
-                                         b"00001 AC", b"00002 AC", b"00003 AC", b"00003 AC"])
+    def test_increment_zero_steps_one_year(self):
+        lines = run("--from", "-3", "--to", "3", "--increment", "0", "--seed", "9").stdout
+        years = [line[:8] for line in lines.split(b"\r\n")]
+        self.assertEqual(years, [b"00003 BC", b"00002 BC", b"00001 BC", b"00000 AC",
+                                 b"00001 AC", b"00002 AC", b"00003 AC", b"00003 AC"])
 
 
 class OutputFile(unittest.TestCase):
@@ -482,7 +528,7 @@ class StreamedOutput(unittest.TestCase):
         return result
 
     def test_standard_output_by_any_name(self):
-        for target in ("-", "/dev/stdout", "/dev/fd/1"):
+        for target in ("-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev//stdout", "/dev/./stdout"):
             with self.subTest(target=target):
                 result = self.run_to(target)
                 self.assertEqual((result.stdout, result.stderr), (self.expected, b""))
@@ -509,6 +555,59 @@ class StreamedOutput(unittest.TestCase):
                     with open(log, "rb") as file:
                         self.assertEqual(file.read(), b"earlier lines\n" * 1000 + self.expected)
                     self.assertEqual(os.listdir(self.folder.name), ["log"])
+
+    def test_any_path_to_the_log_of_standard_output_appends_to_it(self):
+        # Decided by what the path leads to, not by its spelling: the same
+        # file as standard output is standard output.
+        log = os.path.join(self.folder.name, "log")
+        link = os.path.join(self.folder.name, "link")
+        os.symlink("/dev/stdout", link)
+        for target in ("/proc/self/fd/1", "/dev//stdout", "/dev/./stdout", "/dev/fd//1", link, log,
+                       os.path.join(self.folder.name, ".", "log")):
+            with self.subTest(target=target):
+                with open(log, "wb") as file:
+                    file.write(b"earlier lines\n")
+                with open(log, "ab") as file:
+                    self.run_to(target, stdout=file)
+                with open(log, "rb") as file:
+                    self.assertEqual(file.read(), b"earlier lines\n" + self.expected)
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["link", "log"])
+
+    def test_standard_error_by_another_name_gets_the_chronicle(self):
+        for target in ("/dev//stderr", "/proc/self/fd/2"):
+            with self.subTest(target=target):
+                result = self.run_to(target)
+                self.assertEqual((result.stdout, result.stderr), (b"", self.expected))
+
+    def test_standard_input_is_never_written(self):
+        notes = os.path.join(self.folder.name, "notes.txt")
+        link = os.path.join(self.folder.name, "link")
+        os.symlink("/dev/stdin", link)
+        with open(notes, "wb") as file:
+            file.write(b"my notes\n")
+        for target in ("/dev/stdin", "/dev/fd/0", "/proc/self/fd/0", "/dev//stdin", link, notes):
+            with self.subTest(target=target):
+                with open(notes, "rb") as stdin:
+                    result = subprocess.run([PROGRAM, *ONE_REALM, "-o", target], stdin=stdin, capture_output=True,
+                                            timeout=60)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertEqual(result.stderr.decode(),
+                                 f"yearsmith-chronicle: {target} is standard input, which is never written\n")
+                with open(notes, "rb") as file:
+                    self.assertEqual(file.read(), b"my notes\n")
+        # A pipe on standard input is refused too, rather than filled with
+        # nobody to read it.
+        result = subprocess.run([PROGRAM, *ONE_REALM, "-o", "/dev/stdin"], input=b"x", capture_output=True,
+                                timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(sorted(os.listdir(self.folder.name)), ["link", "notes.txt"])
+
+    def test_a_device_that_is_also_standard_input_is_written(self):
+        # Standard input from /dev/null does not make /dev/null standard input
+        # alone: it is a device like any other.
+        result = subprocess.run([PROGRAM, *ONE_REALM, "-o", "/dev/null"], stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
 
     def test_a_pipe_given_as_a_descriptor_gets_the_whole_chronicle(self):
         # What a shell's process substitution, -o >(gzip > w.gz), hands over.
@@ -579,18 +678,24 @@ class StreamedOutput(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
 
 
+def mount_tmpfs(test, options):
+    """A tmpfs with these mount options over a fresh folder, unmounted when
+    the test ends. Mounting needs root; without it the test skips."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
+    if mounted.returncode != 0:
+        raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
+    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
+    return folder
+
+
 class SmallDisk:
     """A tmpfs of 64 KiB over a fresh folder, filled so that `room` bytes
     stay free. Mounting needs root; without it the test skips."""
 
     def __init__(self, test, room):
-        self.folder = tempfile.mkdtemp()
-        test.addCleanup(os.rmdir, self.folder)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", self.folder],
-                                 capture_output=True)
-        if mounted.returncode != 0:
-            raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
-        test.addCleanup(subprocess.run, ["umount", "-l", self.folder], check=True)
+        self.folder = mount_tmpfs(test, "size=64k")
         self.room = room
 
     def fill(self):
@@ -638,6 +743,38 @@ class FullDisk(unittest.TestCase):
                     self.assertEqual(sorted(os.listdir(disk.folder)), ["filler", "old.txt"])
 
 
+class FailingFileSystem(unittest.TestCase):
+    """A file system that cannot take the file is a failed write (status 1),
+    not a refused input; the old file keeps every byte."""
+
+    def check_failed_write(self, folder, reason):
+        old = os.path.join(folder, "old.txt")
+        for target in (old, os.path.join(folder, "new.txt")):
+            with self.subTest(target=target, reason=reason):
+                result = run(*ONE_REALM, "-o", target, expect=None)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: cannot write {target}: {reason}\n")
+                with open(old, "rb") as file:
+                    self.assertEqual(file.read(), b"old")
+        self.assertEqual(sorted(os.listdir(folder)), ["old.txt", "spare"])
+
+    def test_no_inode_left_for_the_temporary_file(self):
+        # The root folder, old.txt and spare take the three inodes.
+        folder = mount_tmpfs(self, "size=1m,nr_inodes=3")
+        for name, content in (("old.txt", b"old"), ("spare", b"")):
+            with open(os.path.join(folder, name), "wb") as file:
+                file.write(content)
+        self.check_failed_write(folder, "No space left on device")
+
+    def test_a_read_only_file_system(self):
+        folder = mount_tmpfs(self, "size=1m")
+        for name, content in (("old.txt", b"old"), ("spare", b"")):
+            with open(os.path.join(folder, name), "wb") as file:
+                file.write(content)
+        subprocess.run(["mount", "-o", "remount,ro", folder], check=True)
+        self.check_failed_write(folder, "Read-only file system")
+
+
 def run_with_closed(closed, *args):
     """Runs the program with the descriptors in `closed` (of 0, 1, 2) closed."""
     def close():
@@ -674,10 +811,16 @@ class ClosedDescriptors(unittest.TestCase):
         self.assertNotIn(b"seed", chronicle)
 
     def test_a_closed_standard_output_is_a_failed_write(self):
-        result = run_with_closed((1,), *ONE_REALM)
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr.decode(),
-                         "yearsmith-chronicle: cannot write the chronicle: Bad file descriptor\n")
+        for args in ([], ["-o", "/dev/stdout"], ["-o", "/proc/self/fd/1"]):
+            with self.subTest(args=args):
+                result = run_with_closed((1,), *ONE_REALM, *args)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr.decode(),
+                                 "yearsmith-chronicle: cannot write the chronicle: Bad file descriptor\n")
+
+    def test_the_null_device_is_written_with_standard_output_closed(self):
+        result = run_with_closed((1,), *ONE_REALM, "-o", "/dev/null")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
 
     def test_a_closed_standard_input_changes_nothing(self):
         result = run_with_closed((0,), *ONE_REALM)
@@ -688,11 +831,27 @@ class HelpAndVersion(unittest.TestCase):
     def test_help_documents_every_option(self):
         result = run("--help")
         text = result.stdout.decode()
-        for option in ("--from", "--to", "--increment", "--realm", "--seed", "--pin", "--era", "--format",
-                       "--lf", "--output", "-o", "--help", "--version"):
+        for option in ("--from", "--to", "--increment", "--realm", "--seed", "--pin", "--era", "--calendar",
+                       "--age", "--format", "--lf", "--catalogue", "--print-catalogue", "--output", "-o", "--help",
+                       "--version"):
             self.assertIn(option, text)
         self.assertIn("Usage: yearsmith-chronicle", text)
         self.assertEqual(result.stderr, b"")
+
+    def test_the_help_examples_run(self):
+        # Each example of --help, written to a file of its own here; the
+        # internals (how a seed draws) are the manual page's.
+        text = run("--help").stdout.decode()
+        self.assertNotIn("seed_seq", text)
+        examples = text.split("Examples:\n", 1)[1].split("\n\n", 1)[0].replace("\\\n", "")
+        commands = [shlex.split(line) for line in examples.splitlines() if line.strip()]
+        self.assertGreaterEqual(len(commands), 2)
+        with tempfile.TemporaryDirectory() as folder:
+            for command in commands:
+                with self.subTest(command=command):
+                    self.assertEqual(command[0], "yearsmith-chronicle")
+                    result = subprocess.run([PROGRAM, *command[1:]], cwd=folder, capture_output=True, timeout=60)
+                    self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_version(self):
         result = run("--version")

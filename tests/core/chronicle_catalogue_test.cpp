@@ -5,7 +5,6 @@
 #include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
-#include "chronicle/catalogue_selection.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"

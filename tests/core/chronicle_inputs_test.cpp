@@ -1,9 +1,12 @@
 // The inputs only the command line has: fixed events, era names, seeds; and
 // the year labels they shape.
 #include "chronicle/chronicle_options.h"
+#include "chronicle/option_table.h"
+#include "chronicle/year_reading.h"
 #include "engine/seeded_random.h"
 #include "engine/year_labels.h"
 
+#include <QCommandLineParser>
 #include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
@@ -41,7 +44,18 @@ TEST(ChroniclePins, FormsAndRefusals)
         {"1:South@3:Text.", "", 1, "South@3:Text."},  // not a realm: for every realm
         {"Gondor@x@7:y", nullptr, 0, "The pin \"Gondor@x@7:y\" names the realm \"Gondor@x\""},
         {"No year here", nullptr, 0, "The pin \"No year here\" must have the form YEAR:TEXT or REALM@YEAR:TEXT"},
-        {"12.5:Half.", nullptr, 0, "The pin \"12.5:Half.\" must have the form"},
+        {"12.5:Half.", nullptr, 0,
+         "--pin \"12.5:Half.\": \"12.5\" is not a year; write a whole number such as -300, or a year of the "
+         "calendar such as \"300 BC\""},
+        {"five:x", nullptr, 0, "--pin \"five:x\": \"five\" is not a year"},
+        {"100 bc:x", nullptr, 0, "--pin \"100 bc:x\": \"100 bc\" is not a year; write a whole number such as "
+                                 "-300, or a year of the calendar such as \"300 BC\" (its ages are BC, AC)"},
+        // Years as the labels print them, in either order.
+        {"100 BC:Written as printed.", "", -100, "Written as printed."},
+        {"BC 100:Abbreviation first.", "", -100, "Abbreviation first."},
+        {"Gondor@00100 BC:Leading zeros.", "Gondor", -100, "Leading zeros."},
+        {"Gondor@AC 7:In a realm.", "Gondor", 7, "In a realm."},
+        {"Gondor@five:x", nullptr, 0, "The pin \"Gondor@five:x\" must have the form"},
         {"12:", nullptr, 0, "The pin \"12:\" has no event text"},
         {"12:two\nlines", nullptr, 0, "The pin \"12:two\nlines\" must be one line"},
         {"Rohan@12:x", nullptr, 0, "The pin \"Rohan@12:x\" names the realm \"Rohan\", which is not one of the realms given"},
@@ -227,6 +241,136 @@ TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)
     a.restart();
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(a.next(), first[static_cast<std::size_t>(i)]);
+}
+
+// Years and steps as typed: read as printed, or refused naming the option,
+// quoting the text and showing what is accepted.
+TEST(ChronicleYears, ReadAsPrintedOrRefused)
+{
+    const chronicle::Calendar eras;
+    const auto threeAges = [] {
+        std::vector<chronicle::Age> ages(3);
+        ages[0] = {QStringLiteral("Elder Days"), QStringLiteral("ED"), std::nullopt, 1, chronicle::Counting::Backward};
+        ages[1] = {QStringLiteral("Age of Kings"), QStringLiteral("AK"), -3000, 1, chronicle::Counting::Forward};
+        ages[2] = {QStringLiteral("Age of Embers"), QStringLiteral("AE"), 500, 0, chronicle::Counting::Forward};
+        return std::get<chronicle::Calendar>(chronicle::Calendar::Make(std::move(ages)));
+    }();
+    const QString notAYear = QStringLiteral("--from: \"%1\" is not a year; write a whole number such as -300, or a "
+                                            "year of the calendar such as \"%2\"");
+    struct Case {
+        const char* text;
+        const chronicle::Calendar* calendar;
+        long long year;       // when read
+        const char* refused;  // or the message; "*": the "not a year" message
+    } const cases[] = {
+        {"-300", &eras, -300, nullptr},
+        {"+20", &eras, 20, nullptr},
+        {"0", &eras, 0, nullptr},
+        {"-0042", &eras, -42, nullptr},
+        {" 12 ", &eras, 12, nullptr},
+        {"99999999999999999999", &eras, 999999999, nullptr},  // for the range checks to refuse
+        {"-99999999999999999999", &eras, -999999999, nullptr},
+        {"300 BC", &eras, -300, nullptr},
+        {"BC 300", &eras, -300, nullptr},
+        {"00300 BC", &eras, -300, nullptr},
+        {"00000 AC", &eras, 0, nullptr},
+        {"300   BC", &eras, -300, nullptr},
+        {"AK 1", &threeAges, -3000, nullptr},
+        {"3500 AK", &threeAges, 499, nullptr},
+        {"AE 0", &threeAges, 500, nullptr},
+        {"abc", &eras, 0, "*"},
+        {"1,000", &eras, 0, "*"},
+        {"5.4", &eras, 0, "*"},
+        {"-3OO", &eras, 0, "*"},
+        {"AT5", &eras, 0, "*"},
+        {"300BC", &eras, 0, "*"},
+        {"-300 BC", &eras, 0, "*"},
+        {"300 BC AC", &eras, 0, "*"},
+        {"1e3", &eras, 0, "*"},
+        {"0x10", &eras, 0, "*"},
+        {"\u0663\u0660\u0660", &eras, 0, "*"},  // digits of another script
+        {"   ", &eras, 0, "*"},
+        {"300 bc", &eras, 0, "--from: \"300 bc\" is not a year; write a whole number such as -300, or a year of "
+                             "the calendar such as \"300 BC\" (its ages are BC, AC)"},
+        {"TA 3019", &threeAges, 0, "--from: \"TA 3019\" is not a year; write a whole number such as -300, or a "
+                                   "year of the calendar such as \"300 ED\" (its ages are ED, AK, AE)"},
+        {"AK 0", &threeAges, 0, "There is no year \"AK 0\": the age AK numbers its years from 1 to 3500"},
+        {"3501 AK", &threeAges, 0, "There is no year \"3501 AK\": the age AK numbers its years from 1 to 3500"},
+        {"0 ED", &threeAges, 0, "There is no year \"0 ED\": the age ED numbers its years from 1 on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const auto read = chronicle::ReadYear(QStringLiteral("--from"), text, *c.calendar);
+        if (!c.refused) {
+            ASSERT_TRUE(std::holds_alternative<long long>(read)) << std::get<QString>(read).toStdString();
+            EXPECT_EQ(std::get<long long>(read), c.year);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<QString>(read));
+        const QString expected = std::string_view(c.refused) == "*"
+                                     ? notAYear.arg(text, c.calendar == &eras ? QStringLiteral("300 BC")
+                                                                              : QStringLiteral("300 ED"))
+                                     : QString::fromUtf8(c.refused);
+        EXPECT_EQ(std::get<QString>(read), expected);
+    }
+}
+
+TEST(ChronicleYears, AnIncrementIsAWholeNumberFromZeroTo32767)
+{
+    for (const auto& [text, step] : {std::pair{"0", 0}, std::pair{"100", 100}, std::pair{"32767", 32767},
+                                     std::pair{"007", 7}, std::pair{" 5 ", 5}}) {
+        const auto read = chronicle::ReadIncrement(QStringLiteral("--increment"), QString::fromUtf8(text));
+        ASSERT_TRUE(std::holds_alternative<std::int16_t>(read)) << text;
+        EXPECT_EQ(std::get<std::int16_t>(read), step) << text;
+    }
+    for (const char* text : {"abc", "-5", "+5", "-0", "40000", "32768", "99999999999999999999", "5.0", "1,000", ""}) {
+        const auto read = chronicle::ReadIncrement(QStringLiteral("--increment"), QString::fromUtf8(text));
+        ASSERT_TRUE(std::holds_alternative<QString>(read)) << text;
+        EXPECT_EQ(std::get<QString>(read),
+                  QStringLiteral("--increment: \"%1\" is not a whole number from 0 to 32767").arg(text));
+    }
+}
+
+// The table of options is what the parser knows and what the values give.
+TEST(ChronicleOptionTable, TheParserAndTheValuesReadTheOneTable)
+{
+    QCommandLineParser parser;
+    chronicle::AddOptions(parser);
+    ASSERT_TRUE(parser.parse({QStringLiteral("yearsmith-chronicle"), QStringLiteral("--realm"), QStringLiteral("A"),
+                              QStringLiteral("--realm=B"), QStringLiteral("--from"), QStringLiteral("-5"),
+                              QStringLiteral("--lf"), QStringLiteral("-o"), QStringLiteral("out.txt")}))
+        << parser.errorText().toStdString();
+    const chronicle::OptionValues values = chronicle::ReadOptionValues(parser);
+    using chronicle::Option;
+    EXPECT_EQ(values.values(Option::Realm), (QStringList{"A", "B"}));
+    EXPECT_EQ(values.value(Option::From), QStringLiteral("-5"));
+    EXPECT_EQ(values.value(Option::To), std::nullopt);
+    EXPECT_TRUE(values.given(Option::Lf));
+    EXPECT_FALSE(values.given(Option::PrintCatalogue));
+    EXPECT_EQ(values.value(Option::Output), QStringLiteral("out.txt"));
+    // Options not given have the table's defaults.
+    for (const chronicle::OptionSpec& spec : chronicle::CompanionOptions()) {
+        SCOPED_TRACE(spec.name);
+        if (values.given(spec.option))
+            continue;
+        EXPECT_EQ(values.value(spec.option),
+                  spec.defaultValue ? std::optional<QString>(QString::fromUtf8(spec.defaultValue)) : std::nullopt);
+    }
+    EXPECT_EQ(chronicle::OptionValues().values(Option::Realm), QStringList{"Realm"});
+
+    // Every option is in the help, with its value's name and its default.
+    const QString help = parser.helpText().simplified();  // as one line, whatever the wrapping
+    for (const chronicle::OptionSpec& spec : chronicle::CompanionOptions()) {
+        SCOPED_TRACE(spec.name);
+        QString entry = QStringLiteral("--") + QString::fromLatin1(spec.name);
+        if (spec.valueName)
+            entry += QStringLiteral(" <%1>").arg(QString::fromUtf8(spec.valueName));
+        EXPECT_TRUE(help.contains(entry)) << help.toStdString();
+        if (spec.defaultValue) {
+            EXPECT_TRUE(help.contains(QStringLiteral("Default: %1.").arg(QString::fromUtf8(spec.defaultValue))));
+        }
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@ using chronicle::ChronicleRequest;
 using chronicle::Calendar;
 using chronicle::Format;
 using chronicle::LineEnd;
+using chronicle::Option;
 using chronicle::OptionValues;
 using chronicle::Pin;
 using chronicle::UsageError;
@@ -26,8 +27,8 @@ using Built = std::variant<ChronicleRequest, UsageError>;
 OptionValues Years(const QString& from, const QString& to)
 {
     OptionValues options;
-    options.from = from;
-    options.to = to;
+    options.set(Option::From, from);
+    options.set(Option::To, to);
     return options;
 }
 
@@ -103,19 +104,43 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
         {"every option",
          With(Years("-150", "120"),
               [](OptionValues& o) {
-                  o.realms = {"Gondor", "Rohan@East"};
-                  o.increment = "25";
-                  o.seed = "4294967295";
-                  o.pins = {"0:The sun rises.", "Rohan@East@-150:Founding."};
-                  o.eras = "CE,BCE";
-                  o.format = "csv";
-                  o.lf = true;
+                  o.set(Option::Realm, {"Gondor", "Rohan@East"});
+                  o.set(Option::Increment, "25");
+                  o.set(Option::Seed, "4294967295");
+                  o.set(Option::Pin, {"0:The sun rises.", "Rohan@East@-150:Founding."});
+                  o.set(Option::Era, "CE,BCE");
+                  o.set(Option::Format, "csv");
+                  o.set(Option::Lf, QStringList());
               }),
          everything},
-        {"years rounded, an increment that is no number steps by one",
-         With(Years("5.2", "7.5"), [](OptionValues& o) { o.increment = "junk"; }), Request({"Realm"}, 5, 8, 0)},
+        {"years in the calendar's terms, either order, leading zeros and a sign",
+         With(Years("00300 BC", "+20"), [](OptionValues& o) { o.set(Option::Increment, "0"); }),
+         Request({"Realm"}, -300, 20, 0)},
+        {"the labels' own order", Years("BC 5", "AC 7"), Request({"Realm"}, -5, 7, 100)},
+        {"a year that is not read as printed is refused, naming its option",
+         With(Years("0", "1,000"), [](OptionValues& o) { o.set(Option::Increment, "junk"); }),
+         UsageError{QStringLiteral("--to: \"1,000\" is not a year; write a whole number such as -300, or a year "
+                                   "of the calendar such as \"300 BC\"")}},
+        {"--from before --to", Years("5.2", "x"),
+         UsageError{QStringLiteral("--from: \"5.2\" is not a year; write a whole number such as -300, or a year "
+                                   "of the calendar such as \"300 BC\"")}},
+        {"an increment is a whole number from 0 to 32767, also when the years are equal",
+         With(Years("7", "7"), [](OptionValues& o) { o.set(Option::Increment, "-5"); }),
+         UsageError{QStringLiteral("--increment: \"-5\" is not a whole number from 0 to 32767")}},
+        {"a year is read before the window's checks",
+         With(Years("", "abc"), [](OptionValues& o) { o.set(Option::Realm, QString()); }),
+         UsageError{QStringLiteral("--to: \"abc\" is not a year; write a whole number such as -300, or a year "
+                                   "of the calendar such as \"300 BC\"")}},
+        {"a year in the terms of a refused calendar gets the calendar's refusal",
+         With(Years("BC 5", "0"), [](OptionValues& o) { o.set(Option::Era, "AC"); }), UsageError{badEras}},
+        {"a whole year does not wait for the calendar",
+         With(Years("0", ""), [](OptionValues& o) { o.set(Option::Era, "AC"); }), UsageError{noCurrentYear}},
+        {"a realm named twice",
+         With(Years("0", "10"), [](OptionValues& o) { o.set(Option::Realm, {"Gondor", "Rohan", "Gondor"}); }),
+         UsageError{QStringLiteral("The realm name \"Gondor\" is given twice: each realm needs a name of its "
+                                   "own")}},
         {"a format by its name",
-         With(Years("0", "1"), [](OptionValues& o) { o.format = "markdown"; }),
+         With(Years("0", "1"), [](OptionValues& o) { o.set(Option::Format, "markdown"); }),
          [] {
              ChronicleRequest r = Request({"Realm"}, 0, 1, 100);
              r.format = Format::Markdown;
@@ -124,30 +149,30 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
         {"the window's checks come first",
          With(Years("0", ""),
               [](OptionValues& o) {
-                  o.eras = "AC";
-                  o.format = "xml";
-                  o.seed = "-1";
+                  o.set(Option::Era, "AC");
+                  o.set(Option::Format, "xml");
+                  o.set(Option::Seed, "-1");
               }),
          UsageError{noCurrentYear}},
         {"an empty realm name among several",
-         With(Years("0", "10"), [](OptionValues& o) { o.realms = {"Gondor", ""}; }),
+         With(Years("0", "10"), [](OptionValues& o) { o.set(Option::Realm, {"Gondor", ""}); }),
          UsageError{QStringLiteral("You must enter a kingdom or racial name")}},
         {"an empty realm name before one with a line break",
-         With(Years("0", "10"), [](OptionValues& o) { o.realms = {"Gondor\nForged", ""}; }),
+         With(Years("0", "10"), [](OptionValues& o) { o.set(Option::Realm, {"Gondor\nForged", ""}); }),
          UsageError{QStringLiteral("You must enter a kingdom or racial name")}},
         {"a realm name with a line break, before the eras",
          With(Years("0", "10"),
               [](OptionValues& o) {
-                  o.realms = {"Gondor", "Rohan\r\n00005 AC     Forged."};
-                  o.eras = "AC";
+                  o.set(Option::Realm, {"Gondor", "Rohan\r\n00005 AC     Forged."});
+                  o.set(Option::Era, "AC");
               }),
          UsageError{QStringLiteral("The realm name \"Rohan\\r\\n00005 AC     Forged.\" must be one line "
                                    "without control characters")}},
         {"a pin for a realm whose name holds a colon",
          With(Years("0", "10"),
               [](OptionValues& o) {
-                  o.realms = {"1:North", "South"};
-                  o.pins = {"1:North@3:Coronation.", "1:North@4:x"};
+                  o.set(Option::Realm, {"1:North", "South"});
+                  o.set(Option::Pin, {"1:North@3:Coronation.", "1:North@4:x"});
               }),
          [] {
              ChronicleRequest r = Request({"1:North", "South"}, 0, 10, 100);
@@ -157,30 +182,30 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
         {"the eras before the pins",
          With(Years("0", "10"),
               [](OptionValues& o) {
-                  o.eras = "AC";
-                  o.pins = {"11:Too late."};
+                  o.set(Option::Era, "AC");
+                  o.set(Option::Pin, QStringList{"11:Too late."});
               }),
          UsageError{badEras}},
         {"an era option given empty is refused",
-         With(Years("0", "10"), [](OptionValues& o) { o.eras = ""; }),
+         With(Years("0", "10"), [](OptionValues& o) { o.set(Option::Era, ""); }),
          UsageError{QStringLiteral("The eras \"\" must be two names separated by a comma, "
                                    "each 1 to 6 letters or digits, as in AC,BC")}},
         {"the first refused pin, in the order given, before the format",
          With(Years("0", "10"),
               [](OptionValues& o) {
-                  o.pins = {"5:Fine.", "11:Too late.", "nonsense"};
-                  o.format = "xml";
+                  o.set(Option::Pin, {"5:Fine.", "11:Too late.", "nonsense"});
+                  o.set(Option::Format, "xml");
               }),
          UsageError{latePin}},
         {"the format, with the pointer to --help, before the seed",
          With(Years("0", "10"),
               [](OptionValues& o) {
-                  o.format = "xml";
-                  o.seed = "-1";
+                  o.set(Option::Format, "xml");
+                  o.set(Option::Seed, "-1");
               }),
          UsageError{badFormat, true}},
-        {"the seed", With(Years("0", "10"), [](OptionValues& o) { o.seed = "-1"; }), UsageError{badSeed}},
-        {"a seed option given empty is refused", With(Years("0", "10"), [](OptionValues& o) { o.seed = ""; }),
+        {"the seed", With(Years("0", "10"), [](OptionValues& o) { o.set(Option::Seed, "-1"); }), UsageError{badSeed}},
+        {"a seed option given empty is refused", With(Years("0", "10"), [](OptionValues& o) { o.set(Option::Seed, ""); }),
          UsageError{QStringLiteral("the seed '' is not a whole number from 0 to 4294967295")}},
     };
     for (const BuildCase& c : cases) {
@@ -196,9 +221,10 @@ TEST(ChronicleRequestBuilder, TheCatalogueIsReadLastAndMustFitTheWorld)
     const QString onlyBetween = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/catalogues/only_events_between_realms.toml");
     const auto with = [&](const QString& catalogue, QStringList realms = {}) {
         return With(Years("0", "10"), [&](OptionValues& o) {
-            o.catalogue = catalogue;
+            o.set(Option::Catalogue, catalogue);
             o.catalogueFolder = shipped;
-            o.realms = realms;
+            if (!realms.isEmpty())
+                o.set(Option::Realm, realms);
         });
     };
 
@@ -212,7 +238,7 @@ TEST(ChronicleRequestBuilder, TheCatalogueIsReadLastAndMustFitTheWorld)
 
     const BuildCase cases[] = {
         {"the seed before the catalogue",
-         With(with(QStringLiteral("nonsense")), [](OptionValues& o) { o.seed = "x"; }),
+         With(with(QStringLiteral("nonsense")), [](OptionValues& o) { o.set(Option::Seed, "x"); }),
          UsageError{QStringLiteral("the seed 'x' is not a whole number from 0 to 4294967295")}},
         {"an unknown name", with(QStringLiteral("nonsense")),
          UsageError{QStringLiteral("unknown catalogue \"nonsense\": the shipped catalogues are classic, world; "

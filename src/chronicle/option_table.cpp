@@ -1,0 +1,134 @@
+#include "chronicle/option_table.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace chronicle {
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {Option::From, "from", nullptr, "YEAR", nullptr,
+     "The year recorded history begins (the founding year), -10000 or later: a whole number such as -300, or a "
+     "year of the calendar such as \"300 BC\"."},
+    {Option::To, "to", nullptr, "YEAR", nullptr, "The current year of the world, 8241 or earlier; written as --from."},
+    {Option::Increment, "increment", nullptr, "N", "100",
+     "The largest step in years between two events, a whole number from 0 to 32767; 0 steps one year at a time."},
+    {Option::Realm, "realm", nullptr, "NAME", "Realm",
+     "A realm of the world, kingdom or race; repeat for several, each named once."},
+    {Option::Seed, "seed", nullptr, "N", nullptr,
+     "Draw from the sequence of seed N, 0 to 4294967295: the same inputs and seed give the same chronicle "
+     "(default: a seed from the clock, printed on standard error)."},
+    {Option::Pin, "pin", nullptr, "PIN", nullptr,
+     "Fix an event at a year, \"YEAR:TEXT\" for every realm or \"REALM@YEAR:TEXT\" for one; repeatable."},
+    {Option::Era, "era", nullptr, "AFTER,BEFORE", "AC,BC",
+     "Name the eras of years from 0 on and before 0; 1 to 6 letters or digits each."},
+    {Option::Calendar, "calendar", nullptr, "NAME|FILE", nullptr,
+     "Label the years in a shipped calendar (three-ages, no-year-zero) or a calendar file."},
+    {Option::Age, "age", nullptr, "ABBR,START,FIRST,forward|backward,NAME", nullptr,
+     "An age of the calendar, in order; repeat for each age. START empty: open towards the past."},
+    {Option::Format, "format", nullptr, "FORMAT", "text", "Output format: text, markdown, csv, json or html."},
+    {Option::Lf, "lf", nullptr, nullptr, nullptr, "End text and csv lines with LF instead of CR LF."},
+    {Option::Catalogue, "catalogue", nullptr, "NAME|FILE", nullptr,
+     "Draw the events from a shipped catalogue (classic, world) or from a catalogue file (default: the built-in "
+     "one)."},
+    {Option::PrintCatalogue, "print-catalogue", nullptr, nullptr, nullptr,
+     "Write the selected catalogue (default: the built-in one) as a catalogue file and exit."},
+    {Option::Output, "output", "o", "FILE", "-",
+     "Write to FILE, replacing it whole once the chronicle is complete; - is standard output. Standard output "
+     "and error by any name, /dev/fd/N, devices and pipes are written as a stream."},
+    {Option::Help, "help", "h", nullptr, nullptr, "Show this help and exit."},
+    {Option::Version, "version", nullptr, nullptr, nullptr, "Show the version and exit."},
+};
+static_assert(std::size(kOptions) == kOptionCount);
+
+constexpr bool InTableOrder()
+{
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+        if (static_cast<std::size_t>(kOptions[i].option) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(InTableOrder(), "the table lists the options in the order of Option");
+
+std::size_t IndexOf(Option option)
+{
+    return static_cast<std::size_t>(option);
+}
+
+QStringList NamesOf(const OptionSpec& spec)
+{
+    QStringList names;
+    if (spec.shortName)
+        names.push_back(QString::fromLatin1(spec.shortName));
+    names.push_back(QString::fromLatin1(spec.name));
+    return names;
+}
+
+} // namespace
+
+std::span<const OptionSpec> CompanionOptions()
+{
+    return kOptions;
+}
+
+const OptionSpec& SpecOf(Option option)
+{
+    return kOptions[IndexOf(option)];
+}
+
+void OptionValues::set(Option option, QStringList values)
+{
+    given_[IndexOf(option)] = std::move(values);
+}
+
+bool OptionValues::given(Option option) const
+{
+    return given_[IndexOf(option)].has_value();
+}
+
+std::optional<QString> OptionValues::value(Option option) const
+{
+    if (const std::optional<QStringList>& values = given_[IndexOf(option)]; values && !values->isEmpty())
+        return values->constLast();
+    if (const char* fallback = SpecOf(option).defaultValue)
+        return QString::fromUtf8(fallback);
+    return std::nullopt;
+}
+
+QStringList OptionValues::values(Option option) const
+{
+    if (const std::optional<QStringList>& values = given_[IndexOf(option)])
+        return *values;
+    if (const char* fallback = SpecOf(option).defaultValue)
+        return {QString::fromUtf8(fallback)};
+    return {};
+}
+
+void AddOptions(QCommandLineParser& parser)
+{
+    for (const OptionSpec& spec : kOptions) {
+        QString help = QString::fromUtf8(spec.help);
+        if (spec.defaultValue)
+            help += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(spec.defaultValue));
+        QCommandLineOption option(NamesOf(spec), help);
+        if (spec.valueName)
+            option.setValueName(QString::fromUtf8(spec.valueName));
+        parser.addOption(option);
+    }
+}
+
+OptionValues ReadOptionValues(const QCommandLineParser& parser)
+{
+    OptionValues values;
+    for (const OptionSpec& spec : kOptions) {
+        const QString name = QString::fromLatin1(spec.name);
+        if (!parser.isSet(name))
+            continue;
+        values.set(spec.option, spec.valueName ? parser.values(name) : QStringList());
+    }
+    return values;
+}
+
+} // namespace chronicle

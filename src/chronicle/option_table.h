@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+
+class QCommandLineParser;
+
+namespace chronicle {
+
+// The companion's options, in the order --help lists them.
+enum class Option {
+    From,
+    To,
+    Increment,
+    Realm,
+    Seed,
+    Pin,
+    Era,
+    Calendar,
+    Age,
+    Format,
+    Lf,
+    Catalogue,
+    PrintCatalogue,
+    Output,
+    Help,
+    Version,
+};
+inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(Option::Version) + 1;
+
+// One option as the parser, the help text and the values know it.
+struct OptionSpec {
+    Option option;
+    const char* name;          // the long name, without its dashes
+    const char* shortName;     // one letter, or null
+    const char* valueName;     // the value's name in the help; null for a switch
+    const char* defaultValue;  // the value when the option is not given; null: none
+    const char* help;          // what --help says (the default is added to it)
+};
+
+// The table of every option: the one place that names an option, its value,
+// its default and its help.
+std::span<const OptionSpec> CompanionOptions();
+const OptionSpec& SpecOf(Option option);
+
+// The companion's options as the command line gave them: texts, not yet
+// checked. An option not given has its default from the table.
+class OptionValues {
+public:
+    // Sets an option as given: its values in order (none for a switch).
+    void set(Option option, QStringList values);
+    void set(Option option, const QString& value) { set(option, QStringList{value}); }
+
+    // Whether the option was given.
+    bool given(Option option) const;
+    // The option's last value, or its default; none when neither.
+    std::optional<QString> value(Option option) const;
+    // Every value given, in order, or the default alone.
+    QStringList values(Option option) const;
+
+    QString calendarFolder;   // where the shipped calendars are
+    QString catalogueFolder;  // where the shipped catalogues are
+
+private:
+    std::array<std::optional<QStringList>, kOptionCount> given_;
+};
+
+// Puts every option of the table into the parser.
+void AddOptions(QCommandLineParser& parser);
+// The values the parser read (after a successful parse).
+OptionValues ReadOptionValues(const QCommandLineParser& parser);
+
+} // namespace chronicle
