@@ -9,9 +9,9 @@ namespace chronicle {
 
 std::optional<QString> CheckRealmName(const QString& name)
 {
-    if (!HasControlCharacters(name))
-        return std::nullopt;
-    return QStringLiteral("The realm name \"%1\" must be one line without control characters").arg(Visible(name));
+    if (const std::optional<QString> fault = NameFault(name))
+        return QStringLiteral("The realm name \"%1\" %2").arg(VisibleStart(name), *fault);
+    return std::nullopt;
 }
 
 std::variant<Calendar, QString> ParseEras(const QString& text)
@@ -63,8 +63,10 @@ std::variant<Calendar, QString> ParseAges(const QStringList& texts)
         ages.push_back(std::move(age));
     }
     std::variant<Calendar, CalendarFault> made = Calendar::Make(std::move(ages));
-    if (const CalendarFault* fault = std::get_if<CalendarFault>(&made))
-        return QStringLiteral("The age \"%1\": %2").arg(texts.value(static_cast<qsizetype>(fault->age)), fault->text);
+    if (const CalendarFault* fault = std::get_if<CalendarFault>(&made)) {
+        return QStringLiteral("The age \"%1\": %2")
+            .arg(VisibleStart(texts.value(static_cast<qsizetype>(fault->age))), fault->text);
+    }
     return std::get<Calendar>(std::move(made));
 }
 
@@ -106,6 +108,9 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
     // The shape of a realm pin, for the message when no realm matches.
     static const QRegularExpression kAnyRealm(QStringLiteral("^(.*?)@(?:[+-]?[0-9]+|[^\\s:@]+ [0-9]+):"),
                                               QRegularExpression::DotMatchesEverythingOption);
+    // Checked first, so that no message below shows a control character.
+    if (const std::optional<QString> fault = LineTextFault(pinText))
+        return QStringLiteral("The pin \"%1\" %2").arg(VisibleStart(pinText), *fault);
     const QString wrongForm =
         QStringLiteral("The pin \"%1\" must have the form YEAR:TEXT or REALM@YEAR:TEXT").arg(pinText);
     const QStringView whole(pinText);
@@ -134,8 +139,6 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
 
     if (text.isEmpty())
         return QStringLiteral("The pin \"%1\" has no event text").arg(pinText);
-    if (text.contains(u'\n') || text.contains(u'\r'))
-        return QStringLiteral("The pin \"%1\" must be one line").arg(pinText);
 
     bool ok = false;
     long long year = 0;
