@@ -328,6 +328,11 @@ int main(int argc, char** argv)
                     "ratio %.2f\n",
                     kAges, LargeCalendar().size(), calendarReading * 1e3, calendarParsing * 1e3,
                     calendarReading / calendarParsing);
+        const double readingCpu = Median(reporter.cpuSeconds["ReadLargeCalendar"]);
+        const double parsingCpu = Median(reporter.cpuSeconds["ParseLargeCalendar"]);
+        std::printf("processor time: reading the calendar %.1f ms, toml++ parsing it alone %.1f ms, ratio %.2f\n",
+                    readingCpu * 1e3, parsingCpu * 1e3, readingCpu / parsingCpu);
+        std::fflush(stdout);
     }
 
     const double alone = Median(reporter.seconds["OneRealmThousandTimes"]);
