@@ -15,7 +15,9 @@
 // against toml++ parsing the same text alone.
 //
 // Calendars: the same 1,000 realms labelled in the shipped calendar of three
-// ages against the two eras of the default (time).
+// ages against the two eras of the default (time); and reading a calendar
+// of 100,000 ages against toml++ parsing the same text alone, which shows
+// whether the checks of the ages grow faster than the file.
 #include "support/bench_support.h"
 
 #include "chronicle/calendar_reader.h"
@@ -40,6 +42,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -176,6 +179,45 @@ std::string LargeCatalogueText()
     return text;
 }
 
+// A calendar of `count` ages, each of its own abbreviation.
+std::string LargeCalendarText(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string abbreviation;
+        for (int n = i; n > 0 || abbreviation.empty(); n /= 26)
+            abbreviation += static_cast<char>('A' + n % 26);
+        text += "[[age]]\nname = \"Age " + std::to_string(i) + "\"\nabbreviation = \"" + abbreviation +
+                "\"\nstart = " + std::to_string(i * 10) + "\nfirst = 1\ndirection = \"forward\"\n\n";
+    }
+    return text;
+}
+
+constexpr int kAges = 100000;
+
+const std::string& LargeCalendar()
+{
+    static const std::string text = LargeCalendarText(kAges);
+    return text;
+}
+
+void ReadLargeCalendar(benchmark::State& state)
+{
+    const std::string& text = LargeCalendar();
+    for (auto _ : state) {
+        const auto read = chronicle::ReadCalendar(text, QStringLiteral("large.toml"));
+        if (!std::holds_alternative<chronicle::Calendar>(read))
+            state.SkipWithError(qPrintable(std::get<QString>(read)));
+    }
+}
+
+void ParseLargeCalendar(benchmark::State& state)
+{
+    const std::string& text = LargeCalendar();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(toml::parse(text));
+}
+
 // Reads the large catalogue `runs` times; the median time in seconds.
 template <typename Read>
 double MedianSeconds(int runs, Read read)
@@ -272,8 +314,26 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsThreeAges", ThousandRealmsThreeAges)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ReadLargeCalendar", ReadLargeCalendar)
+        ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ParseLargeCalendar", ParseLargeCalendar)
+        ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
+
+    const double calendarReading = Median(reporter.seconds["ReadLargeCalendar"]);
+    const double calendarParsing = Median(reporter.seconds["ParseLargeCalendar"]);
+    if (calendarReading > 0 && calendarParsing > 0) {
+        std::printf("reading a calendar of %d ages (%zu bytes): %.1f ms, toml++ parsing it alone %.1f ms, "
+                    "ratio %.2f\n",
+                    kAges, LargeCalendar().size(), calendarReading * 1e3, calendarParsing * 1e3,
+                    calendarReading / calendarParsing);
+        const double readingCpu = Median(reporter.cpuSeconds["ReadLargeCalendar"]);
+        const double parsingCpu = Median(reporter.cpuSeconds["ParseLargeCalendar"]);
+        std::printf("processor time: reading the calendar %.1f ms, toml++ parsing it alone %.1f ms, ratio %.2f\n",
+                    readingCpu * 1e3, parsingCpu * 1e3, readingCpu / parsingCpu);
+        std::fflush(stdout);
+    }
 
     const double alone = Median(reporter.seconds["OneRealmThousandTimes"]);
     const double world = Median(reporter.seconds["ThousandRealms"]);

@@ -1,7 +1,9 @@
 // Arbitrary bytes as a catalogue file. Reading must neither crash nor hang;
 // a refusal names its place as "fuzz:LINE:COLUMN: TEXT"; an accepted
 // catalogue prints as a file that reads back as the same catalogue, and
-// draws events for one realm and for three without fault.
+// draws events for one realm and for three without fault. scripts/test.sh
+// runs it on inputs of up to 128 KB, long enough to nest tables and keys
+// deep enough to overflow a parser's stack.
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
 #include "engine/event_draw.h"

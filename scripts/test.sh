@@ -35,13 +35,17 @@ for fuzzer in build-sanitize/fuzz/*_fuzz; do
   corpus="$fuzz_scratch/$name-corpus"
   log="$fuzz_scratch/$name.log"
   mkdir -p "$corpus"
-  # Catalogue reading starts from the shipped catalogues and the refused ones.
+  # Catalogue reading starts from the shipped catalogues and the refused ones,
+  # and tries files far longer than libFuzzer's default of 4 KB: nesting
+  # that would overflow the parser's stack takes tens of kilobytes.
+  options=()
   if [ "$name" = catalogue_fuzz ]; then
     cp data/catalogues/*.toml tests/data/catalogues/*.toml "$corpus"/ 2>/dev/null || true
+    options=(-max_len=131072)
   fi
   echo "-- $name for ${fuzz_seconds}s"
   if "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-       -artifact_prefix="$fuzz_scratch/$name-" "$corpus" >"$log" 2>&1; then
+       "${options[@]}" -artifact_prefix="$fuzz_scratch/$name-" "$corpus" >"$log" 2>&1; then
     tail -n 12 "$log"
   else
     cat "$log"

@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_reader.h"
 
+#include "engine/name_rules.h"
 #include "chronicle/toml_reading.h"
 
 #include <QHash>
@@ -73,8 +74,8 @@ private:
     static EventText eventText(const toml::table& table, std::string_view key, const QString& source)
     {
         const toml::source_position at = PositionOf(table, key);
-        if (source.contains(u'\n') || source.contains(u'\r'))
-            Refuse(at, QStringLiteral("\"%1\" must be one line").arg(Utf16(key)));
+        if (const std::optional<QString> fault = LineTextFault(source))
+            Refuse(at, QStringLiteral("\"%1\" %2: \"%3\"").arg(Utf16(key), *fault, VisibleStart(source)));
         std::variant<EventText, QString> parsed = EventText::parse(source);
         if (const QString* fault = std::get_if<QString>(&parsed))
             Refuse(at, *fault);
@@ -96,6 +97,8 @@ private:
         const toml::source_position nameAt = PositionOf(table, "name");
         if (name->isEmpty())
             Refuse(nameAt, QStringLiteral("a name must not be empty"));
+        if (const std::optional<QString> fault = NameFault(*name))
+            Refuse(nameAt, QStringLiteral("the %1 name \"%2\" %3").arg(what, VisibleStart(*name), *fault));
         QHash<QString, std::size_t>& names = followUp ? tableNames_ : categoryNames_;
         if (names.contains(*name))
             Refuse(nameAt, QStringLiteral("the %1 \"%2\" is named twice").arg(what, *name));
@@ -165,7 +168,7 @@ private:
             const auto found = tableNames_.constFind(follow.name);
             if (found == tableNames_.constEnd()) {
                 Refuse(follow.at, QStringLiteral("\"follow\" names the table \"%1\", which the catalogue does not have")
-                                      .arg(follow.name));
+                                      .arg(VisibleStart(follow.name)));
             }
             EntryTable& owner = follow.inTable ? catalogue_.tables[follow.owner] : catalogue_.categories[follow.owner];
             owner.entries[follow.entry].follow = static_cast<int>(*found);

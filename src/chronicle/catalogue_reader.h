@@ -29,7 +29,10 @@ namespace chronicle {
 // mistyped values, empty tables, weights outside 1..32767, total weights
 // above 32767, follow-ups to a missing table or in a cycle, braces that are
 // no known placeholder, {other} without a mirror (or in a follow-up table),
-// a mirror without {other}, and texts of more than one line.
+// a mirror without {other}, texts with control characters (of more than one
+// line), and names that NameFault refuses. Before parsing, a byte that is not
+// UTF-8 and tables nested deeper than a hundred levels are refused where
+// they stand.
 std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName);
 
 } // namespace chronicle

@@ -9,9 +9,9 @@ namespace chronicle {
 
 std::optional<QString> CheckRealmName(const QString& name)
 {
-    if (!HasControlCharacters(name))
-        return std::nullopt;
-    return QStringLiteral("The realm name \"%1\" must be one line without control characters").arg(Visible(name));
+    if (const std::optional<QString> fault = NameFault(name))
+        return QStringLiteral("The realm name \"%1\" %2").arg(VisibleStart(name), *fault);
+    return std::nullopt;
 }
 
 std::variant<Calendar, QString> ParseEras(const QString& text)
@@ -63,8 +63,10 @@ std::variant<Calendar, QString> ParseAges(const QStringList& texts)
         ages.push_back(std::move(age));
     }
     std::variant<Calendar, CalendarFault> made = Calendar::Make(std::move(ages));
-    if (const CalendarFault* fault = std::get_if<CalendarFault>(&made))
-        return QStringLiteral("The age \"%1\": %2").arg(texts.value(static_cast<qsizetype>(fault->age)), fault->text);
+    if (const CalendarFault* fault = std::get_if<CalendarFault>(&made)) {
+        return QStringLiteral("The age \"%1\": %2")
+            .arg(VisibleStart(texts.value(static_cast<qsizetype>(fault->age))), fault->text);
+    }
     return std::get<Calendar>(std::move(made));
 }
 
@@ -100,6 +102,9 @@ std::variant<Format, QString> ParseFormat(const QString& text)
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
                                     std::int16_t from, std::int16_t to, const Calendar& calendar)
 {
+    // Checked first, so that no message below shows a control character.
+    if (const std::optional<QString> fault = LineTextFault(pinText))
+        return QStringLiteral("The pin \"%1\" %2").arg(VisibleStart(pinText), *fault);
     const QStringView whole(pinText);
     // The year and the text after `at`: "YEAR:TEXT", where YEAR has the shape
     // of a year; nothing otherwise.
@@ -141,8 +146,6 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
 
     if (parts->text.isEmpty())
         return QStringLiteral("The pin \"%1\" has no event text").arg(pinText);
-    if (parts->text.contains(u'\n') || parts->text.contains(u'\r'))
-        return QStringLiteral("The pin \"%1\" must be one line").arg(pinText);
 
     const std::variant<long long, QString> year =
         ReadYear(QStringLiteral("--pin \"%1\"").arg(pinText), parts->year, calendar);

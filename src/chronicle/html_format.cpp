@@ -12,6 +12,12 @@
 // script: it takes names and texts from the table through the page's DOM, so
 // escaping for html is the only escaping there is.
 //
+// Every text of the user's stands in an element of its own that isolates it
+// (a <bdi>, or dir="auto" on a cell or a lane's name): a name in a language
+// written from right to left keeps to its place and leaves the order of what
+// follows it alone. The title, which holds no elements, isolates each of its
+// texts between U+2068 and U+2069.
+//
 // Large worlds: up to kMarkLimit lines the timeline has one mark per line,
 // each a link to its row. Beyond that marks would overlap by the dozen on
 // every pixel, and the lanes show density instead: the years cut into bins,
@@ -45,10 +51,23 @@ constexpr int kRowsInPart = 250;
 constexpr std::string_view kPinnedClass = "c3";
 static_assert(static_cast<int>(LineKind::Pinned) == 3);
 
+// First strong isolate and pop directional isolate (U+2068, U+2069): the
+// isolation of a text where no element can stand.
+constexpr std::string_view kIsolateStart = "\xE2\x81\xA8";
+constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";
+
 // Escapes text for html, in elements and in quoted attributes alike.
 void AppendHtml(std::string& out, std::string_view text)
 {
     AppendEscaped(out, text, Escaping::Html);
+}
+
+// The text between U+2068 and U+2069.
+void AppendIsolated(std::string& out, std::string_view text)
+{
+    out += kIsolateStart;
+    out += text;
+    out += kIsolateEnd;
 }
 
 std::string Html(std::string_view text)
@@ -139,9 +158,15 @@ constexpr std::string_view kScript = R"(
   var rows = document.querySelectorAll("#chronicle tbody tr");
   var details = document.getElementById("details");
   function place(year) { return ((year - from + 0.5) / span * 100) + "%"; }
+  function isolated(text) {
+    var element = document.createElement("bdi");
+    element.textContent = text;
+    return element;
+  }
   function describe(row) {
     var c = row.cells;
-    return c[0].textContent + " \u00b7 " + c[1].textContent + " \u00b7 " + c[2].textContent + ": " + c[3].textContent;
+    details.replaceChildren(isolated(c[0].textContent), " \u00b7 ", isolated(c[1].textContent), " \u00b7 ",
+                            isolated(c[2].textContent), ": ", isolated(c[3].textContent));
   }
   // The marks of each lane as one piece of html, each a link to its row and
   // named by it.
@@ -171,8 +196,8 @@ constexpr std::string_view kScript = R"(
       cell.style.width = (100 / BINS) + "%";
       cell.style.opacity = String(0.15 + 0.85 * bin.n / most);
       cell.setAttribute("data-first", String(bin.first));
-      cell.setAttribute("aria-label", bin.n + " lines, " + rows[bin.first].cells[0].textContent + " to " +
-                        rows[bin.last].cells[0].textContent);
+      cell.setAttribute("aria-label", bin.n + " lines, \u2068" + rows[bin.first].cells[0].textContent +
+                        "\u2069 to \u2068" + rows[bin.last].cells[0].textContent + "\u2069");
       tracks[realm].appendChild(cell);
     });
     chart.classList.add("dense");
@@ -183,7 +208,7 @@ constexpr std::string_view kScript = R"(
   function show(event) {
     var target = event.target;
     if (target.classList.contains("m")) {
-      details.textContent = describe(document.getElementById(target.getAttribute("href").slice(1)));
+      describe(document.getElementById(target.getAttribute("href").slice(1)));
     } else if (target.classList.contains("d")) {
       details.textContent = target.getAttribute("aria-label");
     }
@@ -202,11 +227,11 @@ public:
     explicit HtmlWriter(const FormatContext& context) : context_(context)
     {
         for (const std::string& name : context.realmNames)
-            realmCells_.push_back("<td>" + Html(name) + "</td>");
+            realmCells_.push_back("<td dir=\"auto\">" + Html(name) + "</td>");
         // The categories, by their slot.
         for (std::size_t slot = 0; slot < context.categoryNames.size(); ++slot) {
             categoryRows_.push_back("<tr class=\"c" + std::to_string(slot) + "\" id=\"e");
-            categoryCells_.push_back("<td>" + Html(context.categoryNames[slot]) + "</td><td>");
+            categoryCells_.push_back("<td dir=\"auto\">" + Html(context.categoryNames[slot]) + "</td><td dir=\"auto\">");
         }
     }
 
@@ -221,36 +246,42 @@ public:
         // The title names a few realms; the lanes name them all.
         constexpr std::size_t kNamed = 4;
         const std::size_t count = context_.realmNames.size();
-        std::string realms;
+        std::string titleRealms;  // isolated by U+2068 and U+2069
+        std::string realms;       // html, each in a <bdi>
         for (std::size_t i = 0; i < std::min(count, kNamed); ++i) {
-            if (i > 0)
+            if (i > 0) {
+                titleRealms += ", ";
                 realms += ", ";
-            realms += context_.realmNames[i];
+            }
+            AppendIsolated(titleRealms, context_.realmNames[i]);
+            realms += "<bdi>" + Html(context_.realmNames[i]) + "</bdi>";
         }
-        if (count > kNamed)
+        if (count > kNamed) {
+            titleRealms += " and " + std::to_string(count - kNamed) + " more realms";
             realms += " and " + std::to_string(count - kNamed) + " more realms";
+        }
 
         out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                "<meta name=\"generator\" content=\"yearsmith-chronicle\">\n<title>Chronicle: ";
-        AppendHtml(out, realms);
+        AppendHtml(out, titleRealms);
         out += ", ";
-        AppendHtml(out, first);
+        AppendIsolated(out, Html(first));
         out += " to ";
-        AppendHtml(out, last);
+        AppendIsolated(out, Html(last));
         out += "</title>\n<style>";
         out += kStyle;
         appendCategoryColours(out);
         out += "</style>\n</head>\n<body>\n<a class=\"skip\" href=\"#chronicle\">Skip to the table</a>\n"
                "<h1>Chronicle of ";
-        AppendHtml(out, realms);
-        out += "</h1>\n<p class=\"sub\">";
+        out += realms;
+        out += "</h1>\n<p class=\"sub\"><bdi>";
         AppendHtml(out, first);
-        out += " to ";
+        out += "</bdi> to <bdi>";
         AppendHtml(out, last);
-        out += " &middot; seed " + std::to_string(request.seed) + "</p>\n";
+        out += "</bdi> &middot; seed " + std::to_string(request.seed) + "</p>\n";
         appendAges(out);
 
         appendLegend(out);
@@ -259,7 +290,7 @@ public:
         appendTicks(out);
         out += "</div>\n";
         for (std::size_t realm = 0; realm < context_.realmNames.size(); ++realm) {
-            out += "<div class=\"lane\"><span class=\"name\">";
+            out += "<div class=\"lane\"><span class=\"name\" dir=\"auto\">";
             AppendHtml(out, context_.realmNames[realm]);
             out += "</span><div class=\"track\"></div></div>\n";
         }
@@ -282,7 +313,7 @@ public:
         out += "\" data-y=\"";
         if (line.year != year_) {
             year_ = line.year;
-            yearCell_ = std::to_string(line.year) + "\"><td>";
+            yearCell_ = std::to_string(line.year) + "\"><td dir=\"auto\">";
             std::string label;
             context_.labels.appendShortLabel(label, line.year);
             AppendHtml(yearCell_, label);
@@ -353,9 +384,9 @@ private:
         const std::size_t slotCount = context_.categoryNames.size();
         const auto item = [&](std::size_t slot) {
             const bool pinned = slot == static_cast<std::size_t>(LineKind::Pinned);
-            out += "<li><span class=\"sw c" + std::to_string(slot) + (pinned ? " pin" : "") + "\"></span>";
+            out += "<li><span class=\"sw c" + std::to_string(slot) + (pinned ? " pin" : "") + "\"></span><bdi>";
             AppendHtml(out, context_.categoryNames[slot]);
-            out += "</li>";
+            out += "</bdi></li>";
         };
         for (std::size_t slot = FormatContext::kFirstEventSlot; slot < slotCount; ++slot)
             item(slot);
@@ -382,11 +413,11 @@ private:
             step = (i % 3 == 1 ? 5 : 2) * step / (i % 3 == 1 ? 2 : 1);
         const int firstTick = static_cast<int>(std::ceil(static_cast<double>(from) / step)) * step;
         for (int year = firstTick; year <= to; year += step) {
-            out += "<span class=\"tick\" style=\"left:" + at(year + 0.5) + "\">";
+            out += "<span class=\"tick\" style=\"left:" + at(year + 0.5) + "\"><bdi>";
             std::string label;
             context_.labels.appendShortLabel(label, static_cast<std::int16_t>(year));
             AppendHtml(out, label);
-            out += "</span>";
+            out += "</bdi></span>";
         }
         const std::vector<Age>& ages = context_.labels.calendar().ages();
         for (std::size_t age = 1; age < ages.size(); ++age) {
@@ -396,11 +427,11 @@ private:
             // The names stand on the side with more room.
             out += "<div class=\"era";
             out += start - from < to + 1 - start ? "" : " late";
-            out += "\" style=\"left:" + at(static_cast<double>(start)) + "\"><span>";
+            out += "\" style=\"left:" + at(static_cast<double>(start)) + "\"><span><bdi>";
             AppendUtf8Html(out, ages[age - 1].name);
-            out += " | ";
+            out += "</bdi> | <bdi>";
             AppendUtf8Html(out, ages[age].name);
-            out += "</span></div>";
+            out += "</bdi></span></div>";
         }
     }
 
@@ -417,10 +448,11 @@ private:
         for (std::size_t age = first; age <= last; ++age) {
             if (age > first)
                 out += " &middot; ";
+            out += "<bdi>";
             AppendUtf8Html(out, ages[age].name);
-            out += " (";
+            out += "</bdi> (<bdi>";
             AppendUtf8Html(out, ages[age].abbreviation);
-            out += ')';
+            out += "</bdi>)";
         }
         out += "</p>\n";
     }

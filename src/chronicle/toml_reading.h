@@ -53,8 +53,11 @@ std::optional<std::int64_t> Integer(const toml::table& table, std::string_view k
 // Where the value of a key that the table has begins.
 toml::source_position PositionOf(const toml::table& table, std::string_view key);
 
-// The root table of the text, or the syntax error as
-// "FILE:LINE:COLUMN: TEXT" with the parser's own description.
+// The root table of the text, or its first fault as
+// "FILE:LINE:COLUMN: TEXT". Before the parser sees the text, a byte that is
+// not UTF-8 is refused where it stands, and so are tables, keys and arrays
+// nested deeper than the parser's stack can follow; a syntax error comes
+// with the parser's own description.
 std::variant<toml::table, QString> ParseToml(std::string_view text, const QString& fileName);
 
 // Parses the text and hands its root table to `read`, which returns what

@@ -2,6 +2,8 @@
 
 #include "engine/name_rules.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace chronicle {
@@ -44,26 +46,26 @@ std::variant<Calendar, CalendarFault> Calendar::Make(std::vector<Age> ages)
     using Part = CalendarFault::Part;
     if (ages.empty())
         return CalendarFault{0, Part::Age, QStringLiteral("a calendar needs at least one age")};
+    QSet<QString> abbreviations;
+    abbreviations.reserve(static_cast<qsizetype>(ages.size()));
     for (std::size_t i = 0; i < ages.size(); ++i) {
         const Age& age = ages[i];
         if (age.name.isEmpty())
             return CalendarFault{i, Part::Name, QStringLiteral("the name of an age must not be empty")};
-        if (HasControlCharacters(age.name)) {
-            return CalendarFault{i, Part::Name, QStringLiteral("the name \"%1\" must be one line without control "
-                                                               "characters")
-                                                    .arg(Visible(age.name))};
-        }
+        if (const std::optional<QString> fault = NameFault(age.name))
+            return CalendarFault{i, Part::Name, QStringLiteral("the name \"%1\" %2").arg(VisibleStart(age.name), *fault)};
         if (!IsShortLetterName(age.abbreviation)) {
             return CalendarFault{i, Part::Abbreviation,
-                                 QStringLiteral("the abbreviation \"%1\" must be 1 to 6 letters or digits")
-                                     .arg(Visible(age.abbreviation))};
+                                 QStringLiteral("the abbreviation \"%1\" must be 1 to 6 letters or digits, "
+                                                "at most %2 bytes in UTF-8")
+                                     .arg(VisibleStart(age.abbreviation))
+                                     .arg(kMostAbbreviationBytes)};
         }
-        for (std::size_t before = 0; before < i; ++before) {
-            if (ages[before].abbreviation == age.abbreviation) {
-                return CalendarFault{i, Part::Abbreviation,
-                                     QStringLiteral("two ages are abbreviated \"%1\"").arg(age.abbreviation)};
-            }
+        if (abbreviations.contains(age.abbreviation)) {
+            return CalendarFault{i, Part::Abbreviation,
+                                 QStringLiteral("two ages are abbreviated \"%1\"").arg(age.abbreviation)};
         }
+        abbreviations.insert(age.abbreviation);
         if (age.first != 0 && age.first != 1) {
             return CalendarFault{i, Part::First,
                                  QStringLiteral("the first year of an age is numbered 0 or 1, not %1").arg(age.first)};

@@ -9,6 +9,9 @@ namespace chronicle {
 
 namespace {
 
+// How much of a long text a message shows.
+constexpr qsizetype kShownUnits = 80;
+
 bool IsMark(uint c)
 {
     const QChar::Category category = QChar::category(c);
@@ -35,11 +38,30 @@ bool IsControl(QChar c)
            category == QChar::Separator_Paragraph;
 }
 
+bool IsDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F ||
+           u == 0x061C;
+}
+
+// The length of the text in UTF-8: a surrogate pair makes the four bytes of
+// its character.
+qsizetype Utf8Bytes(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isSurrogate(u) ? 2 : 3;
+    }
+    return bytes;
+}
+
 } // namespace
 
 bool IsShortLetterName(const QString& name)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || Utf8Bytes(name) > kMostAbbreviationBytes)
         return false;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, name);
     int count = 0;
@@ -55,6 +77,29 @@ bool HasControlCharacters(const QString& text)
     return std::any_of(text.begin(), text.end(), IsControl);
 }
 
+bool HasDirectionControls(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), IsDirectionControl);
+}
+
+std::optional<QString> LineTextFault(const QString& text)
+{
+    if (HasControlCharacters(text))
+        return QStringLiteral("must be one line without control characters");
+    return std::nullopt;
+}
+
+std::optional<QString> NameFault(const QString& name)
+{
+    if (std::optional<QString> fault = LineTextFault(name))
+        return fault;
+    if (HasDirectionControls(name))
+        return QStringLiteral("must not hold characters that turn the direction of the text");
+    if (const qsizetype bytes = Utf8Bytes(name); bytes > kMostNameBytes)
+        return QStringLiteral("must be at most %1 bytes long in UTF-8, not %2").arg(kMostNameBytes).arg(bytes);
+    return std::nullopt;
+}
+
 QString Visible(const QString& text)
 {
     QString out;
@@ -65,12 +110,22 @@ QString Visible(const QString& text)
             out += QStringLiteral("\\r");
         else if (c == u'\t')
             out += QStringLiteral("\\t");
-        else if (IsControl(c))
+        else if (IsControl(c) || IsDirectionControl(c))
             out += QStringLiteral("\\u") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
         else
             out += c;
     }
     return out;
+}
+
+QString VisibleStart(const QString& text)
+{
+    if (text.size() <= kShownUnits)
+        return Visible(text);
+    qsizetype cut = kShownUnits;
+    if (text[cut].isLowSurrogate())
+        --cut;
+    return Visible(text.first(cut)) + QStringLiteral("...");
 }
 
 qsizetype ReaderWidth(const QString& name)

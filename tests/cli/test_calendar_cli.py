@@ -233,6 +233,16 @@ class Refusals(unittest.TestCase):
             (three + ["--to", "AK 0"], 'There is no year "AK 0": the age AK numbers its years from 1 to 3500'),
             (three + ["--from", "AE 0", "--to", "AE 10", "--pin", "AE 11:Too late."],
              "The pinned year AE 11 lies outside the chronicle, which runs from 500 to 510"),
+            # Names that turn the direction of what follows them, or run long.
+            (["--age", "BF,,1,backward,Before\u202e", "--age", "AF,0,1,forward,After"],
+             'The age "BF,,1,backward,Before\\u202E": the name "Before\\u202E" must not hold characters that turn '
+             "the direction of the text"),
+            (["--age", "BF,,1,backward,Before", "--age", "AF,0,1,forward," + "A" * 300],
+             'The age "AF,0,1,forward,' + "A" * 65 + '...": the name "' + "A" * 80 +
+             '..." must be at most 256 bytes long in UTF-8, not 300'),
+            (["--age", "B" + "\u0301" * 40 + ",,1,backward,Before", "--age", "AF,0,1,forward,After"],
+             'The age "B' + "\u0301" * 40 + ',,1,backward,Before": the abbreviation "B' + "\u0301" * 40 +
+             '" must be 1 to 6 letters or digits, at most 64 bytes in UTF-8'),
             # A year in terms of a refused calendar: the calendar's refusal.
             (["--age", "X,,1,forward,Open", "--from", "X 5"],
              'The age "X,,1,forward,Open": the age X is open towards the past, so it counts backward, down to '

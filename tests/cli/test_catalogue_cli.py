@@ -129,7 +129,15 @@ REFUSED = [
     ("syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                           "(U+0009) are explicitly prohibited"),
     ("follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"),
-    ("invalid_utf8.toml", "5:13: Encountered invalid utf-8 sequence"),
+    ("invalid_utf8.toml", "5:14: the byte 0xE9 is not UTF-8 (the file must be UTF-8)"),
+    ("nested_too_deep.toml", "8:104: tables and arrays nest more than 100 levels deep here"),
+]
+
+# Nested deep enough to overflow the parser's stack: (text, message after
+# "FILE:").
+DEEP = [
+    ("[x" + ".a" * 40000 + "]\n", "1:101: tables and arrays nest more than 100 levels deep here"),
+    ("# [[[\n" + "x" + ".a" * 50000 + " = 1\n", "2:200: tables and arrays nest more than 100 levels deep here"),
 ]
 
 
@@ -151,6 +159,37 @@ class Refusals(unittest.TestCase):
                         with open(target, "rb") as file:
                             self.assertEqual(file.read(), b"old")
             self.assertEqual(os.listdir(folder), ["chronicle.txt"])
+
+    def test_files_nested_too_deep_are_refused_with_their_place(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for number, (text, message) in enumerate(DEEP):
+                path = os.path.join(folder, f"deep{number}.toml")
+                with open(path, "w") as file:
+                    file.write(text)
+                for args in (["--catalogue", path], ["--print-catalogue", "--catalogue", path],
+                             ["--calendar", path]):
+                    with self.subTest(args=args, size=len(text)):
+                        result = run("--from", "0", "--to", "10", *args, expect=2)
+                        self.assertEqual(result.stdout, b"")
+                        self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {path}:{message}\n")
+
+    def test_names_and_texts_with_control_characters_are_refused_and_shown_written_out(self):
+        cases = [
+            ('name = "w\\u0000ar"', 'text = "a"', '2:8: the category name "w\\u0000ar" must be one line without '
+                                                 "control characters"),
+            ('name = "war"', 'text = "Sacked.\\u2028Burnt.\\u001B[2J"',
+             '4:8: "text" must be one line without control characters: "Sacked.\\u2028Burnt.\\u001B[2J"'),
+            ('name = "war\\u202E"', 'text = "a"',
+             '2:8: the category name "war\\u202E" must not hold characters that turn the direction of the text'),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "mine.toml")
+            for name, text, message in cases:
+                with self.subTest(message=message):
+                    with open(path, "w") as file:
+                        file.write(f"[[category]]\n{name}\n[[category.entry]]\n{text}\n")
+                    result = run("--from", "0", "--to", "10", "--catalogue", path, expect=2)
+                    self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {path}:{message}\n")
 
     def test_other_refusals(self):
         only_between = os.path.join(FIXTURES, "only_events_between_realms.toml")

@@ -281,6 +281,69 @@ class RealmsThatMeet(unittest.TestCase):
         self.assertEqual([line for line in log.splitlines() if ":CONSOLE" in line], [])
 
 
+# Names written from right to left, beside ones written from left to right.
+RIGHT_TO_LEFT = ["--from", "0", "--to", "40", "--increment", "10", "--seed", "2",
+                 "--realm", "\u05de\u05de\u05dc\u05db\u05d4", "--realm", "Gondor",
+                 "--age", "\u05e7\u05d3,,1,backward,\u05e2\u05d9\u05d3\u05df \u05e7\u05d3\u05d5\u05dd",
+                 "--age", "AG,20,1,forward,Age of Gondor",
+                 "--pin", "\u05de\u05de\u05dc\u05db\u05d4@15:\u05e0\u05e7\u05d1\u05e2."]
+USER_TEXTS = ["\u05de\u05de\u05dc\u05db\u05d4", "Gondor", "\u05e7\u05d3",
+              "\u05e2\u05d9\u05d3\u05df \u05e7\u05d3\u05d5\u05dd", "AG", "Age of Gondor",
+              "\u05e0\u05e7\u05d1\u05e2."]
+
+
+class Isolation(html.parser.HTMLParser):
+    """The texts of a page that hold a user's text, with the element they
+    stand in."""
+
+    VOID = {"meta", "br", "hr", "img", "input", "link", "wbr"}
+
+    def __init__(self, text):
+        super().__init__(convert_charrefs=True)
+        self.stack = []
+        self.title = ""
+        self.texts = []  # (tag, attributes, text)
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        if tag not in self.VOID:
+            self.stack.append((tag, dict(attrs)))
+
+    def handle_endtag(self, tag):
+        while self.stack and self.stack.pop()[0] != tag:
+            pass
+
+    def handle_data(self, data):
+        if not self.stack:
+            return
+        tag, attributes = self.stack[-1]
+        if tag == "title":
+            self.title += data
+        elif tag not in ("script", "style") and any(text in data for text in USER_TEXTS):
+            self.texts.append((tag, attributes, data))
+
+
+class RightToLeftNames(unittest.TestCase):
+    def test_every_user_text_stands_in_an_element_that_isolates_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "rtl.html")
+            with open(page, "wb") as file:
+                file.write(run(*RIGHT_TO_LEFT, "--format", "html"))
+            dom, log = chromium(page, "--dump-dom")
+        found = Isolation(dom)
+        # The lanes, the rows, the heading, the ages and their boundary, the
+        # axis.
+        self.assertGreater(len(found.texts), 12)
+        for tag, attributes, text in found.texts:
+            with self.subTest(text=text):
+                self.assertTrue(tag == "bdi" or attributes.get("dir") == "auto", (tag, attributes))
+        # The title holds no elements: each text is isolated by U+2068 and
+        # U+2069.
+        self.assertTrue(found.title.startswith("Chronicle: \u2068\u05de\u05de\u05dc\u05db\u05d4\u2069, "
+                                               "\u2068Gondor\u2069, \u2068"), found.title)
+        self.assertEqual([line for line in log.splitlines() if ":CONSOLE" in line], [])
+
+
 class DensePage(unittest.TestCase):
     def test_beyond_the_limit_lanes_show_density_and_the_table_stays_complete(self):
         records = csv_records(DENSE)

@@ -144,7 +144,7 @@ TEST(ChronicleCalendar, FaultyFilesAreRefusedWithTheirPlace)
     } cases[] = {
         {"syntax_error.toml", "2:19: Error while parsing string: unescaped control characters other than TAB "
                               "(U+0009) are explicitly prohibited"},
-        {"invalid_utf8.toml", "2:15: Encountered invalid utf-8 sequence"},
+        {"invalid_utf8.toml", "2:16: the byte 0xFF is not UTF-8 (the file must be UTF-8)"},
         {"unknown_key.toml",
          "5:1: unknown key \"direktion\" in an [[age]] (it has name, abbreviation, start, first and direction)"},
         {"unknown_top_level_key.toml", "1:1: unknown key \"calendar\" (a calendar has [[age]])"},
@@ -159,9 +159,15 @@ TEST(ChronicleCalendar, FaultyFilesAreRefusedWithTheirPlace)
         {"first_two.toml", "5:9: the first year of an age is numbered 0 or 1, not 2"},
         {"empty_name.toml", "2:8: the name of an age must not be empty"},
         {"name_with_control.toml", "2:8: the name \"Age of\\u001BKings\" must be one line without control characters"},
-        {"empty_abbreviation.toml", "3:16: the abbreviation \"\" must be 1 to 6 letters or digits"},
-        {"abbreviation_with_control.toml", "3:16: the abbreviation \"A\\tK\" must be 1 to 6 letters or digits"},
-        {"abbreviation_too_long.toml", "3:16: the abbreviation \"KINGDOM\" must be 1 to 6 letters or digits"},
+        {"empty_abbreviation.toml",
+         "3:16: the abbreviation \"\" must be 1 to 6 letters or digits, "
+         "at most 64 bytes in UTF-8"},
+        {"abbreviation_with_control.toml",
+         "3:16: the abbreviation \"A\\tK\" must be 1 to 6 letters or digits, "
+         "at most 64 bytes in UTF-8"},
+        {"abbreviation_too_long.toml",
+         "3:16: the abbreviation \"KINGDOM\" must be 1 to 6 letters or digits, "
+         "at most 64 bytes in UTF-8"},
         {"same_abbreviation.toml", "9:16: two ages are abbreviated \"AK\""},
         {"out_of_order.toml", "11:9: the ages are out of order: AE begins in -500, which is not after the start of "
                               "AK in 0"},
@@ -185,6 +191,88 @@ TEST(ChronicleCalendar, FaultyFilesAreRefusedWithTheirPlace)
     EXPECT_EQ(std::get<QString>(unknown),
               QStringLiteral("unknown calendar \"three-age\": the shipped calendars are no-year-zero, three-ages; "
                              "give a file path (with a '/' or ending in .toml) for another"));
+}
+
+TEST(ChronicleCalendar, NamesAndAbbreviationsAreShortAndKeepTheirDirection)
+{
+    const auto age = [](const std::string& name, const std::string& abbreviation) {
+        return "[[age]]\nname = \"" + name + "\"\nabbreviation = \"" + abbreviation +
+               "\"\nstart = 0\nfirst = 1\ndirection = \"forward\"\n";
+    };
+    const std::string letters = "must be 1 to 6 letters or digits, at most 64 bytes in UTF-8";
+    const std::string turns = "must not hold characters that turn the direction of the text";
+    // Six letters, each with ten combining marks: 126 bytes.
+    std::string marked;  // as the file writes it
+    std::string shown;   // as the message shows it
+    for (int letter = 0; letter < 6; ++letter) {
+        marked += "A";
+        shown += "A";
+        for (int mark = 0; mark < 10; ++mark) {
+            marked += "\\u0301";
+            shown += "\xCC\x81";
+        }
+    }
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {age("Age of\\u202EKings", "AK"), "2:8: the name \"Age of\\u202EKings\" " + turns},
+        {age("\\u2066Kings", "AK"), "2:8: the name \"\\u2066Kings\" " + turns},
+        {age("Kings\\u200F", "AK"), "2:8: the name \"Kings\\u200F\" " + turns},
+        {age("Kings\\u061C", "AK"), "2:8: the name \"Kings\\u061C\" " + turns},
+        {age("Age of\\u2028Kings", "AK"), "2:8: the name \"Age of\\u2028Kings\" must be one line without control "
+                                          "characters"},
+        {age(std::string(257, 'K'), "AK"), "2:8: the name \"" + std::string(80, 'K') +
+                                               "...\" must be at most 256 bytes long in UTF-8, not 257"},
+        {age("Kings", "A\\u202EK"), "3:16: the abbreviation \"A\\u202EK\" " + letters},
+        {age("Kings", "A\\u200EK"), "3:16: the abbreviation \"A\\u200EK\" " + letters},
+        {age("Kings", marked), "3:16: the abbreviation \"" + shown + "\" " + letters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto read = chronicle::ReadCalendar(c.text, QStringLiteral("c.toml"));
+        ASSERT_TRUE(std::holds_alternative<QString>(read));
+        EXPECT_EQ(std::get<QString>(read).toStdString(), "c.toml:" + c.message);
+    }
+    // At the bounds: a name of 256 bytes, six letters with marks in 64 bytes.
+    std::string fewMarks = "A\\u0301\\u0301\\u0301\\u0301";  // 9 bytes
+    for (int letter = 1; letter < 6; ++letter)
+        fewMarks += "A\\u0301\\u0301\\u0301\\u0301\\u0301";  // 11 bytes each
+    EXPECT_TRUE(std::holds_alternative<chronicle::Calendar>(
+        chronicle::ReadCalendar(age(std::string(256, 'K'), fewMarks), QStringLiteral("c.toml"))));
+}
+
+TEST(ChronicleCalendar, ManyAgesAreReadAndTwoOfOneAbbreviationFoundFarApart)
+{
+    std::string text;
+    constexpr int kAges = 20000;
+    for (int i = 0; i < kAges; ++i) {
+        std::string abbreviation;
+        for (int n = i; n > 0 || abbreviation.empty(); n /= 26)
+            abbreviation += static_cast<char>('A' + n % 26);
+        text += "[[age]]\nname = \"Age\"\nabbreviation = \"" + abbreviation + "\"\nstart = " + std::to_string(i) +
+                "\nfirst = 1\ndirection = \"forward\"\n";
+    }
+    const auto read = chronicle::ReadCalendar(text, QStringLiteral("c.toml"));
+    ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(read));
+    EXPECT_EQ(std::get<chronicle::Calendar>(read).ages().size(), std::size_t{kAges});
+    const auto again = chronicle::ReadCalendar(text + "[[age]]\nname = \"Age\"\nabbreviation = \"A\"\nstart = " +
+                                                   std::to_string(kAges) + "\nfirst = 1\ndirection = \"forward\"\n",
+                                               QStringLiteral("c.toml"));
+    ASSERT_TRUE(std::holds_alternative<QString>(again));
+    EXPECT_EQ(std::get<QString>(again),
+              QStringLiteral("c.toml:%1:16: two ages are abbreviated \"A\"").arg(kAges * 6 + 3));
+}
+
+TEST(ChronicleCalendar, FilesNestedTooDeepAreRefusedBeforeParsing)
+{
+    std::string text = "[age";
+    for (int i = 0; i < 40000; ++i)
+        text += ".a";
+    const auto read = chronicle::ReadCalendar(text + "]\n", QStringLiteral("c.toml"));
+    ASSERT_TRUE(std::holds_alternative<QString>(read));
+    EXPECT_EQ(std::get<QString>(read),
+              QStringLiteral("c.toml:1:103: tables and arrays nest more than 100 levels deep here"));
 }
 
 TEST(ChronicleCalendar, ACalendarThatCannotLabelTheChronicleIsRefused)
@@ -231,7 +319,7 @@ TEST(ChronicleCalendar, InlineAgesAreRefusedWithTheAgeTheyAreAbout)
          "start of SA in 0"},
         {{"TA,0,1,forward,"}, "The age \"TA,0,1,forward,\": the name of an age must not be empty"},
         {{",0,1,forward,Third Age"}, "The age \",0,1,forward,Third Age\": the abbreviation \"\" must be 1 to 6 "
-                                     "letters or digits"},
+                                     "letters or digits, at most 64 bytes in UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

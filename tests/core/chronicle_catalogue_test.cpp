@@ -300,7 +300,7 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
     const Refusal cases[] = {
         {"syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                               "(U+0009) are explicitly prohibited"},
-        {"invalid_utf8.toml", "5:13: Encountered invalid utf-8 sequence"},
+        {"invalid_utf8.toml", "5:14: the byte 0xE9 is not UTF-8 (the file must be UTF-8)"},
         // toml++ 3.3.0 asserts on this in its debug build; its release build refuses it.
         {"control_in_table_header.toml", "7:2: Error while parsing key: expected bare key starting character or "
                                          "string delimiter, saw '\\u001F'"},
@@ -317,7 +317,8 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"empty_name.toml", "2:8: a name must not be empty"},
         {"no_text.toml", "4:1: an entry needs a text"},
         {"text_not_a_string.toml", "5:8: \"text\" must be a string"},
-        {"two_line_text.toml", "5:8: \"text\" must be one line"},
+        {"two_line_text.toml", "5:8: \"text\" must be one line without control characters: "
+                               "\"Trade Treaty Signed.\\nTrade Treaty Broken.\""},
         {"empty_category.toml", "1:1: the category \"treaty\" has no entries"},
         {"empty_follow_up_table.toml", "8:1: the table \"cause\" has no entries"},
         {"reserved_category_name.toml", "2:8: the category name \"pinned\" is taken: beginning, current and "
@@ -349,6 +350,137 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         ASSERT_TRUE(std::holds_alternative<QString>(selected)) << c.file;
         EXPECT_EQ(std::get<QString>(selected).toStdString(), path.toStdString() + ":" + c.message);
     }
+}
+
+// The message for a catalogue text, after "test.toml:"; empty when the text
+// is read.
+std::string Refusal(const std::string& text)
+{
+    const std::variant<chronicle::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
+    if (const QString* fault = std::get_if<QString>(&read))
+        return fault->toStdString().substr(std::string("test.toml:").size());
+    return {};
+}
+
+std::string Repeated(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+const std::string kOneEntry = "[[category]]\nname = \"treaty\"\n[[category.entry]]\ntext = \"Signed.\"\n";
+
+TEST(ChronicleCatalogue, BytesThatAreNotUtf8AreFoundWhereTheyStand)
+{
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        // A lone byte in a string, after a comment line, at the start of a line.
+        {"[[category]]\nname = \"tre\xE9ty\"\n", "2:12: the byte 0xE9"},
+        {kOneEntry + "# a comment\n\xFF\n", "6:1: the byte 0xFF"},
+        {"[[category]] #\n\x80name = \"treaty\"\n", "2:1: the byte 0x80"},
+        // Columns count characters, not bytes.
+        {"# \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\n", "1:7: the byte 0xC3"},
+        // A character cut short, at the end and before an ASCII byte.
+        {"# a\xE2\x82", "1:4: the byte 0xE2"},
+        {"# \xF0\x9F\x98x\n", "1:3: the byte 0xF0"},
+        // Too many bytes for the character, a surrogate, beyond U+10FFFF.
+        {"# \xC0\xAF\n", "1:3: the byte 0xC0"},
+        {"# \xE0\x80\xAF\n", "1:3: the byte 0xE0"},
+        {"# \xED\xA0\x80\n", "1:3: the byte 0xED"},
+        {"# \xF4\x90\x80\x80\n", "1:3: the byte 0xF4"},
+        // A byte-order mark is no column; lines end at LF (a CR is a character).
+        {"\xEF\xBB\xBF# \xFE\n", "1:3: the byte 0xFE"},
+        {"#\r\n#\r\xFE\n", "2:3: the byte 0xFE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Refusal(c.text), c.message + std::string(" is not UTF-8 (the file must be UTF-8)"));
+    }
+    // Characters of one, two, three and four bytes, the first and last of each.
+    EXPECT_TRUE(Read(kOneEntry + "# ~ \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\n"));
+}
+
+TEST(ChronicleCatalogue, TablesNestedTooDeepAreRefusedBeforeParsing)
+{
+    const std::string tooDeep = "tables and arrays nest more than 100 levels deep here";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        // Deep enough to overflow the parser's stack.
+        {"[x" + Repeated(".a", 40000) + "]\n", "1:101: " + tooDeep},
+        {"x" + Repeated(".a", 50000) + " = 1\n", "1:200: " + tooDeep},
+        {"x" + Repeated(" . \"a\"", 50000) + " = 1\n", "1:597: " + tooDeep},
+        // Just over the limit, in every way of nesting.
+        {"[[x" + Repeated(".a", 50) + "]]\n", "1:102: " + tooDeep},
+        {"[x]\n" + Repeated("a.", 99) + "b = 1\n", "2:196: " + tooDeep},
+        {"x = " + Repeated("[", 101) + "\n", "1:105: " + tooDeep},
+        {"x = " + Repeated("{a = ", 101) + "\n", "1:501: " + tooDeep},
+        {"x = [\n# [\n" + Repeated("[", 98) + "{a.b = 1}", "3:100: " + tooDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Refusal(c.text), c.message);
+    }
+
+    // At the limit the file is parsed, and refused for what it holds.
+    const std::string unknown = "1:1: unknown key \"x\" (a catalogue has [[category]] and [[table]])";
+    EXPECT_EQ(Refusal("[x" + Repeated(".a", 49) + "]\n"), "1:2" + unknown.substr(3));
+    EXPECT_EQ(Refusal("x = " + Repeated("[", 100) + Repeated("]", 100) + "\n"), unknown);
+    // What strings and comments hold nests nothing, nor do the dots of
+    // numbers and of quoted keys, nor tables and keys side by side.
+    const std::string brackets = Repeated("[{{.", 2000);  // "{{" is a brace in an event text
+    EXPECT_EQ(Refusal(kOneEntry + "weight = 1 # " + brackets + "\n[[category.entry]]\ntext = \"" + brackets +
+                      "\"\nmirror = '''" + brackets + "'''\n"),
+              "8:10: a mirror text goes with a text that names {other}");
+    EXPECT_EQ(Refusal(kOneEntry + "follow = \"\"\"\\\"\"\"" + brackets + "\"\"\"\"\"\n"),
+              "5:10: \"follow\" names the table \"\"\"\"" + brackets.substr(0, 77) +
+                  "...\", which the catalogue does not have");
+    EXPECT_EQ(Refusal("x = ['''" + brackets + "\n" + brackets + "''''', \"" + brackets + "\\\"\"]\n"), unknown);
+    EXPECT_EQ(Refusal("x = [" + Repeated("1.5, 1979-05-27T07:32:00.25, ", 1000) + "]\n" +
+                      Repeated("[[y.b]]\n", 1000)),
+              unknown);
+    EXPECT_EQ(Refusal("x = [" + Repeated("{a.b.c = 1, d.e = [[1], [{f.g = 2}]]}, ", 1000) + "]\n"), unknown);
+    EXPECT_EQ(Refusal("\"" + Repeated("a.", 1000) + "\" = 1\n"),
+              "1:1: unknown key \"" + Repeated("a.", 1000) + "\" (a catalogue has [[category]] and [[table]])");
+}
+
+TEST(ChronicleCatalogue, NamesAndTextsAreOneLineAndNamesAreShort)
+{
+    const auto entry = [](const std::string& category, const std::string& text) {
+        return "[[category]]\nname = \"" + category + "\"\n[[category.entry]]\ntext = \"" + text + "\"\n";
+    };
+    const std::string oneLine = "must be one line without control characters";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {entry("war", "Sacked.\\u2028Burnt."), "4:8: \"text\" " + oneLine + ": \"Sacked.\\u2028Burnt.\""},
+        {entry("war", "Sacked.\\u2029"), "4:8: \"text\" " + oneLine + ": \"Sacked.\\u2029\""},
+        {entry("war", "Sacked.\\u0085"), "4:8: \"text\" " + oneLine + ": \"Sacked.\\u0085\""},
+        {entry("war", "\\u001B[2J\\u0007"), "4:8: \"text\" " + oneLine + ": \"\\u001B[2J\\u0007\""},
+        {entry("war", "a\\fb\\u000Bc\\td"), "4:8: \"text\" " + oneLine + ": \"a\\u000Cb\\u000Bc\\td\""},
+        {entry("war", "{other}") + "mirror = \"{other}\\r\"\n", "5:10: \"mirror\" " + oneLine + ": \"{other}\\r\""},
+        {entry("w\\nar", "a"), "2:8: the category name \"w\\nar\" " + oneLine},
+        {entry("w\\u0000ar", "a"), "2:8: the category name \"w\\u0000ar\" " + oneLine},
+        {entry("war", "a") + "[[table]]\nname = \"x\\u2028\"\n", "6:8: the table name \"x\\u2028\" " + oneLine},
+        {entry("w\\u202Ear", "a"),
+         "2:8: the category name \"w\\u202Ear\" must not hold characters that turn the direction of the text"},
+        {entry(std::string(257, 'w'), "a"),
+         "2:8: the category name \"" + std::string(80, 'w') + "...\" must be at most 256 bytes long in UTF-8, not 257"},
+        {entry("war", "a") + "follow = \"\\u001B[2J\"\n",
+         "5:10: \"follow\" names the table \"\\u001B[2J\", which the catalogue does not have"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Refusal(c.text), c.message);
+    }
+    // A name of 256 bytes is read.
+    EXPECT_TRUE(Read(entry(std::string(254, 'w') + "\\u00e9", "a")));
 }
 
 TEST(ChronicleCatalogue, PercentSignsInNamesAreWrittenAsGiven)

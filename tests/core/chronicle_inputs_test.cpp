@@ -57,7 +57,12 @@ TEST(ChroniclePins, FormsAndRefusals)
         {"Gondor@AC 7:In a realm.", "Gondor", 7, "In a realm."},
         {"Gondor@five:x", nullptr, 0, "The pin \"Gondor@five:x\" must have the form"},
         {"12:", nullptr, 0, "The pin \"12:\" has no event text"},
-        {"12:two\nlines", nullptr, 0, "The pin \"12:two\nlines\" must be one line"},
+        {"12:two\nlines", nullptr, 0, "The pin \"12:two\\nlines\" must be one line without control characters"},
+        {"12:\x1B[2J\a", nullptr, 0, "The pin \"12:\\u001B[2J\\u0007\" must be one line without control characters"},
+        {"12:a\u2028b", nullptr, 0, "The pin \"12:a\\u2028b\" must be one line without control characters"},
+        {"12:a\u2029b\u0085c\vd\fe", nullptr, 0, "The pin \"12:a\\u2029b\\u0085c\\u000Bd\\u000Ce\" must be one line"},
+        // Found before the form, so that no message shows the character.
+        {"\x1B[2J", nullptr, 0, "The pin \"\\u001B[2J\" must be one line without control characters"},
         {"Rohan@12:x", nullptr, 0, "The pin \"Rohan@12:x\" names the realm \"Rohan\", which is not one of the realms given"},
         {"@12:x", nullptr, 0, "The pin \"@12:x\" names the realm \"\""},
         {"-151:Too early.", nullptr, 0, "The pinned year -151 lies outside the chronicle, which runs from -150 to 120"},
@@ -173,6 +178,33 @@ TEST(ChronicleRealms, NamesWithLineBreaksOrControlCharactersAreRefused)
                       .arg(QString::fromUtf8(c.shown)))
             << c.shown;
     }
+}
+
+TEST(ChronicleRealms, NamesKeepTheirDirectionAndAreShort)
+{
+    // Letters of either direction are names; what turns the direction of
+    // the text after it is not.
+    for (const char* name : {"\u05de\u05de\u05dc\u05db\u05d4", "\u0645\u0645\u0644\u0643\u0629 Gondor",
+                             "A\u200DB"}) {
+        EXPECT_EQ(chronicle::CheckRealmName(QString::fromUtf8(name)), std::nullopt) << name;
+    }
+    for (const char16_t control : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                                   u'\u2068', u'\u2069', u'\u200E', u'\u200F', u'\u061C'}) {
+        const QString hex = QString::number(control, 16).toUpper().rightJustified(4, u'0');
+        EXPECT_EQ(chronicle::CheckRealmName(QStringLiteral("Ro") + QChar(control) + QStringLiteral("han")),
+                  QStringLiteral("The realm name \"Ro\\u%1han\" must not hold characters that turn the direction "
+                                 "of the text")
+                      .arg(hex));
+    }
+    // 256 bytes of UTF-8 at most, however many characters they make.
+    EXPECT_EQ(chronicle::CheckRealmName(QString(256, u'R')), std::nullopt);
+    EXPECT_EQ(chronicle::CheckRealmName(QString(127, u'\u00C6') + QStringLiteral("RR")), std::nullopt);
+    EXPECT_EQ(chronicle::CheckRealmName(QString(128, u'\u00C6') + QStringLiteral("R")),
+              QStringLiteral("The realm name \"%1...\" must be at most 256 bytes long in UTF-8, not 257")
+                  .arg(QString(80, u'\u00C6')));
+    EXPECT_EQ(chronicle::CheckRealmName(QString(200000, u'R')),
+              QStringLiteral("The realm name \"%1...\" must be at most 256 bytes long in UTF-8, not 200000")
+                  .arg(QString(80, u'R')));
 }
 
 TEST(ChronicleSeeds, WholeNumbersOfThirtyTwoBits)
