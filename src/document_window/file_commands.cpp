@@ -6,6 +6,7 @@
 #include "document_window/print_document.h"
 #include "platform/busy_cursor.h"
 #include "platform/prompts.h"
+#include "platform/text_file_save.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -173,10 +174,10 @@ bool FileCommands::mayOverwrite(const DocumentIdentity& identity)
 std::optional<FileCommands::Written> FileCommands::writeDocument(const QString& path, platform::TextFileFormat format)
 {
     platform::BusyCursor reading;
-    const QString text = window_.documentText();
-    std::optional<QByteArray> bytes = platform::EncodeText(text, format);
+    const QString text = ReadRawDocumentText(*window_.txtEdit());
+    const bool fits = platform::ChunkedTextEncoder::fits(text, format.encoding);
     reading.end();
-    if (!bytes) {
+    if (!fits) {
         // Only an 8-bit file can fail to hold a character. Rather than write
         // a "?" in its place, offer the encoding that holds every character.
         const platform::MessageBoxSpec question{
@@ -187,10 +188,9 @@ std::optional<FileCommands::Written> FileCommands::writeDocument(const QString& 
         if (prompts_.messageBox(question) != MsgResult::Yes)
             return std::nullopt;
         format.encoding = platform::TextEncoding::Utf8;
-        bytes = platform::EncodeText(text, format);
     }
     platform::BusyCursor busy;
-    platform::FingerprintedWrite written = platform::WriteFileWithFingerprint(path, *bytes);
+    platform::SavedTextFile written = platform::SaveTextFile(path, text, format);
     busy.end();
     if (!written.result.ok) {
         reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.result.reason);
