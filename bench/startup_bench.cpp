@@ -10,7 +10,10 @@
 // it started the child (one monotonic clock for both).
 //
 // The ratio benchmark alternates the two programs so that both meet the same
-// machine load; its counters hold both times and yearsmith / skeleton.
+// machine load; its counters hold the median of each and yearsmith /
+// skeleton.
+
+#include "support/bench_support.h"
 
 #include "app_shell/app_shell.h"
 #include "document_window/frm_results.h"
@@ -177,21 +180,22 @@ void BM_StartUpYearsmith(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpYearsmith)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Both programs in turn; the iteration time is Yearsmith's.
+// Both programs in turn; the iteration time is Yearsmith's. The counters
+// are the medians of each and their ratio.
 void BM_StartUpRatioYearsmithToSkeleton(benchmark::State& state)
 {
-    double skeleton = 0;
-    double yearsmith = 0;
+    std::vector<double> skeleton;
+    std::vector<double> yearsmith;
     for (auto _ : state) {
-        skeleton += TimeChild("skeleton");
-        const double own = TimeChild("yearsmith");
-        yearsmith += own;
-        state.SetIterationTime(own);
+        skeleton.push_back(TimeChild("skeleton"));
+        yearsmith.push_back(TimeChild("yearsmith"));
+        state.SetIterationTime(yearsmith.back());
     }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters["skeleton_ms"] = skeleton / runs * 1e3;
-    state.counters["yearsmith_ms"] = yearsmith / runs * 1e3;
-    state.counters["ratio"] = yearsmith / skeleton;
+    const double skeletonMedian = bench_support::Median(skeleton);
+    const double yearsmithMedian = bench_support::Median(yearsmith);
+    state.counters["skeleton_ms"] = skeletonMedian * 1e3;
+    state.counters["yearsmith_ms"] = yearsmithMedian * 1e3;
+    state.counters["ratio"] = yearsmithMedian / skeletonMedian;
 }
 BENCHMARK(BM_StartUpRatioYearsmithToSkeleton)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -106,10 +106,14 @@ bool FileCommands::openFile(const QString& path)
     // The editor keeps every character but three: the user hears of those
     // before a Save writes line breaks in their place.
     if (changedCharacters > 0) {
-        prompts_.messageBox({tr("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows "
-                                "as line breaks.\n\nSaving will write line breaks in their place.")
-                                 .arg(dlgFileName_, QString::number(changedCharacters)),
-                             EditorTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
+        const QString text =
+            changedCharacters == 1
+                ? tr("\"%1\" contains %2 character (U+2029, U+FDD0 or U+FDD1) that the editor shows as a line "
+                     "break.\n\nSaving will write a line break in its place.")
+                : tr("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows as line "
+                     "breaks.\n\nSaving will write line breaks in their place.");
+        prompts_.messageBox({text.arg(dlgFileName_, QString::number(changedCharacters)), EditorTitle,
+                             MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "document_window/wrap_rule.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -10,19 +12,48 @@
 namespace document_window {
 namespace {
 
-// Marks a line (a text block) that holds a long run. The document deletes
-// the mark with its line, and the count follows.
-class LongRunMark final : public QTextBlockUserData {
+// Marks a line (a text block) that is long or holds a long run. The
+// document deletes the mark with its line, and the counts follow.
+class LineMark final : public QTextBlockUserData {
 public:
-    explicit LongRunMark(std::shared_ptr<qsizetype> count) : count_(std::move(count)) { ++*count_; }
-    ~LongRunMark() override { --*count_; }
+    LineMark(std::shared_ptr<LongRunWrapRule::Counts> counts, bool longRun, bool longLine)
+        : counts_(std::move(counts)), longRun_(longRun), longLine_(longLine)
+    {
+        counts_->longRuns += longRun_;
+        counts_->longLines += longLine_;
+    }
+    ~LineMark() override
+    {
+        counts_->longRuns -= longRun_;
+        counts_->longLines -= longLine_;
+    }
 
-    LongRunMark(const LongRunMark&) = delete;
-    LongRunMark& operator=(const LongRunMark&) = delete;
+    LineMark(const LineMark&) = delete;
+    LineMark& operator=(const LineMark&) = delete;
+
+    bool longRun() const { return longRun_; }
+    bool longLine() const { return longLine_; }
 
 private:
-    std::shared_ptr<qsizetype> count_;
+    std::shared_ptr<LongRunWrapRule::Counts> counts_;
+    bool longRun_;
+    bool longLine_;
 };
+
+// The program's cursors stop blinking while any text area holds a long
+// line; the blinking time they had comes back when none does.
+void HoldSteadyCursors(bool hold)
+{
+    static int holders = 0;
+    static int flashTime = 0;
+    QStyleHints* hints = QGuiApplication::styleHints();
+    if (hold && holders++ == 0) {
+        flashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else if (!hold && --holders == 0) {
+        hints->setCursorFlashTime(flashTime);
+    }
+}
 
 } // namespace
 
@@ -46,6 +77,12 @@ LongRunWrapRule::LongRunWrapRule(QPlainTextEdit& editor) : QObject(&editor), edi
     recheck(0, document->characterCount());
 }
 
+LongRunWrapRule::~LongRunWrapRule()
+{
+    if (steadyCursor_)
+        HoldSteadyCursors(false);
+}
+
 // The lines from the one holding `position` to the one holding the end of
 // the `added` characters are new or changed; every other line is as it was
 // when it was last looked at. Only the rule puts marks on lines.
@@ -56,12 +93,16 @@ void LongRunWrapRule::recheck(int position, int added)
     for (QTextBlock line = document->findBlock(position); line.isValid(); line = line.next()) {
         // A line no longer than kLongRun cannot hold a longer run: most
         // lines are decided without looking at their characters.
+        const bool longLine = line.length() - 1 > kLongLine;
         const bool longRun = line.length() - 1 > kLongRun && LongestUnbreakableRun(line.text()) > kLongRun;
-        const bool marked = line.userData() != nullptr;
-        if (longRun && !marked)
-            line.setUserData(new LongRunMark(longRunLines_));
-        else if (!longRun && marked)
-            line.setUserData(nullptr);  // deletes the mark
+        const auto* mark = static_cast<const LineMark*>(line.userData());
+        const bool marked = mark != nullptr;
+        if (!longRun && !longLine) {
+            if (marked)
+                line.setUserData(nullptr);  // deletes the mark
+        } else if (!marked || mark->longRun() != longRun || mark->longLine() != longLine) {
+            line.setUserData(new LineMark(counts_, longRun, longLine));  // replaces the old mark
+        }
         if (line == last)
             break;
     }
@@ -75,6 +116,21 @@ void LongRunWrapRule::apply()
     // Changing the mode lays out the whole document again: only on a change.
     if (editor_.wordWrapMode() != mode)
         editor_.setWordWrapMode(mode);
+    if (holdsLongLine() != steadyCursor_)
+        holdSteadyCursor(holdsLongLine());
+}
+
+void LongRunWrapRule::holdSteadyCursor(bool hold)
+{
+    steadyCursor_ = hold;
+    HoldSteadyCursors(hold);
+    // The text area reads the blinking time when its cursor is switched on:
+    // a text area with the focus switches it off and on again.
+    if (editor_.hasFocus()) {
+        const Qt::TextInteractionFlags flags = editor_.textInteractionFlags();
+        editor_.setTextInteractionFlags(flags & ~Qt::TextEditable);
+        editor_.setTextInteractionFlags(flags);
+    }
 }
 
 } // namespace document_window
