@@ -27,13 +27,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 
 namespace {
 
-constexpr qsizetype kLineCharacters = 5 * 1024 * 1024;
+// 5 MB unless --line-mb=N asks for another size.
+qsizetype g_lineCharacters = 5 * 1024 * 1024;
 
 QString g_letters;  // one line of letters, no break opportunity
 QString g_words;    // one line of words
@@ -72,7 +75,7 @@ void Prepare(Subject& subject)
     QPlainTextEdit& editor = subject.editor();
     editor.setFocus();
     QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(int(kLineCharacters / 2));
+    cursor.setPosition(int(g_lineCharacters / 2));
     editor.setTextCursor(cursor);
     QApplication::processEvents();
     editor.viewport()->repaint();
@@ -103,7 +106,7 @@ void Type(benchmark::State& state, const QString& text)
     }
     for (auto _ : state)
         Keystroke(subject->editor());
-    if (subject->editor().document()->characterCount() <= kLineCharacters)
+    if (subject->editor().document()->characterCount() <= g_lineCharacters)
         state.SkipWithError("nothing was typed");
 }
 
@@ -151,8 +154,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_letters = QString(kLineCharacters, QLatin1Char('a'));
-    g_words = QStringLiteral("word ").repeated(kLineCharacters / 5);
+    if (argc > 1 && std::strncmp(argv[1], "--line-mb=", 10) == 0) {
+        g_lineCharacters = qsizetype(std::atoi(argv[1] + 10)) * 1024 * 1024;
+        --argc;
+        ++argv;
+    }
+    g_letters = QString(g_lineCharacters, QLatin1Char('a'));
+    g_words = QStringLiteral("word ").repeated(g_lineCharacters / 5);
 
     for (const auto& [name, function] : {std::pair{"TypeIntoLettersWindow", &TypeIntoLettersWindow},
                                          std::pair{"TypeIntoLettersBare", &TypeIntoLettersBare},
@@ -165,9 +173,9 @@ int main(int argc, char** argv)
 
     g_subjects<Window>.clear();
     g_subjects<Bare>.clear();
-    PrintRatio("a keystroke in a 5 MB line of letters", reporter.seconds["TypeIntoLettersWindow"],
+    PrintRatio("a keystroke in the line of letters", reporter.seconds["TypeIntoLettersWindow"],
                reporter.seconds["TypeIntoLettersBare"]);
-    PrintRatio("a keystroke in a 5 MB line of words", reporter.seconds["TypeIntoWordsWindow"],
+    PrintRatio("a keystroke in the line of words", reporter.seconds["TypeIntoWordsWindow"],
                reporter.seconds["TypeIntoWordsBare"]);
 
     // One after the other: while the window holds its long line, no cursor
@@ -175,7 +183,7 @@ int main(int argc, char** argv)
     for (const auto& [what, text] : {std::pair{"letters", &g_letters}, std::pair{"words", &g_words}}) {
         const double window = IdleSeconds<Window>(*text);
         const double bare = IdleSeconds<Bare>(*text);
-        std::printf("idle for 2 s with a 5 MB line of %s: window %.0f ms of processor time, bare text area %.0f ms\n",
+        std::printf("idle for 2 s with the line of %s: window %.0f ms of processor time, bare text area %.0f ms\n",
                     what, window * 1e3, bare * 1e3);
     }
     return 0;

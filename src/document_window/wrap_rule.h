@@ -26,7 +26,9 @@ namespace document_window {
 //
 // The rule looks again only at the lines an edit touched (a paste, typing,
 // undo, or a whole new text), so keeping it costs time in proportion to
-// those lines.
+// those lines. Letters and digits typed between letters and digits of a long
+// line cannot split a run, only lengthen one: such a line is not read again
+// while it stays on the same side of the limit.
 class LongRunWrapRule : public QObject {
 public:
     static constexpr qsizetype kLongRun = 10000;
@@ -50,7 +52,8 @@ public:
     };
 
 private:
-    void recheck(int position, int added);
+    void recheck(int position, int removed, int added);
+    bool onlyLengthenedARun(int position, int removed, int added);
     void apply();
     void holdSteadyCursor(bool hold);
 

@@ -168,6 +168,25 @@ TEST_F(WrapRuleTest, EditsInsideTheRunDecideByWhatIsLeft)
     EXPECT_FALSE(anywhere());
 }
 
+TEST_F(WrapRuleTest, LettersTypedIntoALongLineOfWordsSwitchOnlyWhenOneWordGrowsTooLong)
+{
+    editor.setPlainText(QStringLiteral("word ").repeated(2100));
+    ASSERT_FALSE(anywhere());
+    const QString letters = Letters(50, u'b');
+    // Into a different word each time: every word stays short, though more
+    // letters than the limit were typed in all.
+    for (int word = 0; word < 250; ++word)
+        at(word * 55 + 2).insertText(letters);
+    EXPECT_FALSE(anywhere());
+    // Into one word until it is longer than the limit.
+    for (qsizetype grown = 0; grown <= kLong; grown += letters.size())
+        at(2).insertText(letters);
+    EXPECT_TRUE(anywhere());
+    // A blank typed into it splits it.
+    at(int(kLong / 2)).insertText(QStringLiteral(" "));
+    EXPECT_FALSE(anywhere());
+}
+
 TEST_F(WrapRuleTest, JoiningTwoLinesCanMakeALongRun)
 {
     const QString half = Letters(kLong / 2 + 1);
