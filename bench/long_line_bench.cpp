@@ -1,5 +1,6 @@
-// Typing into one line of 5 MB, through the document window, against a bare
-// QPlainTextEdit that wraps anywhere on the same text. The line is made of
+// Typing into one line of 5 MB (--line-mb=N for another size), through the
+// document window, against a bare QPlainTextEdit that wraps anywhere on the
+// same text. The line is made of
 // letters with no break opportunity, or of words. Each keystroke is a key
 // press on the text area, the cursor in the middle of the line, and a paint
 // of what the area shows, in a shown window that has the focus. Time: the
@@ -32,6 +33,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -138,13 +140,19 @@ double IdleSeconds(const QString& text)
     return ProcessSeconds() - before;
 }
 
-void PrintRatio(const char* what, const std::vector<double>& ours, const std::vector<double>& bare)
+// Wall time, and the processor time that a busy machine disturbs less.
+void PrintRatio(const char* what, const std::string& ours, const std::string& bare,
+                bench_support::KeepingReporter& reporter)
 {
-    const double window = bench_support::Median(ours);
-    const double baseline = bench_support::Median(bare);
-    if (window > 0 && baseline > 0) {
-        std::printf("%s: window %.0f ms, bare text area wrapping anywhere %.0f ms, ratio %.3f (goal at most 1.0)\n",
-                    what, window * 1e3, baseline * 1e3, window / baseline);
+    const double window = bench_support::Median(reporter.seconds[ours]);
+    const double baseline = bench_support::Median(reporter.seconds[bare]);
+    const double windowCpu = bench_support::Median(reporter.cpuSeconds[ours]);
+    const double baselineCpu = bench_support::Median(reporter.cpuSeconds[bare]);
+    if (window > 0 && baseline > 0 && windowCpu > 0 && baselineCpu > 0) {
+        std::printf("%s: window %.0f ms, bare text area wrapping anywhere %.0f ms, ratio %.3f; processor time "
+                    "%.0f ms and %.0f ms, ratio %.3f (goal at most 1.0)\n",
+                    what, window * 1e3, baseline * 1e3, window / baseline, windowCpu * 1e3, baselineCpu * 1e3,
+                    windowCpu / baselineCpu);
     }
 }
 
@@ -156,6 +164,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc > 1 && std::strncmp(argv[1], "--line-mb=", 10) == 0) {
         g_lineCharacters = qsizetype(std::atoi(argv[1] + 10)) * 1024 * 1024;
+        argv[1] = argv[0];
         --argc;
         ++argv;
     }
@@ -173,10 +182,8 @@ int main(int argc, char** argv)
 
     g_subjects<Window>.clear();
     g_subjects<Bare>.clear();
-    PrintRatio("a keystroke in the line of letters", reporter.seconds["TypeIntoLettersWindow"],
-               reporter.seconds["TypeIntoLettersBare"]);
-    PrintRatio("a keystroke in the line of words", reporter.seconds["TypeIntoWordsWindow"],
-               reporter.seconds["TypeIntoWordsBare"]);
+    PrintRatio("a keystroke in the line of letters", "TypeIntoLettersWindow", "TypeIntoLettersBare", reporter);
+    PrintRatio("a keystroke in the line of words", "TypeIntoWordsWindow", "TypeIntoWordsBare", reporter);
 
     // One after the other: while the window holds its long line, no cursor
     // of the program blinks, the bare one's included.
