@@ -2,17 +2,25 @@
 // bare editor doing the same in the same run.
 //   Open: File > Open (read, decode, show in the window) against
 //         QPlainTextEdit::setPlainText of the already decoded text.
-//   Save: File > Save (document text, encode, checked atomic write) against
-//         toPlainText() and a plain QFile write of its UTF-8 bytes.
+//   Save: File > Save (encoded, hashed for the fingerprint and written a
+//         chunk at a time through the atomic writer, synced to the disk
+//         before the rename) against toPlainText(), toUtf8() and a plain
+//         QFile write that is never synced. Each save, on either side,
+//         starts from a synced disk: an untimed sync() comes before every
+//         repetition, so neither side pays for flushing what the other left
+//         in the page cache.
 //   Long lines: File > Open of one line with no break opportunity, 2 MB and
 //         20 MB, against 20 MB of ordinary lines, each until the window has
 //         painted it; and Edit > Paste of 20 MB of either kind into an empty
 //         document. Opening time should grow linearly with the line's length,
 //         and the long line should cost at most ten times the ordinary lines.
-// Time: the median of five repetitions each (three for the long lines),
-// every repetition in a fresh window. Memory: the peak resident size (VmHWM) of a child process opening
-// the file through the window against one reading it with QFile and
-// setPlainText; both are this program, started again with --memory-child.
+// Time: the median of five repetitions each (nine for the saves, three for
+// the long lines), every open in a fresh window. Memory: the peak resident
+// size (VmHWM) of a child process opening the file through the window
+// against one reading it with QFile and setPlainText; and the growth of the
+// peak during a save of the open document, through the window and the naive
+// way, against the size of the document's text. The children are this
+// program, started again with --memory-child.
 #include "support/bench_support.h"
 
 #include "document_window/edit_commands.h"
@@ -26,6 +34,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,6 +49,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +165,14 @@ void BareSetPlainText(benchmark::State& state)
         editor->setPlainText(g_text);
 }
 
+// Every save starts with nothing of either side's left to flush.
+void SyncUntimed(benchmark::State& state)
+{
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
+}
+
 void SaveThroughWindow(benchmark::State& state)
 {
     const QString copy = g_saveFolder + QStringLiteral("/saved.txt");
@@ -161,10 +180,22 @@ void SaveThroughWindow(benchmark::State& state)
     QFile::copy(g_file, copy);
     auto window = std::make_unique<Window>();
     window->open(copy);
-    for (auto _ : state)
+    for (auto _ : state) {
+        SyncUntimed(state);
         window->window.fileCommands().mnuFileSave_Click();
+    }
     if (!window->prompts.messageBoxes.empty())
         state.SkipWithError("saving failed");
+}
+
+// The naive save: the whole text, its bytes, one write, no sync.
+bool NaiveSave(const QPlainTextEdit& editor, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = editor.toPlainText().toUtf8();
+    return file.write(bytes) == bytes.size();
 }
 
 void BareToPlainTextAndWrite(benchmark::State& state)
@@ -173,18 +204,60 @@ void BareToPlainTextAndWrite(benchmark::State& state)
     editor->setPlainText(g_text);
     const QString copy = g_saveFolder + QStringLiteral("/plain.txt");
     for (auto _ : state) {
-        QFile file(copy);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        SyncUntimed(state);
+        if (!NaiveSave(*editor, copy)) {
             state.SkipWithError("cannot write");
             break;
         }
-        file.write(editor->toPlainText().toUtf8());
     }
 }
 
 using bench_support::KeepingReporter;
 using bench_support::Median;
 using bench_support::PeakResidentKilobytes;
+
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// From now on the peak resident size counts from the present size.
+bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+// Opens `file` in the window, then saves it through the window or the
+// naive way, and prints by how much the save raised the peak resident
+// size, and the size of the document's text (two bytes a character).
+int SaveMemoryChild(const char* how, const QString& file)
+{
+    Window window;
+    window.open(file);
+    if (window.window.caption() != file + document_window::frmResults::CaptionSuffix)
+        return 1;
+    const long before = ResidentKilobytes();
+    if (before < 0 || !ResetPeak())
+        return 1;
+    if (std::strcmp(how, "save-window") == 0) {
+        window.window.fileCommands().mnuFileSave_Click();
+        if (!window.prompts.messageBoxes.empty())
+            return 1;
+    } else if (!NaiveSave(*window.window.txtEdit(), file + QStringLiteral(".naive"))) {
+        return 1;
+    }
+    const long text = long(window.window.txtEdit()->document()->characterCount()) * 2 / 1024;
+    std::printf("%ld %ld\n", PeakResidentKilobytes() - before, text);
+    return 0;
+}
 
 // Opens `file` once, through the window or bare, and prints the peak size.
 int MemoryChild(const char* how, const QString& file)
@@ -210,14 +283,19 @@ int MemoryChild(const char* how, const QString& file)
     return 0;
 }
 
-long MeasureChild(const char* self, const char* how)
+QStringList MeasureChild(const char* self, const char* how, const QString& file)
 {
     QProcess child;
-    child.start(QString::fromLocal8Bit(self),
-                {QStringLiteral("--memory-child"), QString::fromLatin1(how), g_file});
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-child"), QString::fromLatin1(how), file});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return -1;
-    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong();
+        return {};
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+}
+
+long MeasureChild(const char* self, const char* how)
+{
+    const QStringList values = MeasureChild(self, how, g_file);
+    return values.isEmpty() ? -1 : values.front().toLong();
 }
 
 double Fastest(const std::vector<double>& values)
@@ -246,8 +324,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0)
+    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0) {
+        if (std::strncmp(argv[2], "save-", 5) == 0)
+            return SaveMemoryChild(argv[2], QString::fromLocal8Bit(argv[3]));
         return MemoryChild(argv[2], QString::fromLocal8Bit(argv[3]));
+    }
 
     QTemporaryDir dir;
     g_file = dir.filePath(QStringLiteral("chronicle.txt"));
@@ -269,10 +350,12 @@ int main(int argc, char** argv)
     g_longLineText = QString(kFileBytes, QLatin1Char('a'));
 
     for (const auto& [name, function] :
-         {std::pair{"OpenThroughWindow", &OpenThroughWindow}, std::pair{"BareSetPlainText", &BareSetPlainText},
-          std::pair{"SaveThroughWindow", &SaveThroughWindow},
-          std::pair{"BareToPlainTextAndWrite", &BareToPlainTextAndWrite}}) {
+         {std::pair{"OpenThroughWindow", &OpenThroughWindow}, std::pair{"BareSetPlainText", &BareSetPlainText}}) {
         benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [name, function] : {std::pair{"SaveThroughWindow", &SaveThroughWindow},
+                                         std::pair{"BareToPlainTextAndWrite", &BareToPlainTextAndWrite}}) {
+        benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(9)->Unit(benchmark::kMillisecond);
     }
     for (const auto& [name, function] :
          {std::pair{"OpenLongLine2MB", &OpenLongLine2MB}, std::pair{"OpenLongLine20MB", &OpenLongLine20MB},
@@ -286,7 +369,7 @@ int main(int argc, char** argv)
 
     PrintRatio("open 20 MB", reporter.seconds["OpenThroughWindow"], reporter.seconds["BareSetPlainText"], 1.3);
     PrintRatio("save 20 MB", reporter.seconds["SaveThroughWindow"], reporter.seconds["BareToPlainTextAndWrite"],
-               1.5);
+               1.0);
     PrintRatio("open one line, 20 MB against 2 MB", reporter.seconds["OpenLongLine20MB"],
                reporter.seconds["OpenLongLine2MB"], 12.0);
     PrintRatio("open one 20 MB line against 20 MB of lines", reporter.seconds["OpenLongLine20MB"],
@@ -301,6 +384,15 @@ int main(int argc, char** argv)
                     window, bare, static_cast<double>(window) / static_cast<double>(bare));
     } else {
         std::printf("peak memory: could not be measured (needs /proc)\n");
+    }
+    const QStringList saved = MeasureChild(argv[0], "save-window", g_file);
+    const QStringList naive = MeasureChild(argv[0], "save-naive", g_file);
+    if (saved.size() == 2 && naive.size() == 2) {
+        std::printf("peak memory added by a save of 20 MB: window %ld kB, naive %ld kB; the document's text is "
+                    "%ld kB (goal: at most the text and a fixed buffer)\n",
+                    saved[0].toLong(), naive[0].toLong(), saved[1].toLong());
+    } else {
+        std::printf("peak memory of a save: could not be measured (needs /proc)\n");
     }
     return 0;
 }

@@ -1,17 +1,31 @@
 // Start-up: the time from starting the process to both windows shown, for
-// Yearsmith and for a bare Qt Widgets program (QApplication and two empty
-// top-level windows), each started as a child process many times in the same
-// run. The child reports the moment its windows are shown; the parent
-// subtracts the moment it started the child (one monotonic clock for both).
+// Yearsmith and for a skeleton of it, each started as a child process many
+// times in the same run. The skeleton is a Qt Widgets program with the same
+// widgets and no code of ours: a main window with the File, Edit and Help
+// menus and their items over a QPlainTextEdit, and a window of five labels,
+// four line edits and a button, in the default font. Any program that shows
+// such windows pays for Qt, its platform plugin and the first use of
+// fontconfig; the ratio measures what Yearsmith adds to that. The child
+// reports the moment its windows are shown; the parent subtracts the moment
+// it started the child (one monotonic clock for both).
 //
 // The ratio benchmark alternates the two programs so that both meet the same
-// machine load; its counters hold both times and yearsmith / bare.
+// machine load; its counters hold the median of each and yearsmith /
+// skeleton.
+
+#include "support/bench_support.h"
 
 #include "app_shell/app_shell.h"
 #include "document_window/frm_results.h"
 #include "input_window/frm_get_data.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -59,16 +73,53 @@ int ReportWhenShown(QApplication& app, QWidget& first, QWidget& second)
     return 0;
 }
 
-int BareChild(int argc, char** argv)
+// The document window's widgets: the menus and their items over a text area.
+void AddSkeletonMenus(QMainWindow& window)
+{
+    const auto add = [](QMenu* menu, const char* item, QKeyCombination keys) {
+        menu->addAction(QString::fromLatin1(item))->setShortcut(QKeySequence(keys));
+    };
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, "&New", Qt::CTRL | Qt::Key_N);
+    add(file, "&Open...", Qt::CTRL | Qt::Key_O);
+    add(file, "&Save", Qt::CTRL | Qt::Key_S);
+    add(file, "Save &As...", Qt::CTRL | Qt::Key_A);
+    add(file, "&Print...", Qt::CTRL | Qt::Key_P);
+    file->addAction(QStringLiteral("E&xit"));
+    QMenu* edit = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+    add(edit, "Cu&t", Qt::CTRL | Qt::Key_X);
+    add(edit, "&Copy", Qt::CTRL | Qt::Key_C);
+    add(edit, "&Paste", Qt::CTRL | Qt::Key_V);
+    add(edit, "&Find...", Qt::CTRL | Qt::Key_F);
+    add(edit, "Find &Next", QKeyCombination(Qt::Key_F3));
+    add(window.menuBar()->addMenu(QStringLiteral("&Help")), "A&bout", Qt::CTRL | Qt::Key_B);
+}
+
+int SkeletonChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget first;
-    QWidget second;
-    first.resize(442, 281);
-    second.resize(359, 261);
-    first.show();
-    second.show();
-    return ReportWhenShown(app, first, second);
+    QMainWindow document;
+    AddSkeletonMenus(document);
+    document.setCentralWidget(new QPlainTextEdit(&document));
+    document.resize(442, 281);
+
+    QWidget form;
+    for (int row = 0; row < 4; ++row) {
+        auto* label = new QLabel(QStringLiteral("Enter a value:"), &form);
+        label->setGeometry(16, 16 + 32 * row, 160, 24);
+        auto* box = new QLineEdit(&form);
+        box->setGeometry(192, 16 + 32 * row, 140, 24);
+        label->setBuddy(box);
+    }
+    auto* note = new QLabel(QStringLiteral("A note of two lines that wraps inside its label."), &form);
+    note->setWordWrap(true);
+    note->setGeometry(16, 144, 332, 32);
+    (new QPushButton(QStringLiteral("&Go"), &form))->setGeometry(113, 208, 137, 33);
+    form.resize(359, 261);
+
+    document.show();
+    form.show();
+    return ReportWhenShown(app, document, form);
 }
 
 // The program's own start-up, the one main() runs (set-up, icon, services and
@@ -115,12 +166,12 @@ double TimeChild(const char* which)
     return static_cast<double>(std::stoll(reply) - started) / 1e9;
 }
 
-void BM_StartUpBareQt(benchmark::State& state)
+void BM_StartUpSkeleton(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(TimeChild("bare"));
+        state.SetIterationTime(TimeChild("skeleton"));
 }
-BENCHMARK(BM_StartUpBareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUpSkeleton)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_StartUpYearsmith(benchmark::State& state)
 {
@@ -129,23 +180,24 @@ void BM_StartUpYearsmith(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpYearsmith)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Both programs in turn; the iteration time is Yearsmith's.
-void BM_StartUpRatioYearsmithToBareQt(benchmark::State& state)
+// Both programs in turn; the iteration time is Yearsmith's. The counters
+// are the medians of each and their ratio.
+void BM_StartUpRatioYearsmithToSkeleton(benchmark::State& state)
 {
-    double bare = 0;
-    double yearsmith = 0;
+    std::vector<double> skeleton;
+    std::vector<double> yearsmith;
     for (auto _ : state) {
-        bare += TimeChild("bare");
-        const double own = TimeChild("yearsmith");
-        yearsmith += own;
-        state.SetIterationTime(own);
+        skeleton.push_back(TimeChild("skeleton"));
+        yearsmith.push_back(TimeChild("yearsmith"));
+        state.SetIterationTime(yearsmith.back());
     }
-    const auto runs = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bare / runs * 1e3;
-    state.counters["yearsmith_ms"] = yearsmith / runs * 1e3;
-    state.counters["ratio"] = yearsmith / bare;
+    const double skeletonMedian = bench_support::Median(skeleton);
+    const double yearsmithMedian = bench_support::Median(yearsmith);
+    state.counters["skeleton_ms"] = skeletonMedian * 1e3;
+    state.counters["yearsmith_ms"] = yearsmithMedian * 1e3;
+    state.counters["ratio"] = yearsmithMedian / skeletonMedian;
 }
-BENCHMARK(BM_StartUpRatioYearsmithToBareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUpRatioYearsmithToSkeleton)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
@@ -153,7 +205,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], ChildFlag) == 0) {
         int childArgc = 1;
-        return std::strcmp(argv[2], "bare") == 0 ? BareChild(childArgc, argv) : YearsmithChild(childArgc, argv);
+        return std::strcmp(argv[2], "skeleton") == 0 ? SkeletonChild(childArgc, argv) : YearsmithChild(childArgc, argv);
     }
     // The children draw off the screen unless a platform is chosen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -3,6 +3,8 @@
 // are made uniform and the text is kept. The decoded text, put into a real
 // text area and read back, comes out as it went in, except for the three
 // characters the editor shows as line breaks (Open tells the user of those).
+// A save, which encodes the text area's own text chunk by chunk, writes the
+// same bytes as the document text encoded whole.
 #include "document_window/document_text.h"
 #include "platform/text_file.h"
 
@@ -105,7 +107,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Through the text area.
     document_window::ReplaceDocumentText(*g_editor, text);
-    if (document_window::ReadDocumentText(*g_editor) != ExpectedFromEditor(text))
+    const QString fromEditor = document_window::ReadDocumentText(*g_editor);
+    if (fromEditor != ExpectedFromEditor(text))
         std::abort();
+
+    // A save encodes the text area's own text chunk by chunk: the same bytes
+    // as the whole document text encoded at once.
+    const QString raw = document_window::ReadRawDocumentText(*g_editor);
+    for (const platform::TextEncoding encoding : {decoded.format.encoding, platform::TextEncoding::Utf8}) {
+        const platform::TextFileFormat format{encoding, decoded.format.lineBreak};
+        if (platform::ChunkedTextEncoder::fits(raw, encoding) != platform::EncodeText(fromEditor, format).has_value())
+            std::abort();
+        platform::ChunkedTextEncoder encoder(raw, format);
+        QByteArray chunked;
+        while (!encoder.atEnd()) {
+            const std::optional<QByteArrayView> chunk = encoder.next();
+            if (!chunk)
+                break;
+            chunked += *chunk;
+        }
+        const std::optional<QByteArray> whole = platform::EncodeText(fromEditor, format);
+        if (whole && chunked != *whole)
+            std::abort();
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app_shell/app_shell.h"
 
 #include "app_shell/command_line.h"
+#include "app_shell/program_icon.h"
 #include "app_shell/session_end.h"
 #include "document_window/file_commands.h"
 #include "document_window/frm_results.h"
@@ -10,7 +11,6 @@
 #include "recovery/storage.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -27,10 +27,7 @@ void SetUpApplication()
     // The program ends when no window is loaded any more, which Forms tells;
     // a hidden window that is still loaded keeps it running.
     QApplication::setQuitOnLastWindowClosed(false);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/org.yearsmith.Yearsmith-64.png"));
-    icon.addFile(QStringLiteral(":/icons/org.yearsmith.Yearsmith-256.png"));
-    QApplication::setWindowIcon(icon);
+    SetProgramIconAfterFirstPaint();
 }
 
 } // namespace

@@ -36,6 +36,11 @@ QString ReadDocumentText(const QPlainTextEdit& editor)
     return text;
 }
 
+QString ReadRawDocumentText(const QPlainTextEdit& editor)
+{
+    return editor.document()->toRawText();
+}
+
 qsizetype CountCharactersShownAsBreaks(QStringView text)
 {
     qsizetype count = 0;

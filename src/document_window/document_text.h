@@ -11,6 +11,10 @@ namespace document_window {
 // non-breaking space or U+2028 included), lines separated by CR LF.
 QString ReadDocumentText(const QPlainTextEdit& editor);
 
+// The same characters as the editor holds them, with U+2029 between lines:
+// what a save encodes, without building the CR LF text first.
+QString ReadRawDocumentText(const QPlainTextEdit& editor);
+
 // The number of characters of `text` that the editor turns into line breaks
 // of its own: U+2029, U+FDD0 and U+FDD1. They do not come back from it.
 qsizetype CountCharactersShownAsBreaks(QStringView text);

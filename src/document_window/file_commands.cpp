@@ -6,6 +6,7 @@
 #include "document_window/print_document.h"
 #include "platform/busy_cursor.h"
 #include "platform/prompts.h"
+#include "platform/text_file_save.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -99,10 +100,14 @@ bool FileCommands::openFile(const QString& path)
     // The editor keeps every character but three: the user hears of those
     // before a Save writes line breaks in their place.
     if (changedCharacters > 0) {
-        prompts_.messageBox({tr("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows "
-                                "as line breaks.\n\nSaving will write line breaks in their place.")
-                                 .arg(dlgFileName_, QString::number(changedCharacters)),
-                             EditorTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
+        const QString text =
+            changedCharacters == 1
+                ? tr("\"%1\" contains %2 character (U+2029, U+FDD0 or U+FDD1) that the editor shows as a line "
+                     "break.\n\nSaving will write a line break in its place.")
+                : tr("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows as line "
+                     "breaks.\n\nSaving will write line breaks in their place.");
+        prompts_.messageBox({text.arg(dlgFileName_, QString::number(changedCharacters)), EditorTitle,
+                             MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
     }
     return true;
 }
@@ -163,10 +168,10 @@ bool FileCommands::mayOverwrite(const DocumentIdentity& identity)
 std::optional<FileCommands::Written> FileCommands::writeDocument(const QString& path, platform::TextFileFormat format)
 {
     platform::BusyCursor reading;
-    const QString text = window_.documentText();
-    std::optional<QByteArray> bytes = platform::EncodeText(text, format);
+    const QString text = ReadRawDocumentText(*window_.txtEdit());
+    const bool fits = platform::ChunkedTextEncoder::fits(text, format.encoding);
     reading.end();
-    if (!bytes) {
+    if (!fits) {
         // Only an 8-bit file can fail to hold a character. Rather than write
         // a "?" in its place, offer the encoding that holds every character.
         const platform::MessageBoxSpec question{
@@ -177,10 +182,9 @@ std::optional<FileCommands::Written> FileCommands::writeDocument(const QString& 
         if (prompts_.messageBox(question) != MsgResult::Yes)
             return std::nullopt;
         format.encoding = platform::TextEncoding::Utf8;
-        bytes = platform::EncodeText(text, format);
     }
     platform::BusyCursor busy;
-    platform::FingerprintedWrite written = platform::WriteFileWithFingerprint(path, *bytes);
+    platform::SavedTextFile written = platform::SaveTextFile(path, text, format);
     busy.end();
     if (!written.result.ok) {
         reportFailure(tr("Could not save the document to \"%1\".").arg(path), written.result.reason);

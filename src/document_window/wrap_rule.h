@@ -17,28 +17,49 @@ namespace document_window {
 // characters with no break opportunity, the whole text area wraps anywhere;
 // otherwise it wraps at word boundaries.
 //
+// Each blink of the cursor lays out the cursor's line anew (Qt keeps no
+// layout of it between paints), at a cost in proportion to the line's
+// length whatever its wrap mode: a line of megabytes kept a core busy while
+// the program sat idle. So while the document holds a line of more than
+// kLongLine characters the cursor stays on without blinking, in every text
+// box of the program, and blinks again as before once no such line is left.
+//
 // The rule looks again only at the lines an edit touched (a paste, typing,
 // undo, or a whole new text), so keeping it costs time in proportion to
-// those lines.
+// those lines. Letters and digits typed between letters and digits of a long
+// line cannot split a run, only lengthen one: such a line is not read again
+// while it stays on the same side of the limit.
 class LongRunWrapRule : public QObject {
 public:
     static constexpr qsizetype kLongRun = 10000;
+    static constexpr qsizetype kLongLine = 10000;
 
     // Watches `editor`'s document from now on; the rule is a child of the
     // editor.
     explicit LongRunWrapRule(QPlainTextEdit& editor);
+    ~LongRunWrapRule() override;
 
     // True while the document holds such a run.
-    bool wrapsAnywhere() const { return *longRunLines_ > 0; }
+    bool wrapsAnywhere() const { return counts_->longRuns > 0; }
+    // True while the document holds such a line.
+    bool holdsLongLine() const { return counts_->longLines > 0; }
+
+    // The lines of each kind. Each such line carries a mark that counts
+    // itself here while the line exists.
+    struct Counts {
+        qsizetype longRuns = 0;
+        qsizetype longLines = 0;
+    };
 
 private:
-    void recheck(int position, int added);
+    void recheck(int position, int removed, int added);
+    bool onlyLengthenedARun(int position, int removed, int added);
     void apply();
+    void holdSteadyCursor(bool hold);
 
     QPlainTextEdit& editor_;
-    // The number of lines that hold a run longer than kLongRun. Each such
-    // line carries a mark that counts itself here while the line exists.
-    std::shared_ptr<qsizetype> longRunLines_ = std::make_shared<qsizetype>(0);
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
+    bool steadyCursor_ = false;
 };
 
 // The length of the longest stretch of `line` in which Qt's text layout

@@ -1,15 +1,10 @@
 #include "platform/file_fingerprint.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
-#include <future>
-
 namespace platform {
 namespace {
-
-constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;
 
 // The size and modification time, read afresh (no cached values). Only a
 // regular file is ever opened to be hashed: opening a pipe would wait for a
@@ -35,7 +30,7 @@ std::optional<QByteArray> HashOfFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QCryptographicHash hash(kHash);
+    QCryptographicHash hash(kFingerprintHash);
     if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return hash.result();
@@ -56,8 +51,6 @@ std::optional<FileFingerprint> TakeFingerprint(const QString& path)
     return FileFingerprint{stat.size, stat.modified, std::move(*hash)};
 }
 
-namespace {
-
 std::optional<FileFingerprint> FingerprintWithHash(const QString& path, QByteArray hash)
 {
     const Stat stat = StatOf(path);
@@ -66,22 +59,9 @@ std::optional<FileFingerprint> FingerprintWithHash(const QString& path, QByteArr
     return FileFingerprint{stat.size, stat.modified, std::move(hash)};
 }
 
-} // namespace
-
 std::optional<FileFingerprint> FingerprintOfWritten(const QString& path, QByteArrayView bytes)
 {
-    return FingerprintWithHash(path, QCryptographicHash::hash(bytes, kHash));
-}
-
-FingerprintedWrite WriteFileWithFingerprint(const QString& path, QByteArrayView bytes)
-{
-    std::future<QByteArray> hash =
-        std::async(std::launch::async, [bytes] { return QCryptographicHash::hash(bytes, kHash); });
-    FingerprintedWrite written{WriteFileAtomically(path, bytes), std::nullopt};
-    QByteArray digest = hash.get();
-    if (written.result.ok)
-        written.onDisk = FingerprintWithHash(path, std::move(digest));
-    return written;
+    return FingerprintWithHash(path, QCryptographicHash::hash(bytes, kFingerprintHash));
 }
 
 DiskState CompareWithDisk(const QString& path, const FileFingerprint& known)

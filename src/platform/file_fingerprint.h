@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QString>
 
@@ -13,6 +14,9 @@ namespace platform {
 
 // What a file held when the program last read or wrote it: enough to tell
 // later whether another program has changed it since.
+// The hash a fingerprint holds.
+inline constexpr QCryptographicHash::Algorithm kFingerprintHash = QCryptographicHash::Blake2b_256;
+
 struct FileFingerprint {
     qint64 size = 0;
     QDateTime modified;
@@ -30,15 +34,9 @@ std::optional<FileFingerprint> TakeFingerprint(const QString& path);
 // the file cannot be found.
 std::optional<FileFingerprint> FingerprintOfWritten(const QString& path, QByteArrayView bytes);
 
-struct FingerprintedWrite {
-    FileResult result;
-    std::optional<FileFingerprint> onDisk;  // when the write succeeded
-};
-
-// WriteFileAtomically, and the fingerprint of the file it wrote. The hash of
-// `bytes` is taken on a second thread while the file is written, so it
-// adds little to the time of the write.
-FingerprintedWrite WriteFileWithFingerprint(const QString& path, QByteArrayView bytes);
+// The same, with the hash (kFingerprintHash) of the bytes written already
+// taken, as they were written.
+std::optional<FileFingerprint> FingerprintWithHash(const QString& path, QByteArray hash);
 
 enum class DiskState {
     Unchanged,  // the file holds what the fingerprint describes

@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace platform {
@@ -15,6 +19,7 @@ namespace {
 
 constexpr char16_t kCr = u'\r';
 constexpr char16_t kLf = u'\n';
+constexpr char16_t kParagraphSeparator = 0x2029;
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
@@ -156,7 +161,154 @@ QString tr(const char* text)
     return QCoreApplication::translate("platform::TextFile", text);
 }
 
+char* AppendBreak(char* out, LineBreak kind)
+{
+    switch (kind) {
+    case LineBreak::CrLf: *out++ = '\r'; *out++ = '\n'; break;
+    case LineBreak::Lf: *out++ = '\n'; break;
+    case LineBreak::Cr: *out++ = '\r'; break;
+    }
+    return out;
+}
+
+// Four characters of ASCII, none of them a control below CR, as they lie in
+// memory: each lane of the word is one character.
+bool FourPlainAscii(std::uint64_t lanes)
+{
+    constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80;
+    constexpr std::uint64_t kHighBits = 0x8000800080008000;
+    constexpr std::uint64_t kBelowCrPlusOne = 0x000E000E000E000E;
+    // With every lane below 0x80, a lane below 0x0E is one whose high bit
+    // the subtraction sets.
+    return (lanes & kAboveAscii) == 0 && ((lanes - kBelowCrPlusOne) & ~lanes & kHighBits) == 0;
+}
+
+// UTF-8 exactly as QString::toUtf8() writes it (a lone surrogate becomes
+// "?"), each break written as `kind`. A piece never ends on a CR that a LF
+// follows, nor between the halves of a surrogate pair. Plain ASCII, most of
+// a document, goes four characters at a time.
+char* EncodeUtf8Lines(QStringView piece, LineBreak kind, char* out)
+{
+    const char16_t* p = piece.utf16();
+    const char16_t* const end = p + piece.size();
+    while (p != end) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t lanes = 0;
+            while (end - p >= 4 && (std::memcpy(&lanes, p, sizeof lanes), FourPlainAscii(lanes))) {
+                out[0] = char(lanes);
+                out[1] = char(lanes >> 16);
+                out[2] = char(lanes >> 32);
+                out[3] = char(lanes >> 48);
+                out += 4;
+                p += 4;
+            }
+            if (p == end)
+                break;
+        }
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (c == kCr || c == kLf) {
+                if (c == kCr && p != end && *p == kLf)
+                    ++p;
+                out = AppendBreak(out, kind);
+            } else {
+                *out++ = char(c);
+            }
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c == kParagraphSeparator) {
+            out = AppendBreak(out, kind);
+        } else if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t u = QChar::surrogateToUcs4(c, *p++);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Nothing when a character has no byte in the code page.
+std::optional<char*> EncodeWindows1252Lines(QStringView piece, LineBreak kind, char* out)
+{
+    const char16_t* p = piece.utf16();
+    const char16_t* end = p + piece.size();
+    for (; p != end; ++p) {
+        if (*p == kCr || *p == kLf || *p == kParagraphSeparator) {
+            if (*p == kCr && p + 1 != end && p[1] == kLf)
+                ++p;
+            out = AppendBreak(out, kind);
+            continue;
+        }
+        const int byte = Windows1252Byte(*p);
+        if (byte < 0)
+            return std::nullopt;
+        *out++ = char(byte);
+    }
+    return out;
+}
+
 } // namespace
+
+ChunkedTextEncoder::ChunkedTextEncoder(QStringView text, const TextFileFormat& format)
+    : text_(text), format_(format)
+{
+    // A chunk may take one character more than kChunkCharacters; none
+    // takes more than three bytes (U+2029 as CR LF takes two).
+    const qsizetype longest = std::min(text.size(), kChunkCharacters + 1);
+    buffer_.resize(3 * longest + kUtf8Bom.size());
+}
+
+bool ChunkedTextEncoder::fits(QStringView text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Windows1252)
+        return true;
+    for (const QChar c : text) {
+        if (c.unicode() != kParagraphSeparator && Windows1252Byte(c.unicode()) < 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QByteArrayView> ChunkedTextEncoder::next()
+{
+    if (atEnd_)
+        return QByteArrayView();
+    qsizetype end = std::min(text_.size(), at_ + kChunkCharacters);
+    if (end < text_.size()) {
+        // A CR LF and a surrogate pair each stay in one chunk.
+        const QChar last = text_[end - 1];
+        const QChar following = text_[end];
+        if ((last == QChar(kCr) && following == QChar(kLf)) || (last.isHighSurrogate() && following.isLowSurrogate()))
+            ++end;
+    }
+    char* const start = buffer_.data();
+    char* out = start;
+    if (at_ == 0 && format_.encoding == TextEncoding::Utf8WithBom) {
+        std::memcpy(out, kUtf8Bom.constData(), std::size_t(kUtf8Bom.size()));
+        out += kUtf8Bom.size();
+    }
+    const QStringView piece = text_.sliced(at_, end - at_);
+    if (format_.encoding == TextEncoding::Windows1252) {
+        const std::optional<char*> encoded = EncodeWindows1252Lines(piece, format_.lineBreak, out);
+        if (!encoded)
+            return std::nullopt;
+        out = *encoded;
+    } else {
+        out = EncodeUtf8Lines(piece, format_.lineBreak, out);
+    }
+    at_ = end;
+    atEnd_ = at_ == text_.size();
+    return QByteArrayView(start, out - start);
+}
 
 DecodedText DecodeText(QByteArrayView bytes)
 {

@@ -46,6 +46,41 @@ DecodedText DecodeText(QByteArrayView bytes);
 // cannot be written in the format's encoding (only Windows-1252 can fail).
 std::optional<QByteArray> EncodeText(QStringView text, const TextFileFormat& format);
 
+// Encodes a text area's own text, whose lines are separated by U+2029 (the
+// paragraph separator), one chunk of kChunkCharacters characters at a time
+// into a buffer of fixed size, so that a large document is never held twice
+// more. Each U+2029, CR LF, lone CR and lone LF is written as the format's
+// kind of break: the bytes are exactly those EncodeText gives for the same
+// text with CR LF in place of each U+2029. A chunk never ends between the two
+// halves of a surrogate pair or between CR and LF.
+class ChunkedTextEncoder {
+public:
+    static constexpr qsizetype kChunkCharacters = qsizetype(1) << 20;
+
+    // `text` must outlive the encoder.
+    ChunkedTextEncoder(QStringView text, const TextFileFormat& format);
+
+    // True when every character of `text` can be written in `encoding`
+    // (only Windows-1252 can fail).
+    static bool fits(QStringView text, TextEncoding encoding);
+
+    // True once every chunk was given (an empty text gives one chunk: the
+    // byte-order mark or nothing).
+    bool atEnd() const { return atEnd_; }
+
+    // The next chunk's bytes, valid until the next call; the first one
+    // starts with the byte-order mark. Nothing when a character cannot be
+    // written in the format's encoding.
+    std::optional<QByteArrayView> next();
+
+private:
+    QStringView text_;
+    TextFileFormat format_;
+    QByteArray buffer_;
+    qsizetype at_ = 0;
+    bool atEnd_ = false;
+};
+
 struct ReadResult {
     FileResult result;
     DecodedText document;

@@ -100,13 +100,6 @@ TEST(FileFingerprint, OfAWrittenFileMatchesOneTakenFromTheDisk)
     EXPECT_FALSE(platform::TakeFingerprint(dir.filePath(QStringLiteral("missing"))).has_value());
     EXPECT_FALSE(platform::FingerprintOfWritten(dir.filePath(QStringLiteral("missing")), "x").has_value());
 
-    // Written and fingerprinted in one step; a failed write has none.
-    const platform::FingerprintedWrite written = platform::WriteFileWithFingerprint(file, "new bytes");
-    EXPECT_TRUE(written.result.ok);
-    EXPECT_EQ(written.onDisk, platform::TakeFingerprint(file));
-    const platform::FingerprintedWrite failed = platform::WriteFileWithFingerprint(dir.path(), "x");
-    EXPECT_FALSE(failed.result.ok);
-    EXPECT_FALSE(failed.onDisk.has_value());
     EXPECT_FALSE(platform::TakeFingerprint(dir.path()).has_value()) << "a folder has no content to hash";
 }
 

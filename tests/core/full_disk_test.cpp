@@ -3,6 +3,7 @@
 #include "file_bytes.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/text_file.h"
+#include "platform/text_file_save.h"
 #include "small_disk.h"
 
 #include <QDir>
@@ -60,6 +61,48 @@ TEST(WriteFileAtomically, FullDiskFailsWithTheSystemsReasonAndLeavesTheOldFileAs
         EXPECT_EQ(Bytes(path), c.fits ? document : old);
         if (!c.fits) {
             EXPECT_EQ(result.reason, QStringLiteral("No space left on device"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("old.txt")}));
+    }
+}
+
+// Saving a text chunk by chunk: the full disk is met by the chunk that meets
+// it, the first or a later one, whatever the document's size.
+TEST(SaveTextFile, FullDiskFailsWithTheSystemsReasonAndLeavesTheOldFileAsItWas)
+{
+    constexpr qsizetype kChunk = platform::ChunkedTextEncoder::kChunkCharacters;
+    const QByteArray old(2800, 'o');
+    const struct {
+        qint64 diskKilobytes;
+        qint64 room;
+        qsizetype size;  // characters of the new document, one byte each
+        bool fits;
+    } cases[] = {
+        {64, 0, 5, false},          {64, 0, 40000, false},         {64, 8192, 5, true},
+        {64, 8192, 9000, false},    {64, 0, kChunk + 1, false},    {2048, 1536 * 1024, kChunk, true},
+        {2048, 1536 * 1024, kChunk + 600 * 1024, false},  // the first chunk fits, the second does not
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("disk " + std::to_string(c.diskKilobytes) + " KiB, room " + std::to_string(c.room)
+                     + ", document " + std::to_string(c.size));
+        QTemporaryDir dir;
+        SmallDisk disk(dir.path(), c.diskKilobytes);
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        const QString path = dir.filePath(QStringLiteral("old.txt"));
+        Put(path, old);
+        ASSERT_TRUE(disk.fill(c.room));
+        const QString document(c.size, QLatin1Char('n'));
+
+        const platform::SavedTextFile saved = platform::SaveTextFile(path, document, {});
+        EXPECT_EQ(saved.result.ok, c.fits);
+        EXPECT_EQ(saved.onDisk.has_value(), c.fits);
+        if (c.fits) {
+            EXPECT_EQ(Bytes(path), document.toUtf8());
+        } else {
+            EXPECT_EQ(Bytes(path), old);
+            EXPECT_EQ(saved.result.reason, QStringLiteral("No space left on device"));
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("filler"), QStringLiteral("old.txt")}));

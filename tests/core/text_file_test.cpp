@@ -17,9 +17,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
+using platform::ChunkedTextEncoder;
 using platform::DecodeText;
 using platform::EncodeText;
 using platform::LineBreak;
@@ -176,6 +179,119 @@ TEST(EncodeText, Windows1252RefusesWhatItCannotHold)
     EXPECT_FALSE(EncodeText(u"dragon \u4E16", cp1252).has_value());
     EXPECT_FALSE(EncodeText(u"\u0080", cp1252).has_value());  // 0x80 is the euro sign there
     EXPECT_FALSE(EncodeText(u"\u2028", cp1252).has_value());
+}
+
+// ---------------------------------------------------------------------------
+// The chunked encoder writes exactly what EncodeText writes for the same
+// document: the text area's own text has U+2029 where the document text has
+// CR LF.
+
+constexpr qsizetype kChunk = ChunkedTextEncoder::kChunkCharacters;
+constexpr char16_t kParagraph = 0x2029;
+
+QString WithCrLfLines(QString text)
+{
+    return text.replace(QChar(kParagraph), QStringLiteral("\r\n"));
+}
+
+// All the chunks, or nothing when the encoder refused a character.
+std::optional<QByteArray> EncodeInChunks(QStringView text, const TextFileFormat& format, int* chunks = nullptr)
+{
+    ChunkedTextEncoder encoder(text, format);
+    QByteArray bytes;
+    int count = 0;
+    while (!encoder.atEnd()) {
+        const std::optional<QByteArrayView> chunk = encoder.next();
+        if (!chunk)
+            return std::nullopt;
+        bytes += *chunk;
+        ++count;
+    }
+    if (chunks != nullptr)
+        *chunks = count;
+    return bytes;
+}
+
+const TextFileFormat kEveryFormat[] = {
+    {TextEncoding::Utf8, LineBreak::CrLf},        {TextEncoding::Utf8, LineBreak::Lf},
+    {TextEncoding::Utf8, LineBreak::Cr},          {TextEncoding::Utf8WithBom, LineBreak::CrLf},
+    {TextEncoding::Utf8WithBom, LineBreak::Lf},   {TextEncoding::Windows1252, LineBreak::CrLf},
+    {TextEncoding::Windows1252, LineBreak::Lf},   {TextEncoding::Windows1252, LineBreak::Cr},
+};
+
+std::string Describe(const TextFileFormat& format)
+{
+    return "encoding " + std::to_string(int(format.encoding)) + ", break " + std::to_string(int(format.lineBreak));
+}
+
+void ExpectSameAsEncodeText(const QString& text, const char* what, int expectedChunks = -1)
+{
+    for (const TextFileFormat& format : kEveryFormat) {
+        SCOPED_TRACE(std::string(what) + ", " + Describe(format));
+        const std::optional<QByteArray> whole = EncodeText(WithCrLfLines(text), format);
+        int chunks = 0;
+        const std::optional<QByteArray> chunked = EncodeInChunks(text, format, &chunks);
+        EXPECT_EQ(ChunkedTextEncoder::fits(text, format.encoding), whole.has_value());
+        ASSERT_EQ(chunked.has_value(), whole.has_value());
+        if (!whole)
+            continue;
+        EXPECT_TRUE(*chunked == *whole) << "sizes " << chunked->size() << " and " << whole->size();
+        if (expectedChunks >= 0) {
+            EXPECT_EQ(chunks, expectedChunks);
+        }
+    }
+}
+
+TEST(ChunkedTextEncoder, WritesEveryCharacterAndBreakAsEncodeTextDoes)
+{
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"empty", QString()},
+        {"lines", QStringLiteral("00001 AC     Beginning.\u2029""00002 AC     Current Year.\u2029")},
+        {"lone CR, lone LF and CR LF inside a line", QStringLiteral("a\rb\nc\r\nd")},
+        {"CR or LF beside a line's end", QStringLiteral("a\r\u2029\nb\u2029\r\n\u2029\r")},
+        {"only breaks", QStringLiteral("\u2029\u2029\n\r")},
+        {"characters Qt's plain text would change", QStringLiteral("no\u00A0break\u2028line\u0000nul\u000Cff")},
+        {"a second byte-order mark", QStringLiteral("\uFEFFmark")},
+        {"Windows-1252's own letters", QStringLiteral("\u20AC\u0178\u00FF\u0081\u008D")},
+        {"beyond Windows-1252", QStringLiteral("dragon \u4E16 \U0001F409")},
+        {"lone surrogates", QString::fromUtf16(u"a\xD800" u"b\xDC00" u"c\xDBFF\u2029\xDC00\xD800")},
+        {"a high surrogate at the end", QString::fromUtf16(u"end\xD83D")},
+    };
+    for (const auto& c : cases)
+        ExpectSameAsEncodeText(c.text, c.what);
+}
+
+// Where a chunk ends: a CR LF or a surrogate pair across the boundary stays
+// whole, and texts just under, at and over a chunk's size.
+TEST(ChunkedTextEncoder, ChunkBoundaries)
+{
+    const QString full(kChunk - 1, QLatin1Char('a'));  // one short of a chunk
+    const struct {
+        const char* what;
+        QString text;
+        int chunks;
+    } cases[] = {
+        {"one character under a chunk", full, 1},
+        {"exactly a chunk", full + QLatin1Char('a'), 1},
+        {"one character over a chunk", full + QStringLiteral("ab"), 2},
+        {"exactly two chunks", QString(2 * kChunk, QLatin1Char('a')), 2},
+        {"CR LF across the boundary", full + QStringLiteral("\r\nb"), 2},
+        {"CR LF ending the text at the boundary", full + QStringLiteral("\r\n"), 1},
+        {"lone CR before the boundary", full + QStringLiteral("\rb"), 2},
+        {"CR before the boundary, U+2029 after", full + QStringLiteral("\r\u2029b"), 2},
+        {"U+2029 before the boundary, LF after", full + QStringLiteral("\u2029\nb"), 2},
+        {"surrogate pair across the boundary", full + QStringLiteral("\U0001F409c"), 2},
+        {"lone high surrogate before the boundary", full + QString::fromUtf16(u"\xD800" u"c"), 2},
+        {"lone low surrogate after the boundary", full + QString::fromUtf16(u"a\xDC00"), 2},
+        {"high surrogate ending the text at the boundary", full + QString::fromUtf16(u"\xD800"), 1},
+        {"a chunk of three-byte characters", QString(kChunk + 1, QChar(0x4E16)), 2},
+        {"a chunk of breaks", QString(kChunk + 1, QChar(kParagraph)), 2},
+    };
+    for (const auto& c : cases)
+        ExpectSameAsEncodeText(c.text, c.what, c.chunks);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// A tmpfs of 64 KiB mounted over a folder for one test: a real disk that can
-// be filled to the last byte or made read-only. Mounting needs root (or the
+// A tmpfs of 64 KiB (or another size) mounted over a folder for one test: a
+// real disk that can be filled to the last byte or made read-only. Mounting needs root (or the
 // capability); a test without it skips. Linux only.
 
 #include <QByteArray>
@@ -13,9 +13,10 @@ namespace test_support {
 
 class SmallDisk {
 public:
-    explicit SmallDisk(const QString& dir) : dir_(dir)
+    explicit SmallDisk(const QString& dir, qint64 kilobytes = 64)
+        : dir_(dir), options_("size=" + QByteArray::number(kilobytes) + "k")
     {
-        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_).constData(), "tmpfs", 0, "size=64k") == 0;
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_).constData(), "tmpfs", 0, options_.constData()) == 0;
     }
     ~SmallDisk()
     {
@@ -29,7 +30,7 @@ public:
     bool makeReadOnly()
     {
         return ::mount("tmpfs", QFile::encodeName(dir_).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                       "size=64k") == 0;
+                       options_.constData()) == 0;
     }
 
     // Fills the disk with a file named "filler" so that exactly `room` bytes
@@ -64,6 +65,7 @@ private:
     }
 
     QString dir_;
+    QByteArray options_;
     bool mounted_ = false;
 };
 

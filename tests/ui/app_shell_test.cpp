@@ -23,18 +23,27 @@ QApplication& App()
 TEST(AppShell, ConstructingItSetsTheApplicationUpAndOpensNoWindow)
 {
     QGuiApplication::setQuitOnLastWindowClosed(true);
-    QGuiApplication::setWindowIcon(QIcon());
 
     app_shell::AppShell shell(App());
 
     EXPECT_EQ(QCoreApplication::applicationName(), "Yearsmith");
     EXPECT_EQ(QGuiApplication::desktopFileName(), "org.yearsmith.Yearsmith");
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(shell.forms().isResultsLoaded());
+    EXPECT_FALSE(shell.forms().isGetDataLoaded());
+}
+
+TEST(AppShell, TheIconComesOnceTheWindowsHavePainted)
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    app_shell::AppShell shell(App());
+    shell.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.forms().results()));
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QGuiApplication::windowIcon().isNull(); }));
     const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(64, 64)));
     EXPECT_TRUE(sizes.contains(QSize(256, 256)));
-    EXPECT_FALSE(shell.forms().isResultsLoaded());
-    EXPECT_FALSE(shell.forms().isGetDataLoaded());
 }
 
 TEST(AppShell, StartShowsTheInputWindowInFrontOfTheDocument)

@@ -691,10 +691,16 @@ TEST_P(CharactersShownAsBreaks, OpenTellsTheUserOnce)
         EXPECT_TRUE(prompts.messageBoxes.empty());
         return;
     }
+    // One such character is spoken of in the singular.
+    const QString text = c.count == 1
+                             ? QStringLiteral("\"%1\" contains %2 character (U+2029, U+FDD0 or U+FDD1) that the "
+                                              "editor shows as a line break.\n\nSaving will write a line break in "
+                                              "its place.")
+                             : QStringLiteral("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the "
+                                              "editor shows as line breaks.\n\nSaving will write line breaks in "
+                                              "their place.");
     const platform::MessageBoxSpec expected{
-        QStringLiteral("\"%1\" contains %2 characters (U+2029, U+FDD0 or U+FDD1) that the editor shows as line "
-                       "breaks.\n\nSaving will write line breaks in their place.")
-            .arg(file, QString::number(c.count)),
+        text.arg(file, QString::number(c.count)),
         QStringLiteral("Editor"), MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok};
     ASSERT_EQ(prompts.messageBoxes.size(), 1u);
     EXPECT_EQ(prompts.messageBoxes[0], expected);
@@ -709,6 +715,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownAsBreaksCase{"ParagraphSeparator", "u2029.txt", "a\xE2\x80\xA9" "b", 1},
         ShownAsBreaksCase{"NonCharacterFdd0", "fdd0.txt", "\xEF\xB7\x90", 1},
         ShownAsBreaksCase{"NonCharacterFdd1", "fdd1.txt", "x\xEF\xB7\x91", 1},
+        ShownAsBreaksCase{"TwoOfThem", "two.txt", "a\xE2\x80\xA9" "b\xEF\xB7\x90", 2},
         ShownAsBreaksCase{"AllThreeAndMore", "all %1 three.txt",
                           "\xE2\x80\xA9\xEF\xB7\x90\r\n\xEF\xB7\x91x\xE2\x80\xA9", 4}),
     [](const auto& info) { return std::string(info.param.name); });

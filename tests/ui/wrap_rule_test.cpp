@@ -3,7 +3,10 @@
 // boundaries otherwise, through every way the text changes.
 #include "document_window/wrap_rule.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QStyleHints>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -165,6 +168,25 @@ TEST_F(WrapRuleTest, EditsInsideTheRunDecideByWhatIsLeft)
     EXPECT_FALSE(anywhere());
 }
 
+TEST_F(WrapRuleTest, LettersTypedIntoALongLineOfWordsSwitchOnlyWhenOneWordGrowsTooLong)
+{
+    editor.setPlainText(QStringLiteral("word ").repeated(2100));
+    ASSERT_FALSE(anywhere());
+    const QString letters = Letters(50, u'b');
+    // Into a different word each time: every word stays short, though more
+    // letters than the limit were typed in all.
+    for (int word = 0; word < 250; ++word)
+        at(word * 55 + 2).insertText(letters);
+    EXPECT_FALSE(anywhere());
+    // Into one word until it is longer than the limit.
+    for (qsizetype grown = 0; grown <= kLong; grown += letters.size())
+        at(2).insertText(letters);
+    EXPECT_TRUE(anywhere());
+    // A blank typed into it splits it.
+    at(int(kLong / 2)).insertText(QStringLiteral(" "));
+    EXPECT_FALSE(anywhere());
+}
+
 TEST_F(WrapRuleTest, JoiningTwoLinesCanMakeALongRun)
 {
     const QString half = Letters(kLong / 2 + 1);
@@ -214,6 +236,72 @@ TEST_F(WrapRuleTest, ARuleOnATextThatIsAlreadyThereLooksAtIt)
     const LongRunWrapRule* late = new LongRunWrapRule(other);
     EXPECT_TRUE(late->wrapsAnywhere());
     EXPECT_EQ(other.wordWrapMode(), QTextOption::WrapAnywhere);
+}
+
+// ---------------------------------------------------------------------------
+// The cursor of a shown text area with the focus, while the program sits
+// idle: each blink lays out the cursor's whole line again, so a long line
+// keeps it still.
+
+class IdleCursorTest : public ::testing::Test {
+protected:
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int savedFlashTime = hints->cursorFlashTime();
+
+    void SetUp() override { hints->setCursorFlashTime(100); }  // a blink every 50 ms
+    void TearDown() override { hints->setCursorFlashTime(savedFlashTime); }
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(IdleCursorTest, ALongLineKeepsTheCursorStillAndTheTextAreaUnpainted)
+{
+    QPlainTextEdit editor;
+    new LongRunWrapRule(editor);
+    editor.resize(400, 300);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.setFocus();
+    PaintCounter counter;
+    editor.viewport()->installEventFilter(&counter);
+
+    const struct {
+        const char* what;
+        QString text;
+        bool blinks;
+    } cases[] = {
+        {"ordinary lines", QStringLiteral("00001 AC     Beginning of Recorded History.\n").repeated(2000), true},
+        {"one long line of letters", Letters(200000), false},
+        {"one long line of words", QStringLiteral("word ").repeated(40000), false},
+        {"a line just long enough", Letters(LongRunWrapRule::kLongLine + 1), false},
+        {"the long line gone again", QStringLiteral("short"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.setPlainText(c.text);
+        QTest::qWait(150);  // the new text is painted
+        counter.paints = 0;
+        QTest::qWait(400);
+        if (c.blinks) {
+            EXPECT_GT(counter.paints, 0) << "the cursor blinks";
+        } else {
+            EXPECT_EQ(counter.paints, 0) << "nothing is drawn while the program is idle";
+        }
+        EXPECT_TRUE(editor.hasFocus());
+    }
+    EXPECT_EQ(hints->cursorFlashTime(), 100) << "the blinking time comes back";
 }
 
 } // namespace
