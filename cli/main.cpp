@@ -156,6 +156,11 @@ struct CommandLineOptions {
                               QStringLiteral("Output format: text (default), markdown, csv, json or html."),
                               QStringLiteral("FORMAT"), QStringLiteral("text")};
     QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
+    QCommandLineOption title{QStringLiteral("title"),
+                             QStringLiteral("Give the html page this heading and title (default: "
+                                            "\"Chronicle of\" and its realms)."),
+                             QStringLiteral("TEXT")};
+    QCommandLineOption noSeed{QStringLiteral("no-seed"), QStringLiteral("Leave the seed off the html page.")};
     QCommandLineOption catalogue{QStringLiteral("catalogue"),
                                  QStringLiteral("Draw the events from a shipped catalogue (classic, "
                                                 "world) or from a catalogue file."),
@@ -171,8 +176,8 @@ struct CommandLineOptions {
 
     void addTo(QCommandLineParser& parser) const
     {
-        parser.addOptions({from, to, increment, realm, seed, pin, era, calendar, age, format, lf, catalogue,
-                           printCatalogue, output, help, version});
+        parser.addOptions({from, to, increment, realm, seed, pin, era, calendar, age, format, lf, title, noSeed,
+                           catalogue, printCatalogue, output, help, version});
     }
 
     chronicle::OptionValues valuesFrom(const QCommandLineParser& parser) const
@@ -193,6 +198,9 @@ struct CommandLineOptions {
         values.calendarFolder = ShippedFolder(YEARSMITH_CALENDARS_FOLDER);
         values.format = parser.value(format);
         values.lf = parser.isSet(lf);
+        if (parser.isSet(title))
+            values.title = parser.value(title);
+        values.noSeed = parser.isSet(noSeed);
         if (parser.isSet(catalogue))
             values.catalogue = parser.value(catalogue);
         values.catalogueFolder = ShippedFolder(YEARSMITH_CATALOGUES_FOLDER);

@@ -63,6 +63,7 @@ struct CatalogueEntry {
 struct EntryTable {
     QString name;
     int weight = 1;
+    QString colour;  // a category's "#RRGGBB" on the html page; empty: the palette's
     std::vector<CatalogueEntry> entries;
 
     friend bool operator==(const EntryTable&, const EntryTable&) = default;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace chronicle {
@@ -37,6 +38,8 @@ struct ChronicleRequest {
     Format format = Format::Text;
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
     std::uint32_t seed = 0;
+    std::optional<QString> title;  // html: the page's heading and title; none: named after the realms
+    bool showSeed = true;          // html: the page names its seed
     std::shared_ptr<const Catalogue> catalogue;  // none: the built-in catalogue
 
     friend bool operator==(const ChronicleRequest&, const ChronicleRequest&) = default;

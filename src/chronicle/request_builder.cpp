@@ -89,6 +89,8 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         return UsageError{*message, true};
     request.format = std::get<Format>(format);
     request.lineEnd = options.lf ? LineEnd::Lf : LineEnd::CrLf;
+    request.title = options.title;
+    request.showSeed = !options.noSeed;
 
     if (options.seed) {
         const std::variant<std::uint32_t, QString> seed = ParseSeed(*options.seed);

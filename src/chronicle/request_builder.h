@@ -25,6 +25,8 @@ struct OptionValues {
     QString calendarFolder;         // where the shipped calendars are
     QString format = QStringLiteral("text");
     bool lf = false;                // --lf
+    std::optional<QString> title;   // --title; none: the page is named after its realms
+    bool noSeed = false;            // --no-seed
     std::optional<QString> catalogue;  // --catalogue; none: the built-in catalogue
     QString catalogueFolder;        // where the shipped catalogues are
 };
