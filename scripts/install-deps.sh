@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils scrot
-  poppler-utils python3 chromium
+  poppler-utils python3 chromium nodejs
   desktop-file-utils appstream libxml2-utils dpkg-dev file
 )
 
@@ -23,4 +23,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm comes with some builds of nodejs and is a package of its own in Debian.
+if ! command -v npm >/dev/null; then
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+fi
+
+# puppeteer-core, at the version pinned in tests/page/package-lock.json, for the
+# page tests that drive Debian's chromium (it downloads no browser).
+page_tests="$(dirname "$0")/../tests/page"
+installed=$(cd "$page_tests" && node -p "try { require('./node_modules/puppeteer-core/package.json').version } catch (e) { '' }")
+pinned=$(cd "$page_tests" && node -p "require('./package.json').dependencies['puppeteer-core']")
+if [ "$installed" != "$pinned" ]; then
+  (cd "$page_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi

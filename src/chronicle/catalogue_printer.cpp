@@ -9,7 +9,8 @@ namespace {
 constexpr char kGuide[] =
     "# An event catalogue for yearsmith-chronicle (--catalogue FILE).\n"
     "#\n"
-    "# [[category]]        name (shown in csv and json), weight (default 1)\n"
+    "# [[category]]        name (shown in csv and json), weight (default 1),\n"
+    "#                     colour (\"#RRGGBB\" on the html page; default: its palette)\n"
     "# [[category.entry]]  text, weight (default 1), follow, mirror\n"
     "# [[table]]           a follow-up table: name\n"
     "# [[table.entry]]     text, weight (default 1), follow\n"
@@ -46,8 +47,11 @@ void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable&
 {
     out += followUp ? "\n[[table]]\n" : "\n[[category]]\n";
     AppendKey(out, "name", table.name);
-    if (!followUp)
+    if (!followUp) {
         AppendWeight(out, table.weight);
+        if (!table.colour.isEmpty())
+            AppendKey(out, "colour", table.colour);
+    }
     for (const CatalogueEntry& entry : table.entries) {
         out += followUp ? "\n[[table.entry]]\n" : "\n[[category.entry]]\n";
         AppendKey(out, "text", entry.text.source());

@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_reader.h"
 
+#include "chronicle/category_palette.h"
 #include "engine/name_rules.h"
 #include "chronicle/toml_reading.h"
 
@@ -71,6 +72,18 @@ private:
         return static_cast<int>(*value);
     }
 
+    static QString colour(const toml::table& table)
+    {
+        const toml::node* node = table.get("colour");
+        if (!node)
+            return {};
+        const std::optional<QString> text = String(table, "colour");
+        if (!text || !IsColourText(*text))
+            Refuse(node->source().begin, QStringLiteral("\"colour\" must be a colour written \"#RRGGBB\", "
+                                                        "as in \"#0072B2\""));
+        return *text;
+    }
+
     static EventText eventText(const toml::table& table, std::string_view key, const QString& source)
     {
         const toml::source_position at = PositionOf(table, key);
@@ -88,8 +101,8 @@ private:
         if (followUp)
             CheckKeys(table, {"name", "entry"}, u"in a [[table]] (it has name and [[table.entry]])");
         else
-            CheckKeys(table, {"name", "weight", "entry"},
-                      u"in a [[category]] (it has name, weight and [[category.entry]])");
+            CheckKeys(table, {"name", "weight", "colour", "entry"},
+                      u"in a [[category]] (it has name, weight, colour and [[category.entry]])");
         EntryTable made;
         const std::optional<QString> name = String(table, "name");
         if (!name)
@@ -110,8 +123,10 @@ private:
         const std::size_t index = followUp ? catalogue_.tables.size() : catalogue_.categories.size();
         names.insert(*name, index);
         made.name = *name;
-        if (!followUp)
+        if (!followUp) {
             made.weight = weight(table);
+            made.colour = colour(table);
+        }
 
         const toml::node* entries = table.get("entry");
         if (!entries || IsEmptyArray(*entries))

@@ -15,6 +15,8 @@ struct ChronicleRequest : WorldPlan {
     Calendar calendar;  // the two eras AC and BC unless chosen
     Format format = Format::Text;
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
+    std::optional<QString> title;  // html: the page's heading and title; none: named after the realms
+    bool showSeed = true;          // html: the page names its seed
 
     friend bool operator==(const ChronicleRequest&, const ChronicleRequest&) = default;
 };

@@ -29,6 +29,9 @@ constexpr OptionSpec kOptions[] = {
      "An age of the calendar, in order; repeat for each age. START empty: open towards the past."},
     {Option::Format, "format", nullptr, "FORMAT", "text", "Output format: text, markdown, csv, json or html."},
     {Option::Lf, "lf", nullptr, nullptr, nullptr, "End text and csv lines with LF instead of CR LF."},
+    {Option::Title, "title", nullptr, "TEXT", nullptr,
+     "Give the html page this heading and title (default: \"Chronicle of\" and its realms)."},
+    {Option::NoSeed, "no-seed", nullptr, nullptr, nullptr, "Leave the seed off the html page."},
     {Option::Catalogue, "catalogue", nullptr, "NAME|FILE", nullptr,
      "Draw the events from a shipped catalogue (classic, world) or from a catalogue file (default: the built-in "
      "one)."},

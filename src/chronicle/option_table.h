@@ -25,6 +25,8 @@ enum class Option {
     Age,
     Format,
     Lf,
+    Title,
+    NoSeed,
     Catalogue,
     PrintCatalogue,
     Output,

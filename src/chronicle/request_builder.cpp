@@ -124,6 +124,8 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         return UsageError{*message, true};
     request.format = std::get<Format>(format);
     request.lineEnd = options.given(Option::Lf) ? LineEnd::Lf : LineEnd::CrLf;
+    request.title = options.value(Option::Title);
+    request.showSeed = !options.given(Option::NoSeed);
 
     if (const std::optional<QString> seedText = options.value(Option::Seed)) {
         const std::variant<std::uint32_t, QString> seed = ParseSeed(*seedText);

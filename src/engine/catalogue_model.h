@@ -63,6 +63,7 @@ struct CatalogueEntry {
 struct EntryTable {
     QString name;
     int weight = 1;
+    QString colour;  // a category's "#RRGGBB" on the html page; empty: the palette's
     std::vector<CatalogueEntry> entries;
     // The lowest value of the roll that draws an entry; a table of the
     // built-in catalogue rolls 2..8. Which entry a random value picks does

@@ -153,17 +153,20 @@ class Boundaries(html.parser.HTMLParser):
     def __init__(self, text):
         super().__init__(convert_charrefs=True)
         self.names, self.ages, self._in, self._ages = [], "", None, False
+        self.lines = 0  # the boundary lines, one for each name
         self.feed(text)
 
     def handle_starttag(self, tag, attrs):
         classes = (dict(attrs).get("class") or "").split()
         if tag == "div" and "era" in classes:
+            self.lines += 1
+        if tag == "span" and "age" in classes:
             self._in = ""
         if tag == "p" and "ages" in classes:
             self._ages = True
 
     def handle_endtag(self, tag):
-        if tag == "div" and self._in is not None:
+        if tag == "span" and self._in is not None:
             self.names.append(self._in)
             self._in = None
         if tag == "p":
@@ -195,6 +198,7 @@ class HtmlPage(unittest.TestCase):
                     continue
                 page = Boundaries(result.stdout.decode())
                 self.assertEqual(page.names, names)
+                self.assertEqual(page.lines, len(names))
                 self.assertEqual(page.ages, ages)
         page = Boundaries(run("--seed", "4", "--format", "html", "--from", "-30", "--to", "30", "--age",
                               "BF,,1,backward,</script><b>Before</b>", "--age", "AF,0,1,forward,After").stdout.decode())

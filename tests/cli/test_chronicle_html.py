@@ -2,11 +2,15 @@
 """The html page of yearsmith-chronicle, rendered by headless chromium.
 
 Usage: test_chronicle_html.py PATH-TO-yearsmith-chronicle PATH-TO-tests/data/chronicle
-Exits 77 (skipped) where chromium is not installed.
+Exits 77 (skipped) where chromium is not installed. The checks of layout,
+keys and print drive chromium through the DevTools protocol with
+puppeteer-core (tests/page, installed by scripts/install-deps.sh); they skip
+where node or that package is missing.
 """
 
 import csv
 import html.parser
+import itertools
 import io
 import json
 import os
@@ -21,6 +25,10 @@ import zlib
 
 PROGRAM = None
 CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+NODE = shutil.which("node") or shutil.which("nodejs")
+PROBE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "page")
+PROBE = os.path.join(PROBE_FOLDER, "probe.js")
+CATALOGUES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "catalogues")
 
 HOSTILE = "</script><script>alert(1)</script>"
 WORLD = ["--from", "-300", "--to", "40", "--increment", "40", "--seed", "11",
@@ -192,7 +200,9 @@ class RenderedPage(unittest.TestCase):
                 rows = [by_id[href[1:]] for (_, href, _) in marks]
                 self.assertEqual([row[0] for row in rows],
                                  [row[0] for row in page.rows if row[2] == lane])
-                self.assertEqual([cls for (cls, _, _) in marks], ["m " + row[1] for row in rows])
+                # (a mark of the palette's second round is drawn hollow)
+                self.assertEqual([cls.removesuffix(" hollow") for (cls, _, _) in marks],
+                                 ["m " + row[1] for row in rows])
                 lefts = [left for (_, _, left) in marks]
                 self.assertEqual(lefts, sorted(lefts))
                 self.assertTrue(all(0 < left < 100 for left in lefts))
@@ -363,6 +373,300 @@ class DensePage(unittest.TestCase):
                 self.assertEqual(sum(counts), sum(1 for r in own if r["category"] != "pinned"))
                 self.assertEqual(len(rendered.marks[lane]), sum(1 for r in own if r["category"] == "pinned"))
         self.assertEqual([line for line in log.splitlines() if ":CONSOLE" in line], [])
+
+
+def probe(jobs):
+    """Runs tests/page/probe.js on the jobs; returns its results and the
+    requests the pages made."""
+    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as file:
+        json.dump(jobs, file)
+    try:
+        result = subprocess.run([NODE, PROBE, file.name], capture_output=True, timeout=600,
+                                env=dict(os.environ, CHROMIUM=CHROMIUM))
+    finally:
+        os.unlink(file.name)
+    if result.returncode != 0:
+        raise AssertionError(f"probe failed: {result.stderr.decode(errors='replace')[-3000:]}")
+    out = json.loads(result.stdout)
+    if os.environ.get("PROBE_TIMES"):
+        for r in out["results"]:
+            print(r["ms"], r["job"]["key"], file=sys.stderr)
+    return out["results"], out["requests"]
+
+
+def lab(colour):
+    """CIELAB (D65) of an sRGB colour written #RRGGBB."""
+    def linear(c):
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(int(colour[i:i + 2], 16) / 255) for i in (1, 3, 5))
+    x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047
+    y = 0.2126 * r + 0.7152 * g + 0.0722 * b
+    z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883
+
+    def f(t):
+        return t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116
+    return 116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))
+
+
+def delta_e(a, b):
+    return sum((p - q) ** 2 for p, q in zip(lab(a), lab(b))) ** 0.5
+
+
+MEET = ["--from", "0", "--to", "400", "--increment", "10", "--seed", "3", "--catalogue", "world",
+        "--realm", "Gondor", "--realm", "Rohan", "--realm", "Harad"]
+
+
+def probe_ready():
+    return NODE and os.path.isdir(os.path.join(PROBE_FOLDER, "node_modules", "puppeteer-core"))
+
+
+@unittest.skipUnless(probe_ready(), "node or puppeteer-core is missing (scripts/install-deps.sh installs them)")
+class PageInChromium(unittest.TestCase):
+    """One launch of chromium for every page and view below."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        f = cls.folder.name
+
+        def page(name, *args):
+            path = os.path.join(f, name)
+            with open(path, "wb") as file:
+                file.write(run(*args, "--format", "html"))
+            return path
+
+        cls.world = page("world.html", *WORLD)
+        cls.meet = page("meet.html", *MEET)
+        cls.dense = page("dense.html", *DENSE)
+        cls.titled = page("titled.html", *MEET, "--title", "The <Red> Book", "--no-seed")
+        # A realm name of 100 KB without a break opportunity, and a calendar
+        # of 18,000 ages of one year each.
+        cls.long_name = "W" * 100_000
+        cls.long = page("long.html", "--from", "-50", "--to", "50", "--seed", "2", "--increment", "5",
+                        "--realm", cls.long_name, "--realm", "Rohan")
+        ages = os.path.join(f, "ages.toml")
+        with open(ages, "w") as file:
+            file.write('[[age]]\nname = "Before"\nabbreviation = "B"\nfirst = 1\ndirection = "backward"\n')
+            for i in range(18_000):
+                file.write(f'[[age]]\nname = "Age {i}"\nabbreviation = "A{i}"\nstart = {i - 9000}\n'
+                           'first = 0\ndirection = "forward"\n')
+        cls.many_ages = page("ages.html", "--from", "-9500", "--to", "8241", "--increment", "50", "--seed", "1",
+                             "--calendar", ages)
+        cls.three_ages = page("three.html", "--from", "-3300", "--to", "900", "--increment", "30", "--seed", "4",
+                              "--calendar", "three-ages", "--realm", "Gondor", "--realm", "Rohan")
+        cls.pdf = os.path.join(f, "meet.pdf")
+        jobs = []
+        for name in ("world", "meet", "long", "three_ages"):
+            for width in (420, 800, 1280, 1920) if name in ("world", "meet") else (420,):
+                jobs.append({"key": (name, width, "screen", "light"), "page": getattr(cls, name), "width": width,
+                             "height": 800})
+            if name == "long":
+                continue  # its wide view is the hover job's
+            jobs.append({"key": (name, 1280, "screen", "dark"), "page": getattr(cls, name), "width": 1280,
+                         "height": 800, "scheme": "dark"})
+            jobs.append({"key": (name, 794, "print", "light"), "page": getattr(cls, name), "width": 794,
+                         "height": 1123, "media": "print"})
+        jobs += [
+            {"key": "phone scrolled", "page": cls.meet, "width": 420, "height": 800, "steps": ["scrollChart"]},
+            {"key": "enter", "page": cls.dense, "width": 1280, "height": 800, "steps": ["enterMark"]},
+            {"key": "enter wide world", "page": cls.meet, "width": 1280, "height": 700,
+             "steps": ["tabToMark", "enterMark"]},
+            {"key": "dense", "page": cls.dense, "width": 1280, "height": 800},
+            {"key": "titled", "page": cls.titled, "width": 1280, "height": 800},
+            {"key": "ages", "page": cls.many_ages, "width": 1280, "height": 800},
+            {"key": "hover", "page": cls.long, "width": 1280, "height": 800, "steps": ["hoverName"]},
+            {"key": "realm filter", "page": cls.meet, "width": 1280, "height": 800, "steps": ["hideSecondRealm"]},
+            {"key": "category filter", "page": cls.meet, "width": 1280, "height": 800,
+             "steps": ["hideFirstCategory"]},
+            {"key": "keyboard filter", "page": cls.meet, "width": 1280, "height": 800, "steps": ["keyboardFilter"]},
+            {"key": "zoom", "page": cls.meet, "width": 1280, "height": 800, "steps": ["zoomIn"]},
+            {"key": "zoom and back", "page": cls.meet, "width": 1280, "height": 800, "steps": ["zoomIn", "zoomOut"]},
+            {"key": "drag", "page": cls.meet, "width": 1280, "height": 800, "steps": ["drag"]},
+            {"key": "pdf", "page": cls.meet, "width": 794, "height": 1123, "media": "print", "pdf": cls.pdf},
+        ]
+        for job in jobs:
+            job["key"] = json.dumps(job["key"])
+        results, cls.requests = probe(jobs)
+        cls.results = {tuple(k) if isinstance(k, list) else k: v
+                       for k, v in ((json.loads(r["job"]["key"]), r) for r in results)}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_no_text_overlaps_at_any_width_in_either_scheme_or_in_print(self):
+        for key, result in self.results.items():
+            with self.subTest(view=key):
+                self.assertEqual(result["text"]["overlaps"], [])
+                self.assertGreater(result["text"]["count"], 10)
+                self.assertEqual(result["console"], [])
+                # Nothing widens the page beyond the window (the 100 KB name
+                # included).
+                self.assertLessEqual(result["facts"]["scrollWidth"], result["facts"]["viewport"] + 1)
+        self.assertEqual(self.requests, [])
+
+    def test_on_a_phone_rows_are_blocks_and_the_timeline_scrolls_in_its_own_box(self):
+        for name in ("world", "meet", "three_ages"):
+            with self.subTest(page=name):
+                facts = self.results[(name, 420, "screen", "light")]["facts"]
+                year, realm, category, event = facts["rowCells"][:4]
+                self.assertLessEqual(year["bottom"], event["top"] + 1)
+                self.assertLessEqual(realm["bottom"], event["top"] + 1)
+                self.assertAlmostEqual(year["top"], realm["top"], delta=2)
+                self.assertGreater(event["width"], 300)
+                self.assertTrue(facts["chartScrolls"])
+        scrolled = self.results["phone scrolled"]["facts"]
+        self.assertGreater(scrolled["chartScrollLeft"], 0)
+        self.assertAlmostEqual(scrolled["name"]["left"], scrolled["chart"]["left"], delta=1)
+        self.assertEqual(self.results["phone scrolled"]["text"]["overlaps"], [])
+        # On a wide screen the rows stay a table.
+        wide = self.results[("meet", 1280, "screen", "light")]["facts"]["rowCells"]
+        self.assertAlmostEqual(wide[0]["top"], wide[3]["top"], delta=1)
+
+    def test_in_print_the_timeline_fits_the_page_and_the_table_repeats_its_header(self):
+        for name in ("world", "meet", "three_ages"):
+            with self.subTest(page=name):
+                facts = self.results[(name, 794, "print", "light")]["facts"]
+                self.assertLessEqual(facts["chart"]["right"], facts["viewport"])
+                self.assertFalse(facts["chartScrolls"])
+                for marks in facts["laneMarks"]:
+                    for mark in marks:
+                        self.assertLessEqual(mark["box"]["right"], facts["track"]["right"] + 3)
+                        self.assertGreaterEqual(mark["box"]["left"], facts["track"]["left"] - 3)
+        text = subprocess.run(["pdftotext", "-layout", self.pdf, "-"], capture_output=True, check=True).stdout.decode()
+        pages = [page for page in text.split("\f") if page.strip()]
+        self.assertGreater(len(pages), 2)
+        header = re.compile(r"^\s*Year\s+Realm\s+Category\s+Event\s+Partner\s*$", re.M)
+        self.assertEqual([bool(header.search(page)) for page in pages[1:]], [True] * (len(pages) - 1))
+        # The whole table: every row's event is printed.
+        printed = re.sub(r"\s+", " ", text)
+        for record in csv_records(MEET)[-5:]:
+            self.assertIn(record["event"][:20], printed)
+
+    def test_dark_mode_follows_the_system_and_every_scheme_keeps_its_colours_apart(self):
+        def luminance(css):
+            r, g, b = (int(v) for v in re.findall(r"\d+", css)[:3])
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b
+        light = self.results[("world", 1280, "screen", "light")]["facts"]
+        dark = self.results[("world", 1280, "screen", "dark")]["facts"]
+        self.assertGreater(luminance(light["background"]), 200)
+        self.assertLess(luminance(dark["background"]), 60)
+        self.assertGreater(luminance(dark["text"]), 180)
+        for name in ("world", "meet"):
+            for scheme in ("light", "dark"):
+                with self.subTest(page=name, scheme=scheme):
+                    table = self.results[(name, 1280, "screen", "light")]["facts"]["colours"][scheme]
+                    self.assertGreaterEqual(len(table), 15)  # every category and the three kinds of line
+                    for (a, ca), (b, cb) in itertools.combinations(sorted(table.items()), 2):
+                        self.assertRegex(ca, r"^#[0-9A-Fa-f]{6}$")
+                        self.assertGreaterEqual(delta_e(ca, cb), 20, f"{a} {ca} and {b} {cb}")
+
+    def test_enter_on_a_mark_brings_its_row_into_view_below_the_header(self):
+        for key in ("enter", "enter wide world"):
+            with self.subTest(page=key):
+                landed = self.results[key]["steps"]["enterMark"]
+                self.assertGreaterEqual(landed["row"]["top"], landed["head"]["bottom"] - 1)
+                self.assertLessEqual(landed["row"]["bottom"], landed["viewport"])
+                self.assertEqual(self.results[key]["facts"]["hash"], "#" + landed["id"])
+        tabbed = self.results["enter wide world"]["steps"]["tabToMark"]
+        self.assertGreater(tabbed["tabs"], 0)
+        self.assertIn("Beginning of Recorded History.", tabbed["details"])
+
+    def test_the_density_view_explains_its_shading_and_draws_no_category_legend(self):
+        dense = self.results["dense"]["facts"]
+        self.assertTrue(dense["scaleShown"])
+        self.assertRegex(re.sub(r"\s+", " ", dense["scaleText"]),
+                         r"Shading: how many events fall in each stretch of \d+ years of a lane, from 1 \d+")
+        self.assertEqual(dense["swatchesShown"], 1)  # the pinned events' mark only
+        plain = self.results[("meet", 1280, "screen", "light")]["facts"]
+        self.assertFalse(plain["scaleShown"])
+        self.assertGreater(plain["swatchesShown"], 10)
+
+    def test_the_partner_column_is_shown_only_when_a_line_has_a_partner(self):
+        self.assertFalse(self.results[("world", 1280, "screen", "light")]["facts"]["partnerShown"])
+        self.assertTrue(self.results[("meet", 1280, "screen", "light")]["facts"]["partnerShown"])
+
+    def test_title_and_no_seed(self):
+        titled = self.results["titled"]["facts"]
+        self.assertEqual(titled["title"], "The <Red> Book")
+        self.assertEqual(titled["heading"], "The <Red> Book")
+        self.assertNotIn("seed", titled["sub"])
+        plain = self.results[("meet", 1280, "screen", "light")]["facts"]
+        self.assertEqual(plain["title"], "Chronicle: Gondor, Rohan, Harad, 00000 AC to 00400 AC")
+        self.assertEqual(plain["heading"], "Chronicle of Gondor, Rohan, Harad")
+        self.assertIn("seed 3", plain["sub"])
+
+    def test_the_axis_marks_round_years_of_the_calendar_and_many_ages_keep_the_timeline_in_view(self):
+        ticks = self.results[("three_ages", 1280, "screen", "dark")]["facts"]["ticks"]
+        self.assertGreater(len(ticks), 4)
+        for tick in ticks:
+            self.assertRegex(tick, r"^\d{3}00 (ED|AK|AE)$")
+        ages = self.results["ages"]["facts"]
+        self.assertLess(ages["chart"]["top"], 800 - 60)
+        self.assertLessEqual(ages["scrollWidth"], ages["viewport"])
+
+    def test_a_long_realm_name_is_read_whole_on_hover(self):
+        hover = self.results["hover"]["steps"]["hoverName"]
+        self.assertEqual(hover["title"], self.long_name)
+        self.assertEqual(hover["details"], self.long_name)
+
+    def test_filters_by_realm_and_category_leave_the_lanes_and_the_table(self):
+        everything = self.results[("meet", 1280, "screen", "light")]["facts"]
+        no_rohan = self.results["realm filter"]["facts"]
+        self.assertEqual(no_rohan["shownRows"], [row for row in everything["shownRows"] if row[1] != 1])
+        self.assertTrue(all(link["a"] != 1 and link["b"] != 1 for link in no_rohan["links"]))
+        for key in ("category filter", "keyboard filter"):
+            with self.subTest(how=key):
+                result = self.results[key]
+                hidden = result["steps"]["hideFirstCategory" if key == "category filter" else "keyboardFilter"]
+                self.assertRegex(hidden, r"^c\d+$")
+                self.assertEqual(result["facts"]["shownRows"],
+                                 [row for row in everything["shownRows"] if row[3] != hidden])
+                self.assertLess(result["facts"]["visibleMarks"], everything["visibleMarks"])
+
+    def test_zoom_by_buttons_or_drag_and_back_with_the_table_following(self):
+        everything = self.results[("meet", 1280, "screen", "light")]["facts"]["shownRows"]
+        for key in ("zoom", "drag"):
+            with self.subTest(how=key):
+                facts = self.results[key]["facts"]
+                shown = facts["shownRows"]
+                self.assertGreater(len(shown), 0)
+                self.assertLess(len(shown), len(everything) * 0.7)
+                years = [row[2] for row in shown]
+                self.assertEqual(shown, [row for row in everything if min(years) <= row[2] <= max(years)])
+                self.assertTrue(facts["chartScrolls"])
+                self.assertEqual(self.results[key]["text"]["overlaps"], [])
+        self.assertEqual(self.results["zoom and back"]["facts"]["shownRows"], everything)
+        self.assertFalse(self.results["zoom and back"]["facts"]["chartScrolls"])
+
+    def test_events_between_realms_are_joined_on_the_timeline(self):
+        facts = self.results[("meet", 1280, "screen", "light")]["facts"]
+        pairs = sum(1 for row in csv_records(MEET) if row["partner"]) // 2
+        self.assertGreater(pairs, 0)
+        self.assertEqual(len(facts["links"]), pairs)
+        for link in facts["links"]:
+            top = facts["lanes"][link["a"]]
+            bottom = facts["lanes"][link["b"]]
+            self.assertAlmostEqual(link["box"]["top"], (top["top"] + top["bottom"]) / 2, delta=1)
+            self.assertAlmostEqual(link["box"]["bottom"], (bottom["top"] + bottom["bottom"]) / 2, delta=1)
+
+
+class CatalogueColours(unittest.TestCase):
+    def test_a_catalogue_colour_replaces_the_palette_in_both_schemes(self):
+        page = run("--from", "0", "--to", "50", "--seed", "1", "--catalogue",
+                   os.path.join(CATALOGUES, "coloured.toml"), "--format", "html").decode()
+        style = page.split("<style>")[1].split("</style>")[0]
+        light, dark = style.split("@media (prefers-color-scheme:dark)")
+        for scheme in (light, dark):
+            self.assertIn(".c4{--c:#0072b2}", scheme)
+            self.assertIn(".c5{--c:#D55E00}", scheme)
+            self.assertRegex(scheme, r"\.c6\{--c:#[0-9A-F]{6}\}")
+
+    def test_other_formats_do_not_change_with_the_page_options(self):
+        for fmt in ("csv", "json", "text"):
+            with self.subTest(format=fmt):
+                self.assertEqual(run(*WORLD, "--format", fmt, "--title", "T", "--no-seed"),
+                                 run(*WORLD, "--format", fmt))
 
 
 if __name__ == "__main__":

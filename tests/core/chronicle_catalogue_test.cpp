@@ -102,6 +102,23 @@ TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBa
     EXPECT_EQ(*Read(printed), chronicle::BuiltInCatalogue());
 }
 
+TEST(ChronicleCatalogue, CategoryColoursArePrintedAsWrittenAndReadBackUnchanged)
+{
+    const auto selected = chronicle::SelectCatalogue(kCatalogues + QStringLiteral("coloured.toml"), kShipped);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(selected));
+    const chronicle::Catalogue& coloured = *std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+    ASSERT_EQ(coloured.categories.size(), 3u);
+    EXPECT_EQ(coloured.categories[0].colour, QStringLiteral("#0072b2"));
+    EXPECT_EQ(coloured.categories[1].colour, QStringLiteral("#D55E00"));
+    EXPECT_TRUE(coloured.categories[2].colour.isEmpty());
+    const std::string printed = chronicle::PrintCatalogue(coloured);
+    EXPECT_NE(printed.find("weight = 3\ncolour = \"#D55E00\"\n"), std::string::npos);
+    const auto read = Read(printed);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, coloured);
+    EXPECT_EQ(chronicle::PrintCatalogue(*read), printed);
+}
+
 struct RoundTripCase {
     std::int16_t from;
     std::int16_t to;
@@ -343,6 +360,10 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
          "6:10: the mirror text must name {other}, so that both lines name each other"},
         {"other_in_follow_up.toml",
          "12:8: {other} belongs in the entries of a category, not in a follow-up table"},
+        {"short_colour.toml", "3:10: \"colour\" must be a colour written \"#RRGGBB\", as in \"#0072B2\""},
+        {"named_colour.toml", "3:10: \"colour\" must be a colour written \"#RRGGBB\", as in \"#0072B2\""},
+        {"colour_as_number.toml", "3:10: \"colour\" must be a string"},
+        {"colour_on_table.toml", "3:1: unknown key \"colour\" in a [[table]] (it has name and [[table.entry]])"},
     };
     for (const Refusal& c : cases) {
         const QString path = kCatalogues + QString::fromUtf8(c.file);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStringView>
+
+#include <string_view>
+
+namespace chronicle {
+
+// The colours that tell the categories of a chronicle's lines apart, in a
+// light and a dark scheme. The hues are the Okabe-Ito colours, which people
+// with the common forms of colour blindness also tell apart; a second round
+// of darker (light scheme) or paler (dark scheme) tones follows, drawn with a
+// hollow shape so that shape separates what hue alone may not. Within one
+// scheme every two colours of the palette (the event categories' and the
+// opening, closing and pinned lines') differ by more than 20 in CIELAB
+// Delta E 1976. Beyond the palette the colours come round again, each round
+// with the other shape.
+enum class ColourScheme { Light, Dark };
+
+enum class CategoryShape { Solid, Hollow };
+
+// How many event categories have a colour of their own.
+inline constexpr int kPaletteSize = 12;
+
+// "#RRGGBB" of the n-th event category (0 for the catalogue's first).
+std::string_view EventCategoryColour(int index, ColourScheme scheme);
+CategoryShape EventCategoryShape(int index);
+
+// "#RRGGBB" of the chronicle's own lines.
+std::string_view BeginningColour(ColourScheme scheme);
+std::string_view CurrentColour(ColourScheme scheme);
+std::string_view PinnedColour(ColourScheme scheme);
+
+// Whether a catalogue's colour has the form "#RRGGBB" (hexadecimal digits
+// in either case).
+bool IsColourText(QStringView text);
+
+} // namespace chronicle

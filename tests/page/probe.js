@@ -1,0 +1,193 @@
+// Opens pages of yearsmith-chronicle in Debian's chromium through the
+// DevTools protocol and reports what the page tests check: where text lies,
+// what the reader can do with keys and pointer, how it prints.
+//
+// Usage: node probe.js JOBS.json   (writes one JSON result per job, as an array)
+// A job: {page, width, height, media: "screen"|"print", scheme: "light"|"dark",
+//         steps: [names of the steps below], shot: optional PNG path, pdf: optional PDF path}
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+// Every piece of visible text: its box, clipped by the boxes that scroll or
+// hide their overflow, and by the realm names that stay fixed at the left of
+// the timeline (text sliding under them is covered). Pairs whose boxes meet
+// by more than a pixel each way overlap.
+function textOverlaps() {
+  const boxes = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  const chart = document.getElementById("chart");
+  const nameEdge = chart && chart.querySelector(".who") ? chart.querySelector(".who").getBoundingClientRect().right : 0;
+  // The table's header stays at the top of the window over the rows that
+  // pass under it.
+  const head = document.querySelector(".head");
+  const headCovers = head && getComputedStyle(head).position === "sticky" && getComputedStyle(head).display !== "none";
+  const headBottom = headCovers ? head.getBoundingClientRect().bottom : -Infinity;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.textContent.trim()) continue;
+    const element = node.parentElement;
+    if (element.closest("script,style,title")) continue;
+    // Left out: text the browser does not draw (a folded list, a part of
+    // the table that lies off screen and is not laid out yet).
+    if (!element.checkVisibility({contentVisibilityAuto: true, visibilityProperty: true})) continue;
+    const style = getComputedStyle(element);
+    if (style.visibility !== "visible" || style.color === "rgba(0, 0, 0, 0)" || style.color === "transparent") continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const rect of range.getClientRects()) {
+      let box = {left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom};
+      for (let up = element; up && up !== document.body; up = up.parentElement) {
+        const s = getComputedStyle(up);
+        if (s.overflowX !== "visible" || s.overflowY !== "visible") {
+          const clip = up.getBoundingClientRect();
+          box = {left: Math.max(box.left, clip.left), top: Math.max(box.top, clip.top),
+                 right: Math.min(box.right, clip.right), bottom: Math.min(box.bottom, clip.bottom)};
+        }
+      }
+      if (chart && chart.contains(element) && !element.closest(".who")) box.left = Math.max(box.left, nameEdge);
+      if (headCovers && !head.contains(element) && element.closest("#chronicle")) box.top = Math.max(box.top, headBottom);
+      if (box.right - box.left < 1 || box.bottom - box.top < 1) continue;
+      boxes.push({node, text: node.textContent.slice(0, 40), box});
+    }
+  }
+  // Sorted by their tops, each box meets only the boxes that start above
+  // its bottom.
+  boxes.sort((p, q) => p.box.top - q.box.top);
+  const overlaps = [];
+  for (let i = 0; i < boxes.length; ++i) {
+    const a = boxes[i].box;
+    for (let j = i + 1; j < boxes.length && boxes[j].box.top < a.bottom - 1; ++j) {
+      if (boxes[i].node === boxes[j].node) continue;  // the lines of one wrapped text
+      const b = boxes[j].box;
+      if (Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1)
+        overlaps.push([boxes[i].text, boxes[j].text]);
+    }
+  }
+  return {count: boxes.length, overlaps: overlaps.slice(0, 20)};
+}
+
+function facts() {
+  const chart = document.getElementById("chart");
+  const rect = (e) => { if (!e) return null; const r = e.getBoundingClientRect(); return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height}; };
+  const firstRow = document.querySelector("#chronicle tbody tr");
+  const colours = {};
+  for (const sheet of document.styleSheets) {
+    const walk = (rules, scheme) => {
+      for (const rule of rules) {
+        if (rule.media) walk(rule.cssRules, rule.media.mediaText.includes("dark") ? "dark" : scheme);
+        else if (rule.selectorText && /^\.c\d+$/.test(rule.selectorText) && rule.style.getPropertyValue("--c"))
+          (colours[scheme] = colours[scheme] || {})[rule.selectorText] = rule.style.getPropertyValue("--c").trim();
+      }
+    };
+    walk(sheet.cssRules, "light");
+  }
+  return {
+    viewport: innerWidth, scrollWidth: document.documentElement.scrollWidth,
+    chart: rect(chart), chartScrolls: chart.scrollWidth > chart.clientWidth + 1,
+    chartScrollLeft: chart.scrollLeft,
+    name: rect(chart.querySelector(".who")), track: rect(chart.querySelector(".track")),
+    rowCells: firstRow ? Array.from(firstRow.cells, rect) : [],
+    partnerShown: Array.from(document.querySelectorAll("#chronicle th")).map((th) => getComputedStyle(th).display !== "none")[4],
+    background: getComputedStyle(document.documentElement).backgroundColor, text: getComputedStyle(document.body).color,
+    title: document.title, heading: document.querySelector("h1").textContent, sub: document.querySelector(".sub").textContent,
+    scaleShown: !document.getElementById("scale").hidden && getComputedStyle(document.getElementById("scale")).display !== "none",
+    scaleText: document.getElementById("scale").textContent,
+    swatchesShown: Array.from(document.querySelectorAll(".legend .sw")).filter((e) => getComputedStyle(e).display !== "none").length,
+    marks: document.querySelectorAll(".m").length, visibleMarks: Array.from(document.querySelectorAll(".m")).filter((m) => m.offsetParent && getComputedStyle(m).display !== "none").length,
+    links: Array.from(document.querySelectorAll(".link")).filter((l) => getComputedStyle(l).display !== "none").map((l) => ({a: Number(l.dataset.a), b: Number(l.dataset.b), box: rect(l)})),
+    lanes: Array.from(document.querySelectorAll(".lane")).map((l) => rect(l)),
+    laneMarks: Array.from(document.querySelectorAll(".track")).map((t) => Array.from(t.querySelectorAll(".m")).map((m) => ({row: m.getAttribute("href").slice(1), box: rect(m)}))),
+    shownRows: Array.from(document.querySelectorAll("#chronicle tbody tr")).filter((r) => !r.hidden && getComputedStyle(r).display !== "none").map((r) => [r.id, Number(r.dataset.r), Number(r.dataset.y), r.className]),
+    ticks: Array.from(document.querySelectorAll(".tick")).filter((t) => getComputedStyle(t).display !== "none" && !t.classList.contains("hid")).map((t) => t.textContent),
+    colours, hash: location.hash, details: document.getElementById("details").textContent,
+  };
+}
+
+const steps = {
+  async scrollChart(page) { await page.evaluate(() => { const c = document.getElementById("chart"); c.scrollLeft = c.scrollWidth; }); },
+  async enterMark(page) {
+    // The last mark on the lanes: Enter follows its link.
+    const id = await page.evaluate(() => { const marks = document.querySelectorAll(".m"); const m = marks[marks.length - 1]; m.focus(); return m.getAttribute("href").slice(1); });
+    await page.keyboard.press("Enter");
+    await new Promise((r) => setTimeout(r, 400));
+    return page.evaluate((id) => {
+      const row = document.getElementById(id).getBoundingClientRect(), head = document.querySelector(".head").getBoundingClientRect();
+      return {id, row: {top: row.top, bottom: row.bottom}, head: {top: head.top, bottom: head.bottom, shown: getComputedStyle(document.querySelector(".head")).display !== "none"}, viewport: innerHeight};
+    }, id);
+  },
+  async tabToMark(page) {
+    // Tab from the top of the page until a mark has the focus.
+    for (let i = 0; i < 200; ++i) {
+      await page.keyboard.press("Tab");
+      const on = await page.evaluate(() => document.activeElement && document.activeElement.className);
+      if (/\bm\b/.test(on || "")) return {tabs: i + 1, details: await page.evaluate(() => document.getElementById("details").textContent)};
+    }
+    return {tabs: -1};
+  },
+  async hideSecondRealm(page) { await page.evaluate(() => { const box = document.querySelectorAll(".who input")[1]; box.click(); }); },
+  async hideFirstCategory(page) { return page.evaluate(() => { const box = document.querySelector(".legend input"); box.click(); return box.getAttribute("data-c"); }); },
+  async keyboardFilter(page) {
+    // The legend's first box, reached with Tab and turned off with Space.
+    for (let i = 0; i < 40; ++i) {
+      await page.keyboard.press("Tab");
+      if (await page.evaluate(() => document.activeElement.matches(".legend input"))) break;
+    }
+    await page.keyboard.press("Space");
+    return page.evaluate(() => document.activeElement.getAttribute("data-c"));
+  },
+  async zoomIn(page) { await page.click("#zin"); await page.click("#zin"); await new Promise((r) => setTimeout(r, 300)); },
+  async zoomOut(page) { await page.click("#zall"); await new Promise((r) => setTimeout(r, 300)); },
+  async drag(page) {
+    const box = await page.evaluate(() => { const r = document.querySelector(".track").getBoundingClientRect(); return {left: r.left, width: r.width, y: r.top + r.height / 2}; });
+    await page.mouse.move(box.left + box.width * 0.25, box.y);
+    await page.mouse.down();
+    await page.mouse.move(box.left + box.width * 0.5, box.y, {steps: 5});
+    await page.mouse.up();
+    await new Promise((r) => setTimeout(r, 300));
+  },
+  async hoverName(page) {
+    const box = await page.evaluate(() => { const r = document.querySelector(".name").getBoundingClientRect(); return {x: r.left + 5, y: r.top + r.height / 2}; });
+    await page.mouse.move(box.x, box.y);
+    return page.evaluate(() => ({details: document.getElementById("details").textContent, title: document.querySelector(".name").title}));
+  },
+};
+
+(async () => {
+  const jobs = JSON.parse(fs.readFileSync(process.argv[2], "utf8"));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "yearsmith-page-"));
+  const requests = [];
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, userDataDir: profile, protocolTimeout: 240000,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--hide-scrollbars", "--font-render-hinting=none"],
+  });
+  const results = [];
+  try {
+    for (const job of jobs) {
+      const page = await browser.newPage();
+      const console_ = [];
+      page.on("console", (m) => console_.push(m.text()));
+      page.on("pageerror", (e) => console_.push(String(e)));
+      page.on("request", (r) => { if (!r.url().startsWith("file:")) requests.push(r.url()); });
+      await page.setViewport({width: job.width || 1280, height: job.height || 800});
+      await page.emulateMediaFeatures([{name: "prefers-color-scheme", value: job.scheme || "light"}]);
+      await page.goto("file://" + path.resolve(job.page), {waitUntil: "load"});
+      if (job.media === "print") await page.emulateMediaType("print");
+      const result = {job, console: console_, steps: {}, started: Date.now()};
+      for (const step of job.steps || []) result.steps[step] = (await steps[step](page)) || null;
+      result.text = await page.evaluate(textOverlaps);
+      result.facts = await page.evaluate(facts);
+      if (job.shot) await page.screenshot({path: job.shot, fullPage: !!job.fullPage});
+      if (job.pdf) await page.pdf({path: job.pdf, format: "A4", printBackground: true, margin: {top: "12mm", bottom: "12mm", left: "12mm", right: "12mm"}});
+      result.ms = Date.now() - result.started;
+      results.push(result);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  process.stdout.write(JSON.stringify({results, requests}));
+})().catch((e) => { console.error(e); process.exit(1); });
