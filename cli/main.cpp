@@ -69,17 +69,21 @@ const char kEpilog[] =
     "\n"
     "Formats: text (Yearsmith's own lines, CR LF between lines and none after the\n"
     "last; with several realms each line names its realm after the year label),\n"
-    "markdown, csv (RFC 4180; header realm,year,label,era,category,event,partner),\n"
+    "markdown, csv (RFC 4180; header realm,year,label,era,category,event,partner,\n"
+    "id,cause),\n"
     "json (one array of objects with those fields) and html (one self-contained\n"
     "page: a timeline with a lane per realm, and the whole chronicle as a table).\n"
     "In csv and json the year is the signed year, so that it sorts: -150 is\n"
     "150 years before year 0, shown as the label \"00150 BC\". (Before this, the\n"
     "year was counted in its era: 150 with era BC.) The partner is the other realm\n"
     "of an event between realms, on both of its lines; empty (null in json) on\n"
-    "every other line.\n"
+    "every other line. The id is the line's place in the output, from 1; the\n"
+    "cause is the id of the line that made it (empty or null when none did).\n"
     "\n"
     "Catalogues: --catalogue NAME uses a shipped catalogue (classic, the built-in\n"
-    "one; world, with weights, follow-ups and events between realms); a value with\n"
+    "one; world, with weights, follow-ups and events between realms; history, the\n"
+    "world's events with wars that last and end, realms that fall and rise, and\n"
+    "consequences); a value with\n"
     "a '/' or ending in .toml is a catalogue file of your own (TOML; see the manual\n"
     "page). --print-catalogue writes the selected catalogue, or the built-in one,\n"
     "as such a file to start from. A faulty file is refused as FILE:LINE:COLUMN:\n"
@@ -158,7 +162,7 @@ struct CommandLineOptions {
     QCommandLineOption lf{QStringLiteral("lf"), QStringLiteral("End text and csv lines with LF instead of CR LF.")};
     QCommandLineOption catalogue{QStringLiteral("catalogue"),
                                  QStringLiteral("Draw the events from a shipped catalogue (classic, "
-                                                "world) or from a catalogue file."),
+                                                "world, history) or from a catalogue file."),
                                  QStringLiteral("NAME|FILE")};
     QCommandLineOption printCatalogue{QStringLiteral("print-catalogue"),
                                       QStringLiteral("Write the selected catalogue (default: the "

@@ -49,7 +49,7 @@ public:
         context_.labels.appendShortLabel(out, line.year);
         out += " | ";
         if (context_.severalRealms) {
-            AppendEscaped(out, context_.realmNames[static_cast<std::size_t>(line.realm)]);
+            AppendEscaped(out, context_.realmName(line.realm));
             out += " | ";
         }
         text_.clear();
