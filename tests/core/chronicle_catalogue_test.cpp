@@ -376,11 +376,11 @@ TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
 
 TEST(ChronicleCatalogue, ANameIsAShippedCatalogueAndAPathIsAFile)
 {
-    EXPECT_EQ(chronicle::ShippedNames(kShipped), (QStringList{"classic", "world"}));
+    EXPECT_EQ(chronicle::ShippedNames(kShipped), (QStringList{"classic", "history", "world"}));
     const auto unknown = chronicle::SelectCatalogue(QStringLiteral("wrold"), kShipped);
     ASSERT_TRUE(std::holds_alternative<QString>(unknown));
     EXPECT_EQ(std::get<QString>(unknown),
-              QStringLiteral("unknown catalogue \"wrold\": the shipped catalogues are classic, world; "
+              QStringLiteral("unknown catalogue \"wrold\": the shipped catalogues are classic, history, world; "
                              "give a file path (with a '/' or ending in .toml) for another"));
     // "classic.toml" ends in .toml: a file in the working folder, not the shipped one.
     const auto path = chronicle::SelectCatalogue(QStringLiteral("no/such/classic.toml"), kShipped);
