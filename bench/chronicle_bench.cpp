@@ -18,6 +18,15 @@
 // ages against the two eras of the default (time); and reading a calendar
 // of 100,000 ages against toml++ parsing the same text alone, which shows
 // whether the checks of the ages grow faster than the file.
+//
+// History: the same 1,000 realms with the history catalogue (lasting events,
+// falls, risings, changes of odds) against the world catalogue (time), its
+// peak memory over the largest range against 11 years (the lines written do
+// not count, only realms and what is in progress), and, when
+// YEARSMITH_BASELINE_CHRONICLE names the parent commit's yearsmith-chronicle,
+// the processor time of this build's program against it for 1,000 realms with
+// the classic catalogue in text (the same bytes from both), alternating runs,
+// the median of five each.
 #include "support/bench_support.h"
 
 #include "chronicle/calendar_reader.h"
@@ -36,8 +45,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -232,6 +246,77 @@ double MedianSeconds(int runs, Read read)
     return bench_support::Median(seconds);
 }
 
+void ThousandRealmsWith(benchmark::State& state, const char* file)
+{
+    const auto catalogue = Load(kShipped + QString::fromLatin1(file));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
+        request.catalogue = catalogue;
+        chronicle::WriteChronicle(request, sink);
+        bytes += sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+// The processor time of one run of a program (seconds), or -1.
+double ChildProcessorSeconds(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// 1,000 realms with the classic catalogue, this build's program against the
+// parent commit's, alternating runs.
+void CompareWithBaseline()
+{
+    const char* baseline = std::getenv("YEARSMITH_BASELINE_CHRONICLE");
+    if (!baseline || !*baseline) {
+        std::printf("processor time against the parent commit: set YEARSMITH_BASELINE_CHRONICLE to its "
+                    "yearsmith-chronicle\n");
+        return;
+    }
+    std::vector<std::string> arguments{"--catalogue", "classic", "--from", "-10000", "--to", "8241", "--increment",
+                                       "1", "--seed", "1", "--format", "text", "-o", "/dev/null"};
+    for (int i = 0; i < kRealms; ++i) {
+        arguments.push_back("--realm");
+        arguments.push_back("Realm " + std::to_string(kRealms + i));
+    }
+    std::vector<double> old;
+    std::vector<double> now;
+    for (int run = 0; run < 5; ++run) {
+        old.push_back(ChildProcessorSeconds(baseline, arguments));
+        now.push_back(ChildProcessorSeconds(YEARSMITH_CHRONICLE_PROGRAM, arguments));
+    }
+    const double before = bench_support::Median(old);
+    const double after = bench_support::Median(now);
+    if (before <= 0 || after <= 0 || *std::min_element(old.begin(), old.end()) < 0
+        || *std::min_element(now.begin(), now.end()) < 0) {
+        std::printf("processor time against the parent commit: a run failed\n");
+        return;
+    }
+    std::printf("processor time: 1,000 realms, classic catalogue, this build %.0f ms, parent commit %.0f ms, "
+                "ratio %.3f (goal at most 1.02)\n",
+                after * 1e3, before * 1e3, after / before);
+}
+
 using bench_support::KeepingReporter;
 using bench_support::Median;
 using bench_support::PeakResidentKilobytes;
@@ -297,8 +382,8 @@ int main(int argc, char** argv)
 {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory-child") == 0)
         return MemoryChild(std::atoi(argv[2]), false, argc == 4 ? argv[3] : nullptr);
-    if (argc == 3 && std::strcmp(argv[1], "--memory-child-short") == 0)
-        return MemoryChild(std::atoi(argv[2]), true, nullptr);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory-child-short") == 0)
+        return MemoryChild(std::atoi(argv[2]), true, argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::strcmp(argv[1], "--memory-child-pins") == 0)
         return PinsMemoryChild(std::atoi(argv[2]), std::atoi(argv[3]));
 
@@ -318,6 +403,10 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ParseLargeCalendar", ParseLargeCalendar)
         ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsWorld", ThousandRealmsWith, "world.toml")
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsHistory", ThousandRealmsWith, "history.toml")
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
 
@@ -411,6 +500,25 @@ int main(int argc, char** argv)
                     "(goal at most 1.5)\n",
                     worldThousand, worldOne, static_cast<double>(worldThousand) / static_cast<double>(worldOne));
     }
+
+    const double withWorld = Median(reporter.cpuSeconds["ThousandRealmsWorld"]);
+    const double withHistory = Median(reporter.cpuSeconds["ThousandRealmsHistory"]);
+    if (withWorld > 0 && withHistory > 0) {
+        std::printf("processor time: 1,000 realms, history catalogue %.0f ms, world catalogue %.0f ms, ratio %.3f "
+                    "(goal at most 1.5)\n",
+                    withHistory * 1e3, withWorld * 1e3, withHistory / withWorld);
+    }
+    const QString historyCatalogue = kShipped + QStringLiteral("history.toml");
+    const long historyThousand = MeasureChild(argv[0], kRealms, false, historyCatalogue);
+    const long historyShort = MeasureChild(argv[0], {QStringLiteral("--memory-child-short"), QString::number(kRealms),
+                                                     historyCatalogue});
+    if (historyThousand > 0 && historyShort > 0 && worldThousand > 0) {
+        std::printf("peak memory, history catalogue: 1,000 realms over 18,242 years %ld kB, over 11 years %ld kB, "
+                    "ratio %.3f; the world catalogue's %ld kB\n",
+                    historyThousand, historyShort,
+                    static_cast<double>(historyThousand) / static_cast<double>(historyShort), worldThousand);
+    }
+    CompareWithBaseline();
 
     QTemporaryDir folder;
     const std::string large = LargeCatalogueText();

@@ -1,18 +1,23 @@
 // Arbitrary bytes as a catalogue file. Reading must neither crash nor hang;
 // a refusal names its place as "fuzz:LINE:COLUMN: TEXT"; an accepted
-// catalogue prints as a file that reads back as the same catalogue, and
-// draws events for one realm and for three without fault. scripts/test.sh
-// runs it on inputs of up to 128 KB, long enough to nest tables and keys
-// deep enough to overflow a parser's stack.
+// catalogue prints as a file that reads back as the same catalogue, draws
+// events for one realm and for three without fault, and makes a small world
+// whose lines are numbered in order and name only earlier lines as causes,
+// whatever its lasting events, falls, risings and changes of odds.
+// scripts/test.sh runs it on inputs of up to 128 KB, long enough to nest
+// tables and keys deep enough to overflow a parser's stack.
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
 #include "engine/event_draw.h"
 #include "engine/seeded_random.h"
 #include "engine/module1.h"
+#include "engine/world_timeline.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <variant>
 
@@ -43,6 +48,32 @@ void Draw(const chronicle::Catalogue& catalogue, const QStringList& realms)
     }
 }
 
+void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
+{
+    if (chronicle::CatalogueFitsWorld(catalogue, realms.size()))
+        return;
+    chronicle::WorldPlan plan;
+    plan.realms = realms;
+    plan.from = -40;
+    plan.to = 80;
+    plan.increment = 3;
+    plan.seed = 5;
+    plan.pins = {{QString(), 20, QStringLiteral("Pinned.")}, {realms.front(), 60, QStringLiteral("Own.")}};
+    plan.catalogue = std::make_shared<const chronicle::Catalogue>(catalogue);
+    chronicle::WorldTimeline timeline(plan);
+    std::int64_t id = 0;
+    int year = plan.from;
+    while (const chronicle::ChronicleLine* line = timeline.next()) {
+        Require(line->id == ++id);
+        Require(line->cause >= 0 && line->cause < line->id);
+        Require(line->year >= year && line->year <= plan.to);
+        year = line->year;
+        Require(line->realm >= 0 && line->realm < timeline.realmNames().size());
+        Require(line->partner != line->realm && line->partner < timeline.realmNames().size());
+        Require(timeline.realmNames().size() <= std::max<qsizetype>(realms.size(), chronicle::WorldTimeline::kMostRealms));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -63,5 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     Draw(catalogue, {QStringLiteral("A")});
     Draw(catalogue, {QStringLiteral("A"), QStringLiteral("{other}"), QStringLiteral("C")});
+    MakeWorld(catalogue, {QStringLiteral("A")});
+    MakeWorld(catalogue, {QStringLiteral("A"), QStringLiteral("{new}"), QStringLiteral("C")});
     return 0;
 }

@@ -12,6 +12,7 @@ app=org.yearsmith.Yearsmith
 for f in usr/bin/yearsmith usr/bin/yearsmith-chronicle \
          usr/share/man/man1/yearsmith-chronicle.1 \
          usr/share/yearsmith/catalogues/classic.toml usr/share/yearsmith/catalogues/world.toml \
+         usr/share/yearsmith/catalogues/history.toml \
          usr/share/applications/$app.desktop \
          usr/share/metainfo/$app.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
@@ -27,6 +28,7 @@ deb=$(ls -t "$build"/yearsmith_*.deb | head -n 1)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/yearsmith ./usr/bin/yearsmith-chronicle ./usr/share/man/man1/yearsmith-chronicle.1 \
          ./usr/share/yearsmith/catalogues/classic.toml ./usr/share/yearsmith/catalogues/world.toml \
+         ./usr/share/yearsmith/catalogues/history.toml \
          ./usr/share/applications/$app.desktop \
          ./usr/share/metainfo/$app.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$app.svg; do
   grep -q " $f\$" <<<"$contents" || { echo "missing from $deb: $f"; exit 1; }

@@ -11,15 +11,26 @@ constexpr char kGuide[] =
     "#\n"
     "# [[category]]        name (shown in csv and json), weight (default 1),\n"
     "#                     colour (\"#RRGGBB\" on the html page; default: its palette)\n"
-    "# [[category.entry]]  text, weight (default 1), follow, mirror\n"
+    "# [[category.entry]]  text, weight (default 1), follow, mirror,\n"
+    "#                     lasts, ends, after, founds, rising\n"
     "# [[table]]           a follow-up table: name\n"
-    "# [[table.entry]]     text, weight (default 1), follow\n"
+    "# [[table.entry]]     text, weight (default 1), follow;\n"
+    "#                     in a table named by \"ends\": mirror, result, founds, rising\n"
     "#\n"
     "# A draw picks a category by weight, then one of its entries by weight;\n"
     "# \"follow\" names a [[table]] whose draw is appended to the entry's text.\n"
     "# In a text, {realm} is the realm's name and {other} the other realm of an\n"
     "# event between two realms, whose \"mirror\" text goes into the other realm's\n"
-    "# chronicle in the same year; {{ and }} write braces.\n";
+    "# chronicle in the same year; {{ and }} write braces.\n"
+    "#\n"
+    "# lasts = [MIN, MAX] makes a lasting event, which ends MIN to MAX years later\n"
+    "# with a line drawn from the table named by \"ends\"; an end line with\n"
+    "# result = \"annexes\" ends {other}'s chronicle, \"annexed\" the realm's own.\n"
+    "# founds = \"TABLE\" makes a realm rise, named {new} from that table, whose\n"
+    "# chronicle begins with the \"rising\" line ({other}: the realm that founded it).\n"
+    "# after = [ { category = \"NAME\", times = N, years = Y, both = true } ]\n"
+    "# multiplies the weight of that category by N for the Y years after the line,\n"
+    "# in the realm (and in {other}'s chronicle with both = true).\n";
 
 // A TOML basic string.
 void AppendString(std::string& out, const QString& text)
@@ -43,6 +54,32 @@ void AppendWeight(std::string& out, int weight)
         out += "weight = " + std::to_string(weight) + '\n';
 }
 
+// `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
+void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const CatalogueEntry& entry)
+{
+    if (entry.lasts()) {
+        out += "lasts = [" + std::to_string(entry.lastsMin) + ", " + std::to_string(entry.lastsMax) + "]\n";
+        AppendKey(out, "ends", catalogue.tables[static_cast<std::size_t>(entry.ends)].name);
+    }
+    if (!entry.after.empty()) {
+        out += "after = [";
+        for (std::size_t i = 0; i < entry.after.size(); ++i) {
+            const OddsChange& change = entry.after[i];
+            out += i == 0 ? " { category = " : ", { category = ";
+            AppendString(out, catalogue.categories[static_cast<std::size_t>(change.category)].name);
+            out += ", times = " + std::to_string(change.times) + ", years = " + std::to_string(change.years);
+            out += change.both ? ", both = true }" : " }";
+        }
+        out += " ]\n";
+    }
+    if (entry.result != Outcome::None)
+        out += entry.result == Outcome::Annexes ? "result = \"annexes\"\n" : "result = \"annexed\"\n";
+    if (entry.founds >= 0) {
+        AppendKey(out, "founds", catalogue.tables[static_cast<std::size_t>(entry.founds)].name);
+        AppendKey(out, "rising", entry.rising->source());
+    }
+}
+
 void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable& table, bool followUp)
 {
     out += followUp ? "\n[[table]]\n" : "\n[[category]]\n";
@@ -60,6 +97,7 @@ void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable&
         AppendWeight(out, entry.weight);
         if (entry.follow >= 0)
             AppendKey(out, "follow", catalogue.tables[static_cast<std::size_t>(entry.follow)].name);
+        AppendHistoryKeys(out, catalogue, entry);
     }
 }
 

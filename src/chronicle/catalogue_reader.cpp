@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,32 @@ namespace {
 
 using toml_reading::ArrayOfTables;
 using toml_reading::CheckKeys;
+using toml_reading::Integer;
 using toml_reading::IsEmptyArray;
 using toml_reading::PositionOf;
 using toml_reading::Refuse;
 using toml_reading::String;
 using toml_reading::Utf16;
+
+// A table or category named by an entry's `ends`, `founds` or `after`,
+// resolved once every table is known.
+struct NamedTable {
+    std::size_t owner;  // the category or table of the entry
+    std::size_t entry;
+    bool inTable;
+    QString name;
+    toml::source_position at;
+};
+
+// A change of odds of an entry's `after`, its category resolved later.
+struct NamedChange {
+    std::size_t category;  // the entry's category
+    std::size_t entry;
+    std::size_t change;    // its place in the entry's `after`
+    QString name;
+    toml::source_position at;
+    toml::source_position timesAt;
+};
 
 // A follow-up named by an entry, resolved once every table is known.
 struct Follow {
@@ -54,6 +76,11 @@ public:
         }
         resolveFollows();
         refuseCycles();
+        resolveHistory();
+        checkTableEntries();
+        checkEndTables();
+        checkNameTables();
+        checkChanges();
         catalogue_.prepare();
         return std::move(catalogue_);
     }
@@ -116,7 +143,7 @@ private:
         if (names.contains(*name))
             Refuse(nameAt, QStringLiteral("the %1 \"%2\" is named twice").arg(what, *name));
         if (!followUp && IsReservedCategoryName(*name)) {
-            Refuse(nameAt, QStringLiteral("the category name \"%1\" is taken: beginning, current and pinned "
+            Refuse(nameAt, QStringLiteral("the category name \"%1\" is taken: beginning, current, pinned and rising "
                                           "name the chronicle's own lines")
                                .arg(*name));
         }
@@ -147,19 +174,23 @@ private:
     CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
-            CheckKeys(table, {"text", "weight", "follow"}, u"in a [[table.entry]] (it has text, weight and follow)");
+            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising"},
+                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds and rising)");
         else
-            CheckKeys(table, {"text", "weight", "mirror", "follow"},
-                      u"in a [[category.entry]] (it has text, weight, mirror and follow)");
+            CheckKeys(table, {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising"},
+                      u"in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, after, founds "
+                      u"and rising)");
         const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
-        CatalogueEntry entry{eventText(table, "text", *text), std::nullopt, weight(table), -1};
+        CatalogueEntry entry;
+        entry.text = eventText(table, "text", *text);
+        entry.weight = weight(table);
         const toml::source_position textAt = PositionOf(table, "text");
-        if (followUp && entry.text.namesOther()) {
-            Refuse(textAt, QStringLiteral("{other} belongs in the entries of a category, "
-                                          "not in a follow-up table"));
-        }
+        // Whether a table's entry may name {other} is known once the tables
+        // named by `ends` are.
+        if (followUp && (entry.text.namesOther() || table.get("mirror")))
+            tableEntries_.push_back({owner, index, true, QString(), textAt});
         if (const std::optional<QString> mirror = String(table, "mirror")) {
             entry.mirror = eventText(table, "mirror", *mirror);
             const toml::source_position mirrorAt = PositionOf(table, "mirror");
@@ -169,12 +200,117 @@ private:
                 Refuse(mirrorAt, QStringLiteral("the mirror text must name {other}, "
                                                 "so that both lines name each other"));
             }
-        } else if (entry.text.namesOther()) {
+        } else if (entry.text.namesOther() && !followUp) {
             Refuse(textAt, QStringLiteral("the text names {other}, so the entry needs a mirror text"));
         }
         if (const std::optional<QString> follow = String(table, "follow"))
             follows_.push_back({followUp, owner, index, *follow, PositionOf(table, "follow")});
+        readHistoryKeys(table, followUp, owner, index, entry);
         return entry;
+    }
+
+    // `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
+    void readHistoryKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
+                         CatalogueEntry& entry)
+    {
+        if (const toml::node* lasts = table.get("lasts")) {
+            const toml::array* pair = lasts->as_array();
+            std::optional<std::int64_t> least;
+            std::optional<std::int64_t> most;
+            if (pair && pair->size() == 2) {
+                least = (*pair)[0].value_exact<std::int64_t>();
+                most = (*pair)[1].value_exact<std::int64_t>();
+            }
+            if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
+                Refuse(lasts->source().begin,
+                       QStringLiteral("\"lasts\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %1")
+                           .arg(kLongestLasting));
+            }
+            entry.lastsMin = static_cast<int>(*least);
+            entry.lastsMax = static_cast<int>(*most);
+        }
+        const std::optional<QString> ends = String(table, "ends");
+        if (entry.lasts() && !ends)
+            Refuse(PositionOf(table, "lasts"), QStringLiteral("a lasting event needs \"ends\", the table its end line is drawn from"));
+        if (ends && !entry.lasts())
+            Refuse(PositionOf(table, "ends"), QStringLiteral("\"ends\" goes with \"lasts\""));
+        if (ends)
+            ends_.push_back({owner, index, followUp, *ends, PositionOf(table, "ends")});
+
+        if (const std::optional<QString> result = String(table, "result")) {
+            const toml::source_position at = PositionOf(table, "result");
+            if (*result == u"annexes")
+                entry.result = Outcome::Annexes;
+            else if (*result == u"annexed")
+                entry.result = Outcome::Annexed;
+            else
+                Refuse(at, QStringLiteral("\"result\" must be \"annexes\" or \"annexed\""));
+            if (!entry.text.namesOther())
+                Refuse(at, QStringLiteral("\"result\" goes with a text that names {other}, the realm it ends or that ends this one"));
+            if (!followUp)
+                Refuse(at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
+            results_.push_back({owner, index, followUp, QString(), at});
+        }
+
+        const std::optional<QString> founds = String(table, "founds");
+        if (const std::optional<QString> rising = String(table, "rising")) {
+            if (!founds)
+                Refuse(PositionOf(table, "rising"), QStringLiteral("\"rising\" goes with \"founds\""));
+            entry.rising = eventText(table, "rising", *rising);
+        }
+        if (founds) {
+            if (!entry.rising) {
+                Refuse(PositionOf(table, "founds"),
+                       QStringLiteral("a realm that rises needs \"rising\", the first line of its chronicle"));
+            }
+            founds_.push_back({owner, index, followUp, *founds, PositionOf(table, "founds")});
+        } else if (entry.text.namesNew() || (entry.mirror && entry.mirror->namesNew())) {
+            Refuse(PositionOf(table, entry.text.namesNew() ? "text" : "mirror"),
+                   QStringLiteral("{new} names the realm that an entry with \"founds\" makes rise"));
+        }
+
+        if (const toml::node* after = table.get("after"))
+            readAfter(*after, owner, index, entry);
+    }
+
+    void readAfter(const toml::node& node, std::size_t category, std::size_t index, CatalogueEntry& entry)
+    {
+        const toml::array* changes = node.as_array();
+        if (!changes)
+            Refuse(node.source().begin, QStringLiteral("\"after\" must be an array of tables: [ { category = \"NAME\", times = N, years = Y } ]"));
+        for (const toml::node& item : *changes) {
+            const toml::table* change = item.as_table();
+            if (!change) {
+                Refuse(item.source().begin, QStringLiteral("\"after\" must be an array of tables: [ { category = \"NAME\", times = N, years = Y } ]"));
+            }
+            CheckKeys(*change, {"category", "times", "years", "both"},
+                      u"in \"after\" (it has category, times, years and both)");
+            const std::optional<QString> name = String(*change, "category");
+            const std::optional<std::int64_t> times = Integer(*change, "times");
+            const std::optional<std::int64_t> years = Integer(*change, "years");
+            if (!name || !times || !years) {
+                Refuse(change->source().begin,
+                       QStringLiteral("a change of odds needs category, times and years"));
+            }
+            if (*times < 0)
+                Refuse(PositionOf(*change, "times"), QStringLiteral("\"times\" must be 0 or more"));
+            if (*years < 1 || *years > kLongestLasting) {
+                Refuse(PositionOf(*change, "years"),
+                       QStringLiteral("\"years\" must be a whole number from 1 to %1").arg(kLongestLasting));
+            }
+            OddsChange made;
+            made.times = static_cast<int>(std::min<std::int64_t>(*times, kMostWeight + 1));
+            made.years = static_cast<int>(*years);
+            if (const toml::node* both = change->get("both")) {
+                const std::optional<bool> value = both->value_exact<bool>();
+                if (!value)
+                    Refuse(both->source().begin, QStringLiteral("\"both\" must be true or false"));
+                made.both = *value;
+            }
+            changes_.push_back({category, index, entry.after.size(), *name, PositionOf(*change, "category"),
+                                PositionOf(*change, "times")});
+            entry.after.push_back(made);
+        }
     }
 
     void resolveFollows()
@@ -245,10 +381,136 @@ private:
                                .arg(catalogue_.tables[target].name, names.join(QStringLiteral(" -> "))));
     }
 
+    CatalogueEntry& entryOf(const NamedTable& named)
+    {
+        EntryTable& owner = named.inTable ? catalogue_.tables[named.owner] : catalogue_.categories[named.owner];
+        return owner.entries[named.entry];
+    }
+
+    int tableNamed(const NamedTable& named, const char* key)
+    {
+        const auto found = tableNames_.constFind(named.name);
+        if (found == tableNames_.constEnd()) {
+            Refuse(named.at, QStringLiteral("\"%1\" names the table \"%2\", which the catalogue does not have")
+                                 .arg(QLatin1StringView(key), named.name));
+        }
+        return static_cast<int>(*found);
+    }
+
+    void resolveHistory()
+    {
+        for (const NamedTable& named : ends_)
+            entryOf(named).ends = tableNamed(named, "ends");
+        for (const NamedTable& named : founds_)
+            entryOf(named).founds = tableNamed(named, "founds");
+        for (const NamedChange& change : changes_) {
+            const auto found = categoryNames_.constFind(change.name);
+            if (found == categoryNames_.constEnd()) {
+                Refuse(change.at, QStringLiteral("\"after\" names the category \"%1\", which the catalogue does "
+                                                 "not have")
+                                      .arg(change.name));
+            }
+            catalogue_.categories[change.category].entries[change.entry].after[change.change].category =
+                static_cast<int>(*found);
+        }
+    }
+
+    // Whether the table is named by some `ends`.
+    bool isEndTable(std::size_t table) const
+    {
+        for (const NamedTable& named : ends_) {
+            if (tableNames_.value(named.name) == table)
+                return true;
+        }
+        return false;
+    }
+
+    // {other} and mirrors in a table's entries belong to the end tables of
+    // lasting events, and `result` too.
+    void checkTableEntries()
+    {
+        for (const NamedTable& named : results_) {
+            if (!isEndTable(named.owner))
+                Refuse(named.at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
+        }
+        for (const NamedTable& named : tableEntries_) {
+            const CatalogueEntry& entry = entryOf(named);
+            if (!isEndTable(named.owner)) {
+                if (entry.text.namesOther()) {
+                    Refuse(named.at, QStringLiteral("{other} belongs in the entries of a category or of a table "
+                                                    "named by \"ends\", not in a follow-up table"));
+                }
+                continue;
+            }
+            if (entry.text.namesOther() && !entry.mirror)
+                Refuse(named.at, QStringLiteral("the text names {other}, so the entry needs a mirror text"));
+        }
+    }
+
+    // The end lines of a lasting event between two realms name both; those
+    // of a realm's own name no other.
+    void checkEndTables()
+    {
+        for (const NamedTable& named : ends_) {
+            const bool between = entryOf(named).text.namesOther();
+            const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).ends)];
+            for (const CatalogueEntry& end : table.entries) {
+                if (end.text.namesOther() != between) {
+                    Refuse(named.at, between
+                                         ? QStringLiteral("the event names {other}, so every entry of its end table "
+                                                          "\"%1\" must name {other} and have a mirror")
+                                               .arg(table.name)
+                                         : QStringLiteral("the event names no {other}, so no entry of its end table "
+                                                          "\"%1\" may name {other}")
+                                               .arg(table.name));
+                }
+            }
+        }
+    }
+
+    // A realm's name is drawn whole: no placeholders, no follow-ups.
+    void checkNameTables()
+    {
+        for (const NamedTable& named : founds_) {
+            const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
+            for (const CatalogueEntry& name : table.entries) {
+                if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0) {
+                    Refuse(named.at, QStringLiteral("the names of the table \"%1\" are drawn whole: its entries "
+                                                    "may hold no placeholders and no follow-ups")
+                                         .arg(table.name));
+                }
+            }
+        }
+    }
+
+    // A draw rolls at most kMostWeight: one change alone must keep the
+    // categories within it. (Several changes in force together are scaled
+    // down in the draw.)
+    void checkChanges()
+    {
+        int total = 0;
+        for (const EntryTable& category : catalogue_.categories)
+            total += category.weight;
+        for (const NamedChange& named : changes_) {
+            const OddsChange& change = catalogue_.categories[named.category].entries[named.entry].after[named.change];
+            const std::int64_t weight = catalogue_.categories[static_cast<std::size_t>(change.category)].weight;
+            if (total - weight + weight * change.times > kMostWeight) {
+                Refuse(named.timesAt, QStringLiteral("\"times\" makes the weights of the categories add up to "
+                                                     "more than %1, more than a draw can roll")
+                                          .arg(kMostWeight));
+            }
+        }
+    }
+
     Catalogue catalogue_;
     QHash<QString, std::size_t> categoryNames_;
     QHash<QString, std::size_t> tableNames_;
     std::vector<Follow> follows_;
+    std::vector<NamedTable> ends_;
+    std::vector<NamedTable> founds_;
+    std::vector<NamedTable> results_;
+    std::vector<NamedTable> tableEntries_;  // table entries with {other} or a mirror
+    std::vector<NamedChange> changes_;
 };
 
 } // namespace

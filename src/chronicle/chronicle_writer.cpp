@@ -1,14 +1,15 @@
 #include "chronicle/chronicle_writer.h"
 
 #include "chronicle/format_writer.h"
-#include "chronicle/world_timeline.h"
+#include "engine/world_timeline.h"
 
 namespace chronicle {
 
 bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
 {
+    WorldTimeline timeline(request);
     OutputBuffer output(sink);
-    const FormatContext context(request, output);
+    const FormatContext context(request, output, timeline.realmNames());
     std::unique_ptr<FormatWriter> writer;
     switch (request.format) {
     case Format::Text: writer = MakeTextWriter(context); break;
@@ -18,7 +19,6 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
     case Format::Html: writer = MakeHtmlWriter(context); break;
     }
 
-    WorldTimeline timeline(request);
     writer->begin();
     while (const ChronicleLine* line = timeline.next()) {
         writer->line(*line);

@@ -1,10 +1,12 @@
 // The csv format (RFC 4180): a header
-// "realm,year,label,era,category,event,partner", then one record per line of
-// the chronicle, the opening and closing lines included. The year is the
-// signed year of the walk (-150 for 00150 BC), so that the records sort by
+// "realm,year,label,era,category,event,partner,id,cause", then one record per
+// line of the chronicle, the opening and closing lines included. The year is
+// the signed year of the walk (-150 for 00150 BC), so that the records sort by
 // it; the label is the year as the chronicle shows it, without trailing
 // blanks. The partner is the other realm of an event between realms, on both
-// of its lines, and empty on every other line. A field is quoted when it
+// of its lines, and empty on every other line. The id is the line's place in
+// the output (from 1); the cause is the id of the line that made it, empty
+// when none did. A field is quoted when it
 // holds a comma, a quote, CR or LF, with its quotes doubled. Records end with
 // CR LF (or LF).
 #include "chronicle/format_writer.h"
@@ -65,14 +67,14 @@ public:
     void begin() override
     {
         std::string& out = context_.output.bytes();
-        out += "realm,year,label,era,category,event,partner";
+        out += "realm,year,label,era,category,event,partner,id,cause";
         out += lineEnd_;
     }
 
     void line(const ChronicleLine& line) override
     {
         std::string& out = context_.output.bytes();
-        out += realms_[static_cast<std::size_t>(line.realm)];
+        out += realm(line.realm);
         out += ',';
         AppendDecimal(out, line.year);
         out += ',';
@@ -88,13 +90,25 @@ public:
         }
         out += ',';
         if (line.partner >= 0)
-            out += realms_[static_cast<std::size_t>(line.partner)];
+            out += realm(line.partner);
+        out += ',';
+        AppendDecimal(out, line.id);
+        out += ',';
+        if (line.cause > 0)
+            AppendDecimal(out, line.cause);
         out += lineEnd_;
     }
 
     void end() override {}
 
 private:
+    const std::string& realm(int index)
+    {
+        while (realms_.size() <= static_cast<std::size_t>(index))
+            realms_.push_back(Field(context_.realmName(static_cast<int>(realms_.size()))));
+        return realms_[static_cast<std::size_t>(index)];
+    }
+
     const FormatContext& context_;
     const char* lineEnd_;
     std::vector<std::string> realms_;

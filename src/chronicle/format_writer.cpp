@@ -4,8 +4,12 @@
 
 namespace chronicle {
 
-FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& output)
-    : request(request), output(output), labels(request.calendar), severalRealms(request.realms.size() > 1)
+FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& output, const QStringList& realms)
+    : request(request),
+      output(output),
+      labels(request.calendar),
+      worldRealms(realms),
+      severalRealms(request.realms.size() > 1)
 {
     realmNames.reserve(static_cast<std::size_t>(request.realms.size()));
     for (const QString& name : request.realms)
@@ -16,6 +20,12 @@ FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& outp
     const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
     for (const EntryTable& category : catalogue.categories)
         categoryNames.push_back(category.name.toStdString());
+}
+
+void FormatContext::addRisenNames() const
+{
+    for (auto i = static_cast<qsizetype>(realmNames.size()); i < worldRealms.size(); ++i)
+        realmNames.push_back(worldRealms[i].toStdString());
 }
 
 void AppendUtf8(std::string& out, QStringView text)

@@ -25,7 +25,18 @@ public:
 // What every format needs: the realm names and categories in UTF-8, the
 // labels, the buffer.
 struct FormatContext {
-    FormatContext(const ChronicleRequest& request, OutputBuffer& output);
+    // `realms` is the world's list of realm names, which grows as realms
+    // rise; it must outlive the context.
+    FormatContext(const ChronicleRequest& request, OutputBuffer& output, const QStringList& realms);
+
+    // The name of a realm in UTF-8, a risen one's too.
+    const std::string& realmName(int realm) const
+    {
+        const auto index = static_cast<std::size_t>(realm);
+        if (index >= realmNames.size())
+            addRisenNames();
+        return realmNames[index];
+    }
 
     // Where a line's category name lies in categoryNames.
     static std::size_t CategorySlot(const ChronicleLine& line)
@@ -38,13 +49,18 @@ struct FormatContext {
     const ChronicleRequest& request;
     OutputBuffer& output;
     YearLabels labels;
-    std::vector<std::string> realmNames;
+    const QStringList& worldRealms;
+    // The names of the realms given, then of those that rose so far.
+    mutable std::vector<std::string> realmNames;
     // The category field of each slot: the kinds that are no event
     // ("beginning", "current", "pinned"), then the catalogue's categories.
     std::vector<std::string> categoryNames;
     bool severalRealms;
 
-    static constexpr int kFirstEventSlot = static_cast<int>(LineKind::Pinned) + 1;
+    static constexpr int kFirstEventSlot = static_cast<int>(LineKind::Rising) + 1;
+
+private:
+    void addRisenNames() const;
 };
 
 // Appends text in UTF-8.

@@ -566,7 +566,7 @@ public:
             yearCell_ += "</td>";
         }
         out += yearCell_;
-        out += realmCells_[static_cast<std::size_t>(line.realm)];
+        out += realmCell(line.realm);
         out += categoryCells_[slot];
         const std::size_t start = out.size();
         AppendUtf8(out, line.text);
@@ -577,7 +577,7 @@ public:
         }
         out += "</td>";
         if (line.partner >= 0)
-            out += realmCells_[static_cast<std::size_t>(line.partner)];
+            out += realmCell(line.partner);
         else
             out += "<td></td>";
         out += "</tr>\n";
@@ -585,6 +585,13 @@ public:
             out += "</tbody></table></div>\n";
             rowsInPart_ = 0;
         }
+    }
+
+    const std::string& realmCell(int realm)
+    {
+        while (realmCells_.size() <= static_cast<std::size_t>(realm))
+            realmCells_.push_back("<td>" + Html(context_.realmName(static_cast<int>(realmCells_.size()))) + "</td>");
+        return realmCells_[static_cast<std::size_t>(realm)];
     }
 
     void end() override

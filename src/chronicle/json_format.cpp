@@ -2,9 +2,10 @@
 // chronicle (opening and closing lines included), each with the fields
 // "realm", "year" (the signed year of the walk, a number: -150 for 00150 BC),
 // "label" (the year as the chronicle shows it, without trailing blanks),
-// "era", "category", "event" and "partner" (the other realm of an event
-// between realms, on both of its lines; null on every other line), in this
-// order, one object to a line of output.
+// "era", "category", "event", "partner" (the other realm of an event between
+// realms, on both of its lines; null on every other line), "id" (the line's
+// place in the output, from 1) and "cause" (the id of the line that made it;
+// null when none did), in this order, one object to a line of output.
 #include "chronicle/format_writer.h"
 #include "chronicle/text_escaping.h"
 
@@ -33,7 +34,7 @@ public:
         out += first_ ? "\n" : ",\n";
         first_ = false;
         out += "{\"realm\": ";
-        AppendString(out, context_.realmNames[static_cast<std::size_t>(line.realm)]);
+        AppendString(out, context_.realmName(line.realm));
         out += ", \"year\": ";
         out += std::to_string(line.year);
         out += ", \"label\": ";
@@ -50,7 +51,14 @@ public:
         AppendString(out, text_);
         out += ", \"partner\": ";
         if (line.partner >= 0)
-            AppendString(out, context_.realmNames[static_cast<std::size_t>(line.partner)]);
+            AppendString(out, context_.realmName(line.partner));
+        else
+            out += "null";
+        out += ", \"id\": ";
+        out += std::to_string(line.id);
+        out += ", \"cause\": ";
+        if (line.cause > 0)
+            out += std::to_string(line.cause);
         else
             out += "null";
         out += '}';

@@ -35,7 +35,7 @@ public:
         context_.labels.appendShortLabel(out, line.year);
         out += " | ";
         if (context_.severalRealms) {
-            AppendEscaped(out, context_.realmNames[static_cast<std::size_t>(line.realm)], Escaping::Markdown);
+            AppendEscaped(out, context_.realmName(line.realm), Escaping::Markdown);
             out += " | ";
         }
         text_.clear();

@@ -33,8 +33,8 @@ constexpr OptionSpec kOptions[] = {
      "Give the html page this heading and title (default: \"Chronicle of\" and its realms)."},
     {Option::NoSeed, "no-seed", nullptr, nullptr, nullptr, "Leave the seed off the html page."},
     {Option::Catalogue, "catalogue", nullptr, "NAME|FILE", nullptr,
-     "Draw the events from a shipped catalogue (classic, world) or from a catalogue file (default: the built-in "
-     "one)."},
+     "Draw the events from a shipped catalogue (classic, world, history) or from a catalogue file (default: the "
+     "built-in one)."},
     {Option::PrintCatalogue, "print-catalogue", nullptr, nullptr, nullptr,
      "Write the selected catalogue (default: the built-in one) as a catalogue file and exit."},
     {Option::Output, "output", "o", "FILE", "-",

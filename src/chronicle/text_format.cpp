@@ -26,7 +26,7 @@ public:
             out += lineEnd_;
         context_.labels.appendLabel(out, line.year);
         if (context_.severalRealms) {
-            out += context_.realmNames[static_cast<std::size_t>(line.realm)];
+            out += context_.realmName(line.realm);
             out += ": ";
         }
         AppendUtf8(out, line.text);

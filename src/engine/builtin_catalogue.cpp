@@ -159,7 +159,9 @@ EntryTable TableOf(QStringView name, std::span<const QStringView> texts, int fol
     made.firstRoll = firstRoll;
     for (const QStringView text : texts) {
         // The texts hold no braces, so each is a plain text.
-        made.entries.push_back({std::get<EventText>(EventText::parse(text.toString())), std::nullopt, 1, follow});
+        CatalogueEntry& entry = made.entries.emplace_back();
+        entry.text = std::get<EventText>(EventText::parse(text.toString()));
+        entry.follow = follow;
     }
     return made;
 }

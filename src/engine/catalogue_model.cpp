@@ -46,11 +46,15 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
         } else if (name == u"other") {
             part = Part::Other;
             text.namesOther_ = true;
+        } else if (name == u"new") {
+            part = Part::New;
+            text.namesNew_ = true;
         } else {
-            return QStringLiteral("unknown placeholder \"{%1}\" (the placeholders are {realm} and {other}; "
+            return QStringLiteral("unknown placeholder \"{%1}\" (the placeholders are {realm}, {other} and {new}; "
                                   "{{ and }} write braces)")
                 .arg(name);
         }
+        text.hasPlaceholders_ = true;
         flush();
         text.pieces_.push_back({part, QString()});
         i = close;
@@ -59,13 +63,14 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
     return text;
 }
 
-void EventText::appendPieces(QString& out, QStringView realm, QStringView other) const
+void EventText::appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen) const
 {
     for (const Piece& piece : pieces_) {
         switch (piece.part) {
         case Part::Literal: out += piece.literal; break;
         case Part::Realm: out += realm; break;
         case Part::Other: out += other; break;
+        case Part::New: out += risen; break;
         }
     }
 }
@@ -85,33 +90,48 @@ int WeightedDraw::searchFor(int reached) const
                                                                       static_cast<std::ptrdiff_t>(choices_.size()) - 1))];
 }
 
+namespace {
+
+// Whether the draws under `mask` leave the entry out.
+bool LeftOut(const CatalogueEntry& entry, unsigned mask)
+{
+    if (entry.text.namesOther()) {
+        if (mask & kNoPartner)
+            return true;
+        if ((mask & kNoLastingPartner) && entry.lasts())
+            return true;
+    }
+    return (mask & kNoFounding) && entry.founds >= 0;
+}
+
+} // namespace
+
 void Catalogue::prepare()
 {
-    categoryDraw_ = WeightedDraw();
-    aloneCategoryDraw_ = WeightedDraw();
-    entryDraws_.clear();
-    aloneEntryDraws_.clear();
     followDraws_.clear();
-    for (const EntryTable& category : categories) {
-        entryDraws_.emplace_back(category.firstRoll);
-        aloneEntryDraws_.emplace_back(category.firstRoll);
-    }
     for (const EntryTable& table : tables)
         followDraws_.emplace_back(table.firstRoll);
     betweenRealms_ = false;
-    for (std::size_t c = 0; c < categories.size(); ++c) {
-        const EntryTable& category = categories[c];
-        for (std::size_t e = 0; e < category.entries.size(); ++e) {
-            const CatalogueEntry& entry = category.entries[e];
-            entryDraws_[c].add(static_cast<int>(e), entry.weight);
-            if (entry.text.namesOther())
-                betweenRealms_ = true;
-            else
-                aloneEntryDraws_[c].add(static_cast<int>(e), entry.weight);
+    history_ = false;
+    for (const EntryTable& category : categories) {
+        for (const CatalogueEntry& entry : category.entries) {
+            betweenRealms_ = betweenRealms_ || entry.text.namesOther();
+            history_ = history_ || entry.lasts() || entry.founds >= 0 || !entry.after.empty();
         }
-        categoryDraw_.add(static_cast<int>(c), category.weight);
-        if (!aloneEntryDraws_[c].empty())
-            aloneCategoryDraw_.add(static_cast<int>(c), category.weight);
+    }
+    for (unsigned mask = 0; mask < kDrawMasks; ++mask) {
+        categoryDraws_[mask] = WeightedDraw();
+        entryDraws_[mask].clear();
+        for (std::size_t c = 0; c < categories.size(); ++c) {
+            const EntryTable& category = categories[c];
+            WeightedDraw& draw = entryDraws_[mask].emplace_back(category.firstRoll);
+            for (std::size_t e = 0; e < category.entries.size(); ++e) {
+                if (!LeftOut(category.entries[e], mask))
+                    draw.add(static_cast<int>(e), category.entries[e].weight);
+            }
+            if (!draw.empty())
+                categoryDraws_[mask].add(static_cast<int>(c), category.weight);
+        }
     }
     for (std::size_t t = 0; t < tables.size(); ++t) {
         for (std::size_t e = 0; e < tables[t].entries.size(); ++e)
@@ -121,7 +141,7 @@ void Catalogue::prepare()
 
 bool IsReservedCategoryName(QStringView name)
 {
-    return name == u"beginning" || name == u"current" || name == u"pinned";
+    return name == u"beginning" || name == u"current" || name == u"pinned" || name == u"rising";
 }
 
 } // namespace chronicle

@@ -13,7 +13,8 @@ namespace chronicle {
 
 // An event text with its placeholders: {realm} names the realm whose
 // chronicle the line is in, {other} the other realm of an event between two
-// realms; {{ and }} write a brace. A substituted name is never read again.
+// realms, {new} the realm that the entry makes rise; {{ and }} write a brace.
+// A substituted name is never read again.
 class EventText {
 public:
     // The text as written, or the message that tells what is wrong with its
@@ -21,32 +22,56 @@ public:
     static std::variant<EventText, QString> parse(const QString& source);
 
     // Appends the text with its placeholders filled in.
-    void appendTo(QString& out, QStringView realm, QStringView other) const
+    void appendTo(QString& out, QStringView realm, QStringView other, QStringView risen = {}) const
     {
         if (plain_)
             out += source_;  // no placeholder and no doubled brace
         else
-            appendPieces(out, realm, other);
+            appendPieces(out, realm, other, risen);
     }
 
     const QString& source() const { return source_; }
     bool namesOther() const { return namesOther_; }
+    bool namesNew() const { return namesNew_; }
+    // Whether it has any placeholder.
+    bool hasPlaceholders() const { return hasPlaceholders_; }
 
     friend bool operator==(const EventText& a, const EventText& b) { return a.source_ == b.source_; }
 
 private:
-    enum class Part : std::uint8_t { Literal, Realm, Other };
+    enum class Part : std::uint8_t { Literal, Realm, Other, New };
     struct Piece {
         Part part;
         QString literal;
     };
 
-    void appendPieces(QString& out, QStringView realm, QStringView other) const;
+    void appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen) const;
 
     QString source_;
     std::vector<Piece> pieces_;
     bool namesOther_ = false;
+    bool namesNew_ = false;
+    bool hasPlaceholders_ = false;
     bool plain_ = false;
+};
+
+// A change of odds that a line makes: for the `years` years after the
+// line's year, the weight of `category` is multiplied by `times` in the
+// line's realm, and also in the partner's when `both`.
+struct OddsChange {
+    int category = 0;  // index into Catalogue::categories
+    int times = 1;     // 0 or more
+    int years = 1;     // 1 or more
+    bool both = false;
+
+    friend bool operator==(const OddsChange&, const OddsChange&) = default;
+};
+
+// What the end line of a lasting event does to the realms.
+enum class Outcome : std::uint8_t {
+    None,
+    Annexes,  // the realm annexes {other}: {other}'s chronicle ends
+    Annexed,  // {other} annexes the realm: the realm's chronicle ends
 };
 
 struct CatalogueEntry {
@@ -54,6 +79,17 @@ struct CatalogueEntry {
     std::optional<EventText> mirror;  // the partner's line of an event between realms
     int weight = 1;
     int follow = -1;  // the follow-up table drawn after it (index into Catalogue::tables)
+    // A lasting event: it ends lastsMin..lastsMax years after it starts, with
+    // a line drawn from the table `ends`. 0: it does not last.
+    int lastsMin = 0;
+    int lastsMax = 0;
+    int ends = -1;                   // index into Catalogue::tables
+    std::vector<OddsChange> after;   // the odds it changes
+    Outcome result = Outcome::None;  // entries of a table named by `ends`
+    int founds = -1;                 // a realm rises, named from this table
+    std::optional<EventText> rising; // the first line of the realm that rises
+
+    bool lasts() const { return lastsMin > 0; }
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
 };
@@ -82,6 +118,15 @@ class WeightedDraw {
 public:
     explicit WeightedDraw(int firstRoll = 1) : lowest_(firstRoll) {}
     void add(int choice, int weight);
+    // Empties the draw, keeping its room.
+    void reset(int firstRoll = 1)
+    {
+        reached_.clear();
+        choices_.clear();
+        total_ = 0;
+        lowest_ = firstRoll;
+        unitWeights_ = true;
+    }
     int total() const { return total_; }
     bool empty() const { return total_ == 0; }
     // The bounds of the roll: `total()` values from the first roll on.
@@ -110,6 +155,20 @@ private:
 // The largest total weight a draw can have: RollRange draws 16-bit widths.
 inline constexpr int kMostWeight = 32767;
 
+// The longest a lasting event can last: the number of years a walk can span.
+inline constexpr int kLongestLasting = 18242;
+
+// What a realm's draw must leave out, as bits: the entries that name {other}
+// when no other realm stands, those that last and name {other} when every
+// standing realm is in a lasting event with it already, and those that found
+// a realm when the world is full.
+enum DrawMask : unsigned {
+    kNoPartner = 1u,
+    kNoLastingPartner = 2u,
+    kNoFounding = 4u,
+    kDrawMasks = 8u,
+};
+
 // The tables of events a chronicle draws from: the categories, each with its
 // entries, and the follow-up tables. Filled in, then prepared; a prepared
 // catalogue does not change and is shared by every realm.
@@ -125,19 +184,24 @@ public:
     // The category draw, with or without the entries that name {other}: a
     // realm alone in its world leaves those out, and a category with no
     // other entries drops out.
-    const WeightedDraw& categoryDraw(bool betweenRealms) const
-    {
-        return betweenRealms ? categoryDraw_ : aloneCategoryDraw_;
-    }
+    const WeightedDraw& categoryDraw(bool betweenRealms) const { return categoryDraw(betweenRealms ? 0u : kNoPartner); }
     const WeightedDraw& entryDraw(int category, bool betweenRealms) const
     {
-        return betweenRealms ? entryDraws_[static_cast<std::size_t>(category)]
-                             : aloneEntryDraws_[static_cast<std::size_t>(category)];
+        return entryDraw(category, betweenRealms ? 0u : kNoPartner);
+    }
+    // The same draws leaving out what `mask` (DrawMask bits) says.
+    const WeightedDraw& categoryDraw(unsigned mask) const { return categoryDraws_[mask]; }
+    const WeightedDraw& entryDraw(int category, unsigned mask) const
+    {
+        return entryDraws_[mask][static_cast<std::size_t>(category)];
     }
     const WeightedDraw& followDraw(int table) const { return followDraws_[static_cast<std::size_t>(table)]; }
 
     // Whether any entry names {other}.
     bool hasEventsBetweenRealms() const { return betweenRealms_; }
+    // Whether any entry lasts, founds a realm or changes odds: without them
+    // a world is the realms' walks side by side.
+    bool hasHistory() const { return history_; }
 
     friend bool operator==(const Catalogue& a, const Catalogue& b)
     {
@@ -145,12 +209,11 @@ public:
     }
 
 private:
-    WeightedDraw categoryDraw_;
-    WeightedDraw aloneCategoryDraw_;
-    std::vector<WeightedDraw> entryDraws_;
-    std::vector<WeightedDraw> aloneEntryDraws_;
+    WeightedDraw categoryDraws_[kDrawMasks];
+    std::vector<WeightedDraw> entryDraws_[kDrawMasks];
     std::vector<WeightedDraw> followDraws_;
     bool betweenRealms_ = false;
+    bool history_ = false;
 };
 
 // The names the chronicle's own lines have in the category field.

@@ -9,6 +9,7 @@ QStringView KindName(LineKind kind)
     case LineKind::Beginning: return u"beginning";
     case LineKind::Current: return u"current";
     case LineKind::Pinned: return u"pinned";
+    case LineKind::Rising: return u"rising";
     }
     return u"";
 }
@@ -18,23 +19,14 @@ EventDraw::EventDraw(const Catalogue& catalogue, const QStringList& realms, int 
 {
 }
 
-namespace {
-
-int Roll(generator::Module1& module, const WeightedDraw& draw)
-{
-    module.RollRange(static_cast<std::int16_t>(draw.highest()), static_cast<std::int16_t>(draw.lowest()));
-    return draw.choiceFor(module.RollResult);
-}
-
-} // namespace
 
 DrawnEvent EventDraw::draw(generator::Module1& module, QString& text, QString& mirror) const
 {
     DrawnEvent drawn;
-    drawn.category = Roll(module, catalogue_.categoryDraw(betweenRealms_));
+    drawn.category = RollChoice(module, catalogue_.categoryDraw(betweenRealms_));
     const EntryTable& category = catalogue_.categories[static_cast<std::size_t>(drawn.category)];
     const CatalogueEntry* entry =
-        &category.entries[static_cast<std::size_t>(Roll(module, catalogue_.entryDraw(drawn.category, betweenRealms_)))];
+        &category.entries[static_cast<std::size_t>(RollChoice(module, catalogue_.entryDraw(drawn.category, betweenRealms_)))];
 
     const QString& name = realms_[realm_];
     if (entry->text.namesOther()) {
@@ -51,7 +43,7 @@ DrawnEvent EventDraw::draw(generator::Module1& module, QString& text, QString& m
     }
     for (int table = entry->follow; table >= 0; table = entry->follow) {
         entry = &catalogue_.tables[static_cast<std::size_t>(table)]
-                     .entries[static_cast<std::size_t>(Roll(module, catalogue_.followDraw(table)))];
+                     .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
         entry->text.appendTo(text, name, QStringView());
         if (drawn.partner >= 0)
             entry->text.appendTo(mirror, realms_[drawn.partner], QStringView());

@@ -14,11 +14,19 @@ enum class LineKind : int {
     Beginning,  // the opening line
     Current,    // the closing line
     Pinned,     // an event the user fixed at its year
+    Rising,     // the opening line of a realm that rises in the world
 };
 
 // The name of a kind that is not an event in the csv and json outputs:
-// "beginning", "current", "pinned".
+// "beginning", "current", "pinned", "rising".
 QStringView KindName(LineKind kind);
+
+// Rolls `draw` with Module1::RollRange over its bounds and gives the choice.
+inline int RollChoice(generator::Module1& module, const WeightedDraw& draw)
+{
+    module.RollRange(static_cast<std::int16_t>(draw.highest()), static_cast<std::int16_t>(draw.lowest()));
+    return draw.choiceFor(module.RollResult);
+}
 
 // What one draw made.
 struct DrawnEvent {

@@ -1,6 +1,7 @@
 #include "engine/pin_schedule.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace chronicle {
 
@@ -38,6 +39,25 @@ RealmPins::RealmPins(const PinSchedule& schedule, const QString& realm)
       own_(schedule.ofRealm(realm).cbegin()),
       ownEnd_(schedule.ofRealm(realm).cend())
 {
+}
+
+} // namespace chronicle
+
+namespace chronicle {
+
+RealmPins::RealmPins(const PinSchedule& schedule, const QString& realm, int year) : RealmPins(schedule, realm)
+{
+    every_ = std::lower_bound(every_, everyEnd_, year, [](const Pin* pin, int y) { return pin->year < y; });
+    own_ = std::lower_bound(own_, ownEnd_, year, [](const Pin* pin, int y) { return pin->year < y; });
+}
+
+int PinSchedule::lastYearOf(const QString& name) const
+{
+    int last = everyRealm_.empty() ? INT_MIN : int{everyRealm_.back()->year};
+    const List& own = ofRealm(name);
+    if (!own.empty())
+        last = std::max(last, int{own.back()->year});
+    return last;
 }
 
 } // namespace chronicle

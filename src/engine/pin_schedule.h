@@ -23,6 +23,8 @@ public:
     const List& everyRealm() const { return everyRealm_; }
     // The pins of the realm of this name only (an empty list when it has none).
     const List& ofRealm(const QString& name) const;
+    // The year of the last pin a realm of this name meets; INT_MIN for none.
+    int lastYearOf(const QString& name) const;
 
 private:
     List everyRealm_;
@@ -36,6 +38,9 @@ class RealmPins {
 public:
     RealmPins() = default;  // no pins
     RealmPins(const PinSchedule& schedule, const QString& realm);
+    // The pins of a realm that rises in `year`: those of every realm from
+    // that year on (the realm's own are those given by name).
+    RealmPins(const PinSchedule& schedule, const QString& realm, int year);
 
     // The next pin, or nullptr when there is none.
     const Pin* next() const

@@ -2,6 +2,8 @@
 
 #include "engine/builtin_catalogue.h"
 
+#include <climits>
+
 namespace chronicle {
 
 RealmWalk::RealmWalk(generator::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
@@ -11,6 +13,20 @@ RealmWalk::RealmWalk(generator::Module1& module, const Catalogue& catalogue, con
     line_.realm = realm;
     mirror_.kind = LineKind::Event;
     mirror_.partner = realm;
+}
+
+StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled)
+{
+    module.RollRange(increment, 1);  // 1..increment; always 1 for 0
+    const int reached = int{module.WalkYear} + module.RollResult;
+    if (reached >= scheduled) {
+        module.WalkYear = static_cast<std::int16_t>(scheduled);
+        return StepEnd::Scheduled;
+    }
+    if (reached > 32767)
+        return StepEnd::Past;  // past any year a label can carry, and past the current year
+    module.WalkYear = static_cast<std::int16_t>(reached);
+    return module.WalkYear > module.EndYear ? StepEnd::Past : StepEnd::Event;
 }
 
 bool RealmWalk::advance()
@@ -39,16 +55,10 @@ bool RealmWalk::advance()
         if (module_.WalkYear >= module_.EndYear)
             break;
 
-        module_.RollRange(increment_, 1);  // 1..increment; always 1 for 0
-        const int reached = int{module_.WalkYear} + module_.RollResult;
-        if (next && reached >= next->year) {
-            module_.WalkYear = next->year;
+        const StepEnd end = Step(module_, increment_, next ? int{next->year} : INT_MAX);
+        if (end == StepEnd::Scheduled)
             continue;
-        }
-        if (reached > 32767)
-            break;  // past any year a label can carry, and past the current year
-        module_.WalkYear = static_cast<std::int16_t>(reached);
-        if (module_.WalkYear > module_.EndYear)
+        if (end == StepEnd::Past)
             break;
         module_.EntryText.resize(0);  // keeps its room: no allocation per line
         const DrawnEvent drawn = draw_.draw(module_, module_.EntryText, mirrorText_);

@@ -15,13 +15,34 @@ namespace chronicle {
 // One line of a chronicle. The text is the event without the label; it stays
 // valid until its walk moves on.
 struct ChronicleLine {
-    int realm = 0;  // index into the realms, in the order named
+    // A lasting event's start line (and its mirror) that does not end by the
+    // current year.
+    static constexpr int kOpenEnded = 1 << 30;
+
+    int realm = 0;  // index into the world's realms: the named ones first, then the risen ones
     std::int16_t year = 0;
     LineKind kind = LineKind::Beginning;
     int category = -1;  // an event's category (index into the catalogue's), else -1
     int partner = -1;   // the other realm of an event between realms, else -1
     QStringView text;
+    std::int64_t id = 0;     // the line's place in the world's output, from 1
+    std::int64_t cause = 0;  // the id of the line that made it; 0: none
+    int lastsUntil = -1;     // the start of a lasting event: the year it ends (or kOpenEnded); else -1
+    bool falls = false;      // the last line of a realm that falls
 };
+
+// Where one step of a walk ends.
+enum class StepEnd {
+    Scheduled,  // at the scheduled year it reached or passed
+    Event,      // at a year that gets a drawn event
+    Past,       // past the current year: the walk is over
+};
+
+// One step of a walk from module.WalkYear, which lies before the current
+// year: 1..increment years (always 1 for 0) drawn from the module, ending at
+// `scheduled` (a year the walk may not step over; INT_MAX for none) when it
+// reaches or passes it. Moves WalkYear to where the step ends.
+StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled);
 
 // The chronicle of one realm, one line at a time: the opening line at the
 // founding year, the event lines of the random walk, the closing line at the

@@ -71,7 +71,8 @@ class EventsBetweenRealms(unittest.TestCase):
     def rows(self):
         data = run(*WORLD, "--format", "csv").stdout.decode("utf-8")
         reader = csv.DictReader(io.StringIO(data, newline=""), strict=True)
-        self.assertEqual(reader.fieldnames, ["realm", "year", "label", "era", "category", "event", "partner"])
+        self.assertEqual(reader.fieldnames,
+                         ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"])
         return list(reader)
 
     def test_both_chronicles_get_the_event_in_the_same_year_in_csv(self):
@@ -87,6 +88,7 @@ class EventsBetweenRealms(unittest.TestCase):
                                  (row["year"], row["label"], row["era"], row["category"]))
                 self.assertIn(row["partner"], row["event"])
                 self.assertIn(row["realm"], mirror["event"])
+                self.assertEqual(mirror["cause"], row["id"])
                 pairs += 1
                 i += 2
             else:
@@ -98,8 +100,10 @@ class EventsBetweenRealms(unittest.TestCase):
         objects = json.loads(run(*WORLD, "--format", "json").stdout.decode("utf-8"))
         self.assertEqual(len(objects), len(rows))
         for row, obj in zip(rows, objects):
-            self.assertEqual(list(obj), ["realm", "year", "label", "era", "category", "event", "partner"])
-            self.assertEqual(obj, dict(row, year=int(row["year"]), partner=row["partner"] or None))
+            self.assertEqual(list(obj),
+                             ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"])
+            self.assertEqual(obj, dict(row, year=int(row["year"]), partner=row["partner"] or None, id=int(row["id"]),
+                                       cause=int(row["cause"]) if row["cause"] else None))
 
         text = run(*WORLD, "--lf").stdout.decode("utf-8").split("\n")
         self.assertEqual(len(text), len(rows))
@@ -125,7 +129,8 @@ class EventsBetweenRealms(unittest.TestCase):
 REFUSED = [
     # (catalogue fixture, message after "FILE:")
     ("unknown_key.toml",
-     "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror and follow)"),
+     "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, "
+     "after, founds and rising)"),
     ("syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                           "(U+0009) are explicitly prohibited"),
     ("follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"),
@@ -195,7 +200,7 @@ class Refusals(unittest.TestCase):
         only_between = os.path.join(FIXTURES, "only_events_between_realms.toml")
         cases = [
             (["--catalogue", "wrold"],
-             'unknown catalogue "wrold": the shipped catalogues are classic, world; '
+             'unknown catalogue "wrold": the shipped catalogues are classic, history, world; '
              "give a file path (with a '/' or ending in .toml) for another"),
             (["--catalogue", "missing.toml"], "cannot read the catalogue missing.toml: No such file or directory"),
             (["--catalogue", only_between],

@@ -107,11 +107,12 @@ def category_of(text, pins):
 
 def expected_rows(args, realms, eras, pins, no_partner):
     """The rows a chronicle must have, read from its text format; the built-in
-    catalogue has no events between realms, so no line has a partner."""
+    catalogue has no events between realms, so no line has a partner, and no
+    line has a cause. The id counts the lines from 1."""
     text = run(*args, "--format", "text", "--lf").stdout.decode("utf-8")
     width = 5 + 1 + max(len(eras[0]), len(eras[1])) + 5
     rows = []
-    for line in text.split("\n"):
+    for number, line in enumerate(text.split("\n"), start=1):
         label, rest = line[:width], line[width:]
         digits, era = label[:5], label[6:].rstrip(" ")
         if len(realms) > 1:
@@ -121,7 +122,8 @@ def expected_rows(args, realms, eras, pins, no_partner):
             realm = realms[0]
         year = -int(digits) if era == eras[1] else int(digits)
         rows.append({"realm": realm, "year": year, "label": label.rstrip(" "), "era": era,
-                     "category": category_of(rest, pins), "event": rest, "partner": no_partner})
+                     "category": category_of(rest, pins), "event": rest, "partner": no_partner,
+                     "id": str(number) if no_partner == "" else number, "cause": no_partner})
     return rows
 
 
@@ -132,7 +134,7 @@ READ_BACK = [
 ]
 
 
-FIELDS = ["realm", "year", "label", "era", "category", "event", "partner"]
+FIELDS = ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"]
 
 
 class ReadBack(unittest.TestCase):

@@ -12,7 +12,7 @@
 #include "engine/pin_schedule.h"
 #include "engine/realm_walker.h"
 #include "engine/seeded_random.h"
-#include "chronicle/world_timeline.h"
+#include "engine/world_timeline.h"
 #include "engine/module1.h"
 #include "platform/random_source.h"
 
@@ -324,10 +324,10 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"non_ascii_bare_key.toml",
          "1:1: Error while parsing root table: expected keys, tables, whitespace or comments, saw '\u013c'"},
         {"unknown_key.toml",
-         "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror and follow)"},
+         "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, "
+         "after, founds and rising)"},
         {"unknown_top_level_key.toml", "1:1: unknown key \"title\" (a catalogue has [[category]] and [[table]])"},
-        {"mirror_in_follow_up.toml",
-         "13:1: unknown key \"mirror\" in a [[table.entry]] (it has text, weight and follow)"},
+        {"mirror_in_follow_up.toml", "13:10: a mirror text goes with a text that names {other}"},
         {"no_categories.toml", "1:1: the catalogue has no [[category]]"},
         {"category_not_an_array.toml", "1:1: \"category\" must be an array of tables, written [[category]]"},
         {"no_name.toml", "1:1: a category needs a name"},
@@ -338,8 +338,8 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
                                "\"Trade Treaty Signed.\\nTrade Treaty Broken.\""},
         {"empty_category.toml", "1:1: the category \"treaty\" has no entries"},
         {"empty_follow_up_table.toml", "8:1: the table \"cause\" has no entries"},
-        {"reserved_category_name.toml", "2:8: the category name \"pinned\" is taken: beginning, current and "
-                                        "pinned name the chronicle's own lines"},
+        {"reserved_category_name.toml", "2:8: the category name \"pinned\" is taken: beginning, current, "
+                                        "pinned and rising name the chronicle's own lines"},
         {"category_named_twice.toml", "8:8: the category \"treaty\" is named twice"},
         {"zero_weight.toml", "6:10: \"weight\" must be a whole number from 1 to 32767"},
         {"fractional_weight.toml", "3:10: \"weight\" must be a whole number from 1 to 32767"},
@@ -350,8 +350,8 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
          "6:10: \"follow\" names the table \"cause of death\", which the catalogue does not have"},
         {"follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"},
         {"follow_to_itself.toml", "13:10: the follow-ups of the table \"cause\" come back to it: cause -> cause"},
-        {"unknown_placeholder.toml", "5:8: unknown placeholder \"{neighbour}\" (the placeholders are {realm} and "
-                                     "{other}; {{ and }} write braces)"},
+        {"unknown_placeholder.toml", "5:8: unknown placeholder \"{neighbour}\" (the placeholders are {realm}, "
+                                     "{other} and {new}; {{ and }} write braces)"},
         {"unmatched_brace.toml", "5:8: a \"{\" that opens no placeholder (write {{ for a brace)"},
         {"lone_closing_brace.toml", "5:8: a \"}\" that closes no placeholder (write }} for a brace)"},
         {"other_without_mirror.toml", "5:8: the text names {other}, so the entry needs a mirror text"},
@@ -359,7 +359,8 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"mirror_not_naming_other.toml",
          "6:10: the mirror text must name {other}, so that both lines name each other"},
         {"other_in_follow_up.toml",
-         "12:8: {other} belongs in the entries of a category, not in a follow-up table"},
+         "12:8: {other} belongs in the entries of a category or of a table named by \"ends\", not in a "
+         "follow-up table"},
         {"short_colour.toml", "3:10: \"colour\" must be a colour written \"#RRGGBB\", as in \"#0072B2\""},
         {"named_colour.toml", "3:10: \"colour\" must be a colour written \"#RRGGBB\", as in \"#0072B2\""},
         {"colour_as_number.toml", "3:10: \"colour\" must be a string"},
@@ -527,11 +528,11 @@ TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
 
 TEST(ChronicleCatalogue, ANameIsAShippedCatalogueAndAPathIsAFile)
 {
-    EXPECT_EQ(chronicle::ShippedNames(kShipped), (QStringList{"classic", "world"}));
+    EXPECT_EQ(chronicle::ShippedNames(kShipped), (QStringList{"classic", "history", "world"}));
     const auto unknown = chronicle::SelectCatalogue(QStringLiteral("wrold"), kShipped);
     ASSERT_TRUE(std::holds_alternative<QString>(unknown));
     EXPECT_EQ(std::get<QString>(unknown),
-              QStringLiteral("unknown catalogue \"wrold\": the shipped catalogues are classic, world; "
+              QStringLiteral("unknown catalogue \"wrold\": the shipped catalogues are classic, history, world; "
                              "give a file path (with a '/' or ending in .toml) for another"));
     // "classic.toml" ends in .toml: a file in the working folder, not the shipped one.
     const auto path = chronicle::SelectCatalogue(QStringLiteral("no/such/classic.toml"), kShipped);

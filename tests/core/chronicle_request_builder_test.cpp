@@ -241,8 +241,8 @@ TEST(ChronicleRequestBuilder, TheCatalogueIsReadLastAndMustFitTheWorld)
          With(with(QStringLiteral("nonsense")), [](OptionValues& o) { o.set(Option::Seed, "x"); }),
          UsageError{QStringLiteral("the seed 'x' is not a whole number from 0 to 4294967295")}},
         {"an unknown name", with(QStringLiteral("nonsense")),
-         UsageError{QStringLiteral("unknown catalogue \"nonsense\": the shipped catalogues are classic, world; "
-                                   "give a file path (with a '/' or ending in .toml) for another")}},
+         UsageError{QStringLiteral("unknown catalogue \"nonsense\": the shipped catalogues are classic, history, "
+                                   "world; give a file path (with a '/' or ending in .toml) for another")}},
         {"a catalogue one realm cannot draw from", with(onlyBetween),
          UsageError{onlyBetween + QStringLiteral(": every event of the catalogue names {other}, an event between "
                                                  "two realms: give two realms or more")}},

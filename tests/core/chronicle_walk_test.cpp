@@ -2,7 +2,7 @@
 // into one world timeline.
 #include "chronicle/chronicle_request.h"
 #include "engine/realm_walker.h"
-#include "chronicle/world_timeline.h"
+#include "engine/world_timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,546 @@
+#include "engine/world_timeline.h"
+
+#include "engine/builtin_catalogue.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace chronicle {
+
+namespace {
+
+constexpr QStringView kBeginning = u"Beginning of Recorded History.";
+constexpr QStringView kCurrent = u"Current Year.";
+
+// A weight with its changes is counted up to this much, so that the sum of
+// a draw's weights stays well within 64 bits.
+constexpr std::int64_t kMostCountedWeight = std::int64_t{1} << 40;
+
+QString Roman(int number)
+{
+    static constexpr std::pair<int, const char*> kNumerals[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    QString out;
+    for (const auto& [value, numeral] : kNumerals) {
+        for (; number >= value; number -= value)
+            out += QLatin1StringView(numeral);
+    }
+    return out;
+}
+
+void EraseOne(std::vector<int>& realms, int realm)
+{
+    const auto at = std::find(realms.begin(), realms.end(), realm);
+    if (at != realms.end())
+        realms.erase(at);
+}
+
+} // namespace
+
+struct WorldTimeline::Realm {
+    Realm(const WorldPlan& plan, int index, RealmPins pins, std::int16_t from)
+        : random(plan.seed, static_cast<std::uint32_t>(index)), module(random), pins(pins)
+    {
+        module.WalkYear = from;
+        module.EndYear = plan.to;
+    }
+
+    // What waits at the realm's year.
+    enum class Stop : std::uint8_t { Opening, Event, Scheduled, Closing, Done, Fallen };
+
+    // A lasting event the realm started.
+    struct Lasting {
+        int endYear;
+        int partner;  // -1: the realm's own
+        int table;    // its end table
+        int category;
+        std::int64_t start;  // the id of its start line
+    };
+
+    // A change of odds in force.
+    struct Change {
+        int category;
+        int times;
+        int from;   // the year of the line that made it: in force after it
+        int until;  // the last year in force
+        std::int64_t cause;
+    };
+
+    SeededRandom random;  // before the module, which draws from it
+    generator::Module1 module;
+    RealmPins pins;
+    Stop stop = Stop::Opening;
+    int lastPin = INT_MIN;  // the year of the last pin it meets
+    std::int64_t risingCause = 0;  // a risen realm: the line that founded it
+    QString risingText;
+    std::vector<Lasting> lasting;  // by end year; of one year, in the order started
+    std::vector<int> lastingWith;  // the realms in a lasting event with it
+    std::vector<Change> changes;
+};
+
+WorldTimeline::WorldTimeline(const WorldPlan& plan)
+    : plan_(plan),
+      catalogue_(plan.catalogue ? *plan.catalogue : BuiltInCatalogue()),
+      pins_(plan),
+      names_(plan.realms),
+      from_(plan.from),
+      year_(plan.from - 1),
+      first_(static_cast<std::size_t>(plan.to - plan.from + 1), -1),
+      last_(first_.size(), -1)
+{
+    const int realms = static_cast<int>(plan.realms.size());
+    realms_.reserve(static_cast<std::size_t>(realms));
+    standing_.reserve(static_cast<std::size_t>(realms));
+    following_.assign(static_cast<std::size_t>(realms), -1);
+    now_.reserve(static_cast<std::size_t>(realms));
+    for (int realm = 0; realm < realms; ++realm) {
+        const QString& name = plan.realms[realm];
+        realms_.push_back(std::make_unique<Realm>(plan, realm, RealmPins(pins_, name), plan.from));
+        realms_.back()->lastPin = pins_.lastYearOf(name);
+        standing_.push_back(realm);
+        wait(realm, plan.from);
+    }
+    for (const EntryTable& category : catalogue_.categories) {
+        for (const CatalogueEntry& entry : category.entries)
+            lastingBetweenRealms_ = lastingBetweenRealms_ || (entry.lasts() && entry.text.namesOther());
+    }
+    if (catalogue_.hasHistory()) {
+        for (const QString& name : names_)
+            taken_.insert(name);
+    }
+}
+
+WorldTimeline::~WorldTimeline() = default;
+
+const ChronicleLine* WorldTimeline::next()
+{
+    for (;;) {
+        if (head_ < count_) {
+            Slot& slot = queue_[head_++];
+            if (slot.ownText)
+                slot.line.text = slot.text;
+            return &slot.line;
+        }
+        if (current_ >= 0) {
+            // The realm's lines are written: it moves on. Its stop of this
+            // year comes now; a later one waits for its year.
+            moveOn(std::exchange(current_, -1));
+            if (current_ >= 0)
+                continue;
+        }
+        while (position_ == now_.size()) {
+            if (!reachNextYear())
+                return nullptr;
+        }
+        const int realm = now_[position_++];
+        if (position_ < now_.size()) {
+            const Realm& following = *realms_[static_cast<std::size_t>(now_[position_])];
+#if defined(__GNUC__) || defined(__clang__)
+            __builtin_prefetch(&following.module);
+            __builtin_prefetch(&following.pins);
+#endif
+            following.random.prefetch();
+        }
+        if (realms_[static_cast<std::size_t>(realm)]->stop == Realm::Stop::Fallen)
+            continue;
+        current_ = realm;
+        produce(realm);
+    }
+}
+
+WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category, int partner)
+{
+    if (count_ == queue_.size())
+        queue_.emplace_back();
+    Slot& slot = queue_[count_++];
+    slot.line = ChronicleLine{};
+    slot.line.realm = realm;
+    slot.line.year = static_cast<std::int16_t>(year_);
+    slot.line.kind = kind;
+    slot.line.category = category;
+    slot.line.partner = partner;
+    slot.line.id = ++lastId_;
+    slot.text.resize(0);  // keeps its room
+    slot.ownText = true;
+    return slot;
+}
+
+void WorldTimeline::produce(int index)
+{
+    count_ = head_ = 0;
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    switch (realm.stop) {
+    case Realm::Stop::Opening:
+        if (realm.risingCause > 0) {
+            Slot& slot = push(index, LineKind::Rising);
+            slot.text = std::exchange(realm.risingText, QString());
+            slot.line.cause = realm.risingCause;
+            // It stands from its first line on.
+            standing_.insert(std::upper_bound(standing_.begin(), standing_.end(), index), index);
+        } else {
+            Slot& slot = push(index, LineKind::Beginning);
+            slot.ownText = false;
+            slot.line.text = kBeginning;
+        }
+        return;
+    case Realm::Stop::Event:
+        drawEvent(index);
+        return;
+    case Realm::Stop::Scheduled:
+        // The ends of lasting events, then the pins.
+        while (realm.stop != Realm::Stop::Fallen && !realm.lasting.empty()
+               && realm.lasting.front().endYear == year_) {
+            endLasting(index);
+        }
+        while (realm.stop != Realm::Stop::Fallen) {
+            const Pin* pin = realm.pins.next();
+            if (!pin || pin->year != year_)
+                break;
+            realm.pins.take();
+            Slot& slot = push(index, LineKind::Pinned);
+            slot.ownText = false;
+            slot.line.text = pin->text;
+        }
+        return;
+    case Realm::Stop::Closing: {
+        realm.stop = Realm::Stop::Done;
+        Slot& slot = push(index, LineKind::Current);
+        slot.ownText = false;
+        slot.line.text = kCurrent;
+        return;
+    }
+    case Realm::Stop::Done:
+    case Realm::Stop::Fallen:
+        return;
+    }
+}
+
+void WorldTimeline::moveOn(int index)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    if (realm.stop == Realm::Stop::Done || realm.stop == Realm::Stop::Fallen)
+        return;
+    planStop(realm);
+    const int year = realm.stop == Realm::Stop::Closing ? int{plan_.to} : int{realm.module.WalkYear};
+    if (year == year_) {
+        current_ = index;
+        produce(index);
+    } else {
+        wait(index, year);
+    }
+}
+
+void WorldTimeline::planStop(Realm& realm)
+{
+    generator::Module1& module = realm.module;
+    for (;;) {
+        const Pin* pin = realm.pins.next();
+        int scheduled = pin ? int{pin->year} : INT_MAX;
+        if (!realm.lasting.empty() && realm.lasting.front().endYear <= module.EndYear)
+            scheduled = std::min(scheduled, realm.lasting.front().endYear);
+        if (scheduled == module.WalkYear) {
+            realm.stop = Realm::Stop::Scheduled;
+            return;
+        }
+        if (module.WalkYear >= module.EndYear) {
+            realm.stop = Realm::Stop::Closing;
+            return;
+        }
+        const StepEnd end = Step(module, plan_.increment, scheduled);
+        if (end == StepEnd::Scheduled)
+            continue;
+        realm.stop = end == StepEnd::Event ? Realm::Stop::Event : Realm::Stop::Closing;
+        return;
+    }
+}
+
+const WeightedDraw* WorldTimeline::categoryDraw(Realm& realm, unsigned mask, int year)
+{
+    std::erase_if(realm.changes, [year](const Realm::Change& change) { return change.until < year; });
+    const WeightedDraw& plain = catalogue_.categoryDraw(mask);
+    if (realm.changes.empty())
+        return &plain;
+    const std::size_t categories = catalogue_.categories.size();
+    std::vector<std::int64_t>& weights = weights_;
+    weights.assign(categories, 0);
+    std::int64_t total = 0;
+    for (std::size_t c = 0; c < categories; ++c) {
+        if (catalogue_.entryDraw(static_cast<int>(c), mask).empty())
+            continue;
+        std::int64_t weight = catalogue_.categories[c].weight;
+        for (const Realm::Change& change : realm.changes) {
+            if (change.category == static_cast<int>(c) && change.from < year)
+                weight = std::min(weight * change.times, kMostCountedWeight);
+        }
+        weights[c] = weight;
+        total += weight;
+    }
+    scratch_.reset();
+    for (std::size_t c = 0; c < categories; ++c) {
+        const std::int64_t weight = total > kMostWeight ? weights[c] * kMostWeight / total : weights[c];
+        if (weight > 0)
+            scratch_.add(static_cast<int>(c), static_cast<int>(weight));
+    }
+    return &scratch_;
+}
+
+int WorldTimeline::partnerAmongStanding(int realm, int roll) const
+{
+    if (standing_.size() == realms_.size())
+        return roll < realm ? roll : roll + 1;
+    const auto at = std::lower_bound(standing_.begin(), standing_.end(), realm) - standing_.begin();
+    return standing_[static_cast<std::size_t>(roll < at ? roll : roll + 1)];
+}
+
+void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
+                                    generator::Module1& module)
+{
+    for (int table = entry->follow; table >= 0; table = entry->follow) {
+        entry = &catalogue_.tables[static_cast<std::size_t>(table)]
+                     .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
+        entry->text.appendTo(line.text, names_[realm], QStringView());
+        if (mirror)
+            entry->text.appendTo(mirror->text, names_[partner], QStringView());
+    }
+}
+
+void WorldTimeline::drawEvent(int index)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    generator::Module1& module = realm.module;
+    const int others = static_cast<int>(standing_.size()) - 1;
+    unsigned mask = 0;
+    if (others == 0)
+        mask = kNoPartner | kNoLastingPartner;
+    else if (lastingBetweenRealms_ && others == static_cast<int>(realm.lastingWith.size()))
+        mask = kNoLastingPartner;
+    if (names_.size() >= kMostRealms)
+        mask |= kNoFounding;
+    const WeightedDraw* categories =
+        realm.changes.empty() ? &catalogue_.categoryDraw(mask) : categoryDraw(realm, mask, year_);
+    if (categories->empty())
+        return;  // nothing can be drawn this year
+
+    const int category = RollChoice(module, *categories);
+    const CatalogueEntry& entry =
+        catalogue_.categories[static_cast<std::size_t>(category)]
+            .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.entryDraw(category, mask)))];
+    int partner = -1;
+    if (entry.text.namesOther()) {
+        if (entry.lasts()) {
+            eligible_.clear();
+            for (const int other : standing_) {
+                if (other != index && std::find(realm.lastingWith.begin(), realm.lastingWith.end(), other)
+                                          == realm.lastingWith.end()) {
+                    eligible_.push_back(other);
+                }
+            }
+            module.RollRange(static_cast<std::int16_t>(eligible_.size()), 1);
+            partner = eligible_[static_cast<std::size_t>(module.RollResult - 1)];
+        } else {
+            // 1..R-1 over the other standing realms in realm order.
+            module.RollRange(static_cast<std::int16_t>(others), 1);
+            partner = partnerAmongStanding(index, module.RollResult - 1);
+        }
+    }
+    QString risen;
+    if (entry.founds >= 0) {
+        risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
+                               .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
+                               .text.source());
+    }
+
+    const std::size_t at = count_;
+    push(index, LineKind::Event, category, partner);
+    if (partner >= 0)
+        push(partner, LineKind::Event, category, index);
+    Slot& line = queue_[at];
+    Slot* mirror = partner >= 0 ? &queue_[at + 1] : nullptr;
+    const QStringView partnerName = partner >= 0 ? QStringView(names_[partner]) : QStringView();
+    entry.text.appendTo(line.text, names_[index], partnerName, risen);
+    if (mirror) {
+        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen);
+        mirror->line.cause = line.line.id;
+    }
+    appendFollowUps(&entry, line, mirror, index, partner, module);
+    // Drawn from a category whose odds were changed: the latest change.
+    for (const Realm::Change& change : realm.changes) {
+        if (change.category == category && change.from < year_)
+            line.line.cause = std::max(line.line.cause, change.cause);
+    }
+
+    if (entry.lasts()) {
+        module.RollRange(static_cast<std::int16_t>(entry.lastsMax), static_cast<std::int16_t>(entry.lastsMin));
+        const int end = year_ + module.RollResult;
+        line.line.lastsUntil = end <= plan_.to ? end : ChronicleLine::kOpenEnded;
+        if (mirror)
+            mirror->line.lastsUntil = line.line.lastsUntil;
+        const Realm::Lasting lasting{end, partner, entry.ends, category, line.line.id};
+        realm.lasting.insert(std::upper_bound(realm.lasting.begin(), realm.lasting.end(), end,
+                                              [](int year, const Realm::Lasting& l) { return year < l.endYear; }),
+                             lasting);
+        if (partner >= 0) {
+            realm.lastingWith.push_back(partner);
+            realms_[static_cast<std::size_t>(partner)]->lastingWith.push_back(index);
+        }
+    }
+    for (const OddsChange& change : entry.after) {
+        const Realm::Change made{change.category, change.times, year_, year_ + change.years, line.line.id};
+        realm.changes.push_back(made);
+        if (change.both && partner >= 0)
+            realms_[static_cast<std::size_t>(partner)]->changes.push_back(made);
+    }
+    if (entry.founds >= 0)
+        rise(index, entry, risen, line.line.id);
+}
+
+bool WorldTimeline::hasPinFrom(const Realm& realm, int year) const
+{
+    return realm.lastPin >= year;
+}
+
+void WorldTimeline::endLasting(int index)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    const Realm::Lasting lasting = realm.lasting.front();
+    realm.lasting.erase(realm.lasting.begin());
+    if (lasting.partner >= 0) {
+        EraseOne(realm.lastingWith, lasting.partner);
+        EraseOne(realms_[static_cast<std::size_t>(lasting.partner)]->lastingWith, index);
+    }
+
+    const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(lasting.table)];
+    const bool full = names_.size() >= kMostRealms;
+    const bool partnerHeld =
+        lasting.partner >= 0 && hasPinFrom(*realms_[static_cast<std::size_t>(lasting.partner)], year_);
+    const bool held = hasPinFrom(realm, year_);
+    const WeightedDraw* draw = &catalogue_.followDraw(lasting.table);
+    if (full || partnerHeld || held) {
+        // Outcomes that would end a realm with a pin still to come, and
+        // realms that cannot rise, are left out.
+        scratch_.reset(table.firstRoll);
+        for (std::size_t e = 0; e < table.entries.size(); ++e) {
+            const CatalogueEntry& entry = table.entries[e];
+            if ((full && entry.founds >= 0) || (partnerHeld && entry.result == Outcome::Annexes)
+                || (held && entry.result == Outcome::Annexed)) {
+                continue;
+            }
+            scratch_.add(static_cast<int>(e), entry.weight);
+        }
+        draw = &scratch_;
+    }
+    if (draw->empty())
+        return;  // it ends without end lines
+
+    generator::Module1& module = realm.module;
+    const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
+    QString risen;
+    if (entry.founds >= 0) {
+        risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
+                               .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
+                               .text.source());
+    }
+    const std::size_t at = count_;
+    push(index, LineKind::Event, lasting.category, lasting.partner);
+    if (lasting.partner >= 0)
+        push(lasting.partner, LineKind::Event, lasting.category, index);
+    Slot& line = queue_[at];
+    Slot* mirror = lasting.partner >= 0 ? &queue_[at + 1] : nullptr;
+    line.line.cause = lasting.start;
+    const QStringView partnerName = mirror ? QStringView(names_[lasting.partner]) : QStringView();
+    entry.text.appendTo(line.text, names_[index], partnerName, risen);
+    if (mirror) {
+        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen);
+        mirror->line.cause = line.line.id;
+    }
+    appendFollowUps(&entry, line, mirror, index, lasting.partner, module);
+
+    const std::int64_t id = line.line.id;
+    if (entry.founds >= 0)
+        rise(index, entry, risen, id);
+    if (entry.result == Outcome::Annexes && mirror) {
+        mirror->line.falls = true;
+        fall(lasting.partner);
+    } else if (entry.result == Outcome::Annexed) {
+        line.line.falls = true;
+        fall(index);
+    }
+}
+
+QString WorldTimeline::uniqueName(const QString& drawn)
+{
+    if (!taken_.contains(drawn))
+        return drawn;
+    for (int n = 2;; ++n) {
+        QString name = drawn + u' ' + Roman(n);
+        if (!taken_.contains(name))
+            return name;
+    }
+}
+
+void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause)
+{
+    const int index = static_cast<int>(names_.size());
+    names_.push_back(name);
+    taken_.insert(name);
+    auto realm = std::make_unique<Realm>(plan_, index, RealmPins(pins_, name, year_), static_cast<std::int16_t>(year_));
+    realm->lastPin = pins_.lastYearOf(name);
+    realm->risingCause = cause;
+    entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+    realms_.push_back(std::move(realm));
+    following_.push_back(-1);
+    now_.push_back(index);  // it begins this year, after the realms before it
+}
+
+void WorldTimeline::fall(int index)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    realm.stop = Realm::Stop::Fallen;
+    standing_.erase(std::lower_bound(standing_.begin(), standing_.end(), index));
+    // Its lasting events with others end now, without end lines.
+    for (const int other : realm.lastingWith) {
+        Realm& partner = *realms_[static_cast<std::size_t>(other)];
+        EraseOne(partner.lastingWith, index);
+        std::erase_if(partner.lasting, [index](const Realm::Lasting& lasting) { return lasting.partner == index; });
+    }
+    realm.lasting = {};
+    realm.lastingWith = {};
+    realm.changes = {};
+}
+
+void WorldTimeline::wait(int realm, int year)
+{
+    const auto slot = static_cast<std::size_t>(year - from_);
+    following_[static_cast<std::size_t>(realm)] = -1;
+    if (last_[slot] < 0)
+        first_[slot] = realm;
+    else
+        following_[static_cast<std::size_t>(last_[slot])] = realm;
+    last_[slot] = realm;
+}
+
+bool WorldTimeline::reachNextYear()
+{
+    const int years = static_cast<int>(first_.size());
+    do {
+        ++year_;
+        if (year_ - from_ >= years)
+            return false;
+    } while (first_[static_cast<std::size_t>(year_ - from_)] < 0);
+
+    const auto slot = static_cast<std::size_t>(year_ - from_);
+    now_.clear();
+    for (int realm = first_[slot]; realm >= 0; realm = following_[static_cast<std::size_t>(realm)])
+        now_.push_back(realm);
+    first_[slot] = last_[slot] = -1;
+    // Realms join a year's list in the order they left earlier years; most
+    // often that is already realm order.
+    if (!std::is_sorted(now_.begin(), now_.end()))
+        std::sort(now_.begin(), now_.end());
+    position_ = 0;
+    return true;
+}
+
+} // namespace chronicle

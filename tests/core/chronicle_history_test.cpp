@@ -1,0 +1,189 @@
+// History in the world timeline: realms that rise up to the world's limit,
+// pins that keep a realm from falling, and changes of odds that expire.
+#include "chronicle/catalogue_reader.h"
+#include "engine/world_timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using chronicle::LineKind;
+
+struct Line {
+    int realm;
+    int year;
+    LineKind kind;
+    int category;
+    QString text;
+    std::int64_t id;
+    std::int64_t cause;
+};
+
+std::shared_ptr<const chronicle::Catalogue> Read(std::string_view text)
+{
+    auto read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
+    if (const QString* fault = std::get_if<QString>(&read)) {
+        ADD_FAILURE() << fault->toStdString();
+        return nullptr;
+    }
+    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
+}
+
+chronicle::WorldPlan Plan(std::shared_ptr<const chronicle::Catalogue> catalogue, QStringList realms, int from, int to,
+                          int increment)
+{
+    chronicle::WorldPlan plan;
+    plan.realms = std::move(realms);
+    plan.from = static_cast<std::int16_t>(from);
+    plan.to = static_cast<std::int16_t>(to);
+    plan.increment = static_cast<std::int16_t>(increment);
+    plan.seed = 3;
+    plan.catalogue = std::move(catalogue);
+    return plan;
+}
+
+std::vector<Line> Lines(chronicle::WorldTimeline& timeline)
+{
+    std::vector<Line> lines;
+    while (const chronicle::ChronicleLine* line = timeline.next()) {
+        lines.push_back({line->realm, line->year, line->kind, line->category, line->text.toString(), line->id,
+                         line->cause});
+    }
+    return lines;
+}
+
+TEST(ChronicleHistory, RealmsRiseUntilTheWorldHoldsAThousand)
+{
+    const auto catalogue = Read("[[category]]\nname = \"colony\"\n[[category.entry]]\n"
+                                "text = \"{new} Founded.\"\nfounds = \"names\"\nrising = \"Founded from {other}.\"\n"
+                                "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Arnor\"\n"
+                                "[[table.entry]]\ntext = \"Arnor II\"\n");
+    ASSERT_TRUE(catalogue);
+    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("Gondor")}, 0, 30, 1);
+    chronicle::WorldTimeline timeline(plan);
+    const std::vector<Line> lines = Lines(timeline);
+
+    const QStringList& names = timeline.realmNames();
+    ASSERT_EQ(names.size(), chronicle::WorldTimeline::kMostRealms);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(names[1], QStringLiteral("Arnor"));
+    EXPECT_TRUE(names.contains(QStringLiteral("Arnor II")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Arnor III")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Arnor CD")));
+
+    std::map<int, const Line*> first;
+    int risings = 0;
+    std::int64_t id = 0;
+    for (const Line& line : lines) {
+        EXPECT_EQ(line.id, ++id);
+        first.try_emplace(line.realm, &line);
+        if (line.kind == LineKind::Rising) {
+            ++risings;
+            ASSERT_GT(line.cause, 0);
+            const Line& founder = lines[static_cast<std::size_t>(line.cause - 1)];
+            EXPECT_EQ(founder.year, line.year);
+            EXPECT_EQ(line.text, QStringLiteral("Founded from %1.").arg(names[founder.realm]));
+            EXPECT_EQ(founder.text, names[line.realm] + QStringLiteral(" Founded."));
+        }
+    }
+    EXPECT_EQ(risings, chronicle::WorldTimeline::kMostRealms - 1);
+    for (const auto& [realm, line] : first)
+        EXPECT_EQ(line->kind, realm == 0 ? LineKind::Beginning : LineKind::Rising) << realm;
+    // Once the world is full, nothing is left to draw: the years have no events.
+    int lastRisingYear = 0;
+    for (const Line& line : lines) {
+        if (line.kind == LineKind::Rising)
+            lastRisingYear = line.year;
+    }
+    for (const Line& line : lines) {
+        if (line.year > lastRisingYear) {
+            EXPECT_EQ(line.kind, LineKind::Current);
+        }
+    }
+}
+
+constexpr std::string_view kConquest = "[[category]]\nname = \"war\"\n[[category.entry]]\n"
+                                       "text = \"War on {other}.\"\nmirror = \"War by {other}.\"\n"
+                                       "lasts = [1, 3]\nends = \"end\"\n"
+                                       "[[table]]\nname = \"end\"\n[[table.entry]]\ntext = \"{other} Annexed.\"\n"
+                                       "mirror = \"Annexed by {other}.\"\nresult = \"annexes\"\n";
+
+TEST(ChronicleHistory, ARealmFallsOnlyWhenNoPinLiesAhead)
+{
+    const auto catalogue = Read(kConquest);
+    ASSERT_TRUE(catalogue);
+    const QStringList realms{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    {
+        const chronicle::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
+        chronicle::WorldTimeline timeline(plan);
+        const std::vector<Line> lines = Lines(timeline);
+        int closing = 0;
+        for (const Line& line : lines)
+            closing += line.kind == LineKind::Current;
+        EXPECT_EQ(closing, 1) << "two of three realms fall";
+    }
+    chronicle::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
+    plan.pins.push_back({QString(), 200, QStringLiteral("Still here.")});
+    chronicle::WorldTimeline timeline(plan);
+    const std::vector<Line> lines = Lines(timeline);
+    int closing = 0;
+    int wars = 0;
+    for (const Line& line : lines) {
+        closing += line.kind == LineKind::Current;
+        wars += line.text.startsWith(QStringLiteral("War on"));
+        // The only outcome is left out: the wars end without end lines.
+        EXPECT_FALSE(line.text.contains(QStringLiteral("Annexed"))) << line.text.toStdString();
+    }
+    EXPECT_EQ(closing, 3);
+    EXPECT_GT(wars, 10);
+}
+
+TEST(ChronicleHistory, ChangedOddsHoldForTheirYearsAndNameTheirCause)
+{
+    const auto catalogue = Read("[[category]]\nname = \"drought\"\n[[category.entry]]\ntext = \"Drought.\"\n"
+                                "after = [ { category = \"harvest\", times = 0, years = 4 }, "
+                                "{ category = \"riot\", times = 5, years = 6 } ]\n"
+                                "[[category]]\nname = \"harvest\"\n[[category.entry]]\ntext = \"Harvest.\"\n"
+                                "[[category]]\nname = \"riot\"\n[[category.entry]]\ntext = \"Riot.\"\n");
+    ASSERT_TRUE(catalogue);
+    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("A"), QStringLiteral("B")}, 0, 3000, 3);
+    chronicle::WorldTimeline timeline(plan);
+    const std::vector<Line> lines = Lines(timeline);
+    std::map<int, std::vector<const Line*>> droughts;  // by realm
+    int caused = 0;
+    int harvests = 0;
+    for (const Line& line : lines) {
+        if (line.kind != LineKind::Event)
+            continue;
+        std::vector<const Line*>& before = droughts[line.realm];
+        const Line* latest = nullptr;
+        for (const Line* drought : before) {
+            if (drought->year < line.year && line.year <= drought->year + 6)
+                latest = drought;
+        }
+        if (line.category == 1) {
+            ++harvests;
+            for (const Line* drought : before)
+                EXPECT_FALSE(drought->year < line.year && line.year <= drought->year + 4) << line.year;
+        }
+        if (line.category == 2 && latest) {
+            EXPECT_EQ(line.cause, latest->id);
+            ++caused;
+        } else if (line.category == 2) {
+            EXPECT_EQ(line.cause, 0);
+        }
+        if (line.category == 0)
+            before.push_back(&line);
+    }
+    EXPECT_GT(harvests, 50);
+    EXPECT_GT(caused, 10);
+}
+
+} // namespace
