@@ -12,6 +12,12 @@
 // script: it takes names and texts from the table through the page's DOM, so
 // escaping for html is the only escaping there is.
 //
+// Every text of the user's stands in an element of its own that isolates it
+// (a <bdi>, or dir="auto" on a cell or a lane's name): a name in a language
+// written from right to left keeps to its place and leaves the order of what
+// follows it alone. The title and the tooltip of an age's boundary, which
+// hold no elements, isolate each of their texts between U+2068 and U+2069.
+//
 // Large worlds: up to kMarkLimit lines the timeline has one mark per line,
 // each a link to its row. Beyond that marks would overlap by the dozen on
 // every pixel, and the lanes show density instead: the years cut into bins,
@@ -19,9 +25,11 @@
 // one by one). The table stays complete either way.
 #include "chronicle/format_writer.h"
 
+#include "chronicle/category_palette.h"
+#include "chronicle/text_escaping.h"
 #include "engine/builtin_catalogue.h"
 #include "engine/catalogue_model.h"
-#include "chronicle/category_palette.h"
+#include "engine/decimal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -48,30 +56,15 @@ constexpr int kRowsInPart = 250;
 constexpr std::string_view kPinnedClass = "c3";
 static_assert(static_cast<int>(LineKind::Pinned) == 3);
 
-// Escapes text for html, in elements and in quoted attributes alike. C0
-// controls (none of which can reach here from the options, but catalogue
-// texts are files) are written as numbered references.
+// First strong isolate and pop directional isolate (U+2068, U+2069): the
+// isolation of a text where no element can stand.
+constexpr std::string_view kIsolateStart = "\xE2\x81\xA8";
+constexpr std::string_view kIsolateEnd = "\xE2\x81\xA9";
+
+// Escapes text for html, in elements and in quoted attributes alike.
 void AppendHtml(std::string& out, std::string_view text)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                out += "&#x";
-                out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-                out += kHex[c & 0xF];
-                out += ';';
-            } else {
-                out += c;
-            }
-        }
-    }
+    AppendEscaped(out, text, Escaping::Html);
 }
 
 std::string Html(std::string_view text)
@@ -81,12 +74,20 @@ std::string Html(std::string_view text)
     return out;
 }
 
-bool NeedsEscape(std::string_view text)
+// The text, escaped for html, between U+2068 and U+2069.
+void AppendIsolated(std::string& out, std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || static_cast<unsigned char>(c) < 0x20 ||
-               c == 0x7F;
-    });
+    out += kIsolateStart;
+    AppendHtml(out, text);
+    out += kIsolateEnd;
+}
+
+// The text, escaped for html, in a <bdi>.
+void AppendBdi(std::string& out, std::string_view text)
+{
+    out += "<bdi>";
+    AppendHtml(out, text);
+    out += "</bdi>";
 }
 
 // The page's style. Colours come from custom properties, so that the dark
@@ -231,10 +232,16 @@ constexpr std::string_view kScript = R"js(
   doc.head.appendChild(filter);
   var hiddenRealms = {}, hiddenCategories = {}, view = {a: from, b: from + span - 1, zoomed: false};
   function place(year) { return ((year - from + 0.5) / span * 100) + "%"; }
+  function isolated(text) {
+    var element = doc.createElement("bdi");
+    element.textContent = text;
+    return element;
+  }
   function describe(row) {
-    var c = row.cells, text = c[0].textContent + " \u00b7 " + c[1].textContent + " \u00b7 " + c[2].textContent +
-        ": " + c[3].textContent;
-    return c[4] && c[4].textContent ? text + " (with " + c[4].textContent + ")" : text;
+    var c = row.cells;
+    details.replaceChildren(isolated(c[0].textContent), " \u00b7 ", isolated(c[1].textContent), " \u00b7 ",
+                            isolated(c[2].textContent), ": ", isolated(c[3].textContent));
+    if (c[4] && c[4].textContent) details.append(" (with ", isolated(c[4].textContent), ")");
   }
   // The marks of each lane as one piece of html, each a link to its row and
   // named by it; the two lines of an event between realms joined.
@@ -284,8 +291,8 @@ constexpr std::string_view kScript = R"js(
       cell.style.width = (100 / BINS) + "%";
       cell.style.opacity = String(0.15 + 0.85 * bin.n / most);
       cell.setAttribute("data-first", String(bin.first));
-      cell.setAttribute("aria-label", bin.n + " lines, " + rows[bin.first].cells[0].textContent + " to " +
-                        rows[bin.last].cells[0].textContent);
+      cell.setAttribute("aria-label", bin.n + " lines, \u2068" + rows[bin.first].cells[0].textContent +
+                        "\u2069 to \u2068" + rows[bin.last].cells[0].textContent + "\u2069");
       tracks[realm].appendChild(cell);
     });
     doc.getElementById("most").textContent = String(most);
@@ -416,11 +423,11 @@ constexpr std::string_view kScript = R"js(
   function show(event) {
     var target = event.target;
     if (target.classList.contains("m")) {
-      details.textContent = describe(doc.getElementById(target.getAttribute("href").slice(1)));
+      describe(doc.getElementById(target.getAttribute("href").slice(1)));
     } else if (target.classList.contains("d")) {
       details.textContent = target.getAttribute("aria-label");
     } else if (target.closest && target.closest(".who")) {
-      details.textContent = target.closest(".who").querySelector(".name").textContent;
+      details.replaceChildren(isolated(target.closest(".who").querySelector(".name").textContent));
     }
   }
   function land(row) {
@@ -447,12 +454,12 @@ public:
     explicit HtmlWriter(const FormatContext& context) : context_(context)
     {
         for (const std::string& name : context.realmNames)
-            realmCells_.push_back("<td>" + Html(name) + "</td>");
+            realmCells_.push_back("<td dir=\"auto\">" + Html(name) + "</td>");
         // The categories, by their slot.
         for (std::size_t slot = 0; slot < context.categoryNames.size(); ++slot) {
             categoryRows_.push_back("<tr class=\"c" + std::to_string(slot) + "\" id=\"e");
-            categoryCells_.push_back((hollow(slot) ? "<td class=\"hollow\">" : "<td>") +
-                                     Html(context.categoryNames[slot]) + "</td><td>");
+            categoryCells_.push_back((hollow(slot) ? "<td class=\"hollow\" dir=\"auto\">" : "<td dir=\"auto\">") +
+                                     Html(context.categoryNames[slot]) + "</td><td dir=\"auto\">");
         }
     }
 
@@ -465,22 +472,20 @@ public:
         context_.labels.appendShortLabel(first, request.from);
         context_.labels.appendShortLabel(last, request.to);
         // The title names a few realms; the lanes name them all.
-        std::string title;
-        if (request.title) {
-            AppendUtf8(title, *request.title);
-        } else {
-            constexpr std::size_t kNamed = 4;
-            const std::size_t count = context_.realmNames.size();
-            std::string realms;
-            for (std::size_t i = 0; i < std::min(count, kNamed); ++i) {
-                if (i > 0)
-                    realms += ", ";
-                AppendShortened(realms, context_.realmNames[i]);
-            }
-            if (count > kNamed)
-                realms += " and " + std::to_string(count - kNamed) + " more realms";
-            title = "Chronicle of " + realms;
+        constexpr std::size_t kNamed = 4;
+        const std::size_t count = context_.realmNames.size();
+        std::vector<std::string> named;
+        for (std::size_t i = 0; i < std::min(count, kNamed); ++i)
+            AppendShortened(named.emplace_back(), context_.realmNames[i]);
+        std::string more;
+        if (count > kNamed) {
+            more = " and ";
+            AppendDecimal(more, static_cast<long long>(count - kNamed));
+            more += " more realms";
         }
+        std::string title;
+        if (request.title)
+            AppendUtf8(title, *request.title);
 
         out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -489,14 +494,19 @@ public:
                "<meta name=\"color-scheme\" content=\"light dark\">\n"
                "<meta name=\"generator\" content=\"yearsmith-chronicle\">\n<title>";
         if (request.title) {
-            AppendHtml(out, title);
+            AppendHtml(out, title);  // the title's only text
         } else {
             out += "Chronicle: ";
-            AppendHtml(out, std::string_view(title).substr(std::string_view("Chronicle of ").size()));
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                AppendIsolated(out, named[i]);
+            }
+            out += more;
             out += ", ";
-            AppendHtml(out, first);
+            AppendIsolated(out, first);
             out += " to ";
-            AppendHtml(out, last);
+            AppendIsolated(out, last);
         }
         out += "</title>\n<style>";
         out += kStyle;
@@ -505,13 +515,25 @@ public:
         out += kDarkStyle;
         appendCategoryColours(out, ColourScheme::Dark);
         out += "}\n</style>\n</head>\n<body>\n<a class=\"skip\" href=\"#chronicle\">Skip to the table</a>\n<h1>";
-        AppendHtml(out, title);
+        if (request.title) {
+            AppendBdi(out, title);
+        } else {
+            out += "Chronicle of ";
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                AppendBdi(out, named[i]);
+            }
+            out += more;
+        }
         out += "</h1>\n<p class=\"sub\">";
-        AppendHtml(out, first);
+        AppendBdi(out, first);
         out += " to ";
-        AppendHtml(out, last);
-        if (request.showSeed)
-            out += " &middot; seed " + std::to_string(request.seed);
+        AppendBdi(out, last);
+        if (request.showSeed) {
+            out += " &middot; seed ";
+            AppendDecimal(out, static_cast<long long>(request.seed));
+        }
         out += "</p>\n";
         appendAges(out);
 
@@ -528,7 +550,7 @@ public:
         appendAxis(out);
         for (std::size_t realm = 0; realm < context_.realmNames.size(); ++realm) {
             out += "<div class=\"lane\"><label class=\"who\"><input type=\"checkbox\" checked>"
-                   "<span class=\"name\" title=\"";
+                   "<span class=\"name\" dir=\"auto\" title=\"";
             AppendHtml(out, context_.realmNames[realm]);
             out += "\">";
             AppendHtml(out, context_.realmNames[realm]);
@@ -548,18 +570,20 @@ public:
             out += "<div class=\"part\"><table><tbody>\n";
         const std::size_t slot = FormatContext::CategorySlot(line);
         out += categoryRows_[slot];
-        appendNumber(out, row_++);
+        AppendDecimal(out, row_++);
         out += "\" data-r=\"";
-        appendNumber(out, line.realm);
+        AppendDecimal(out, line.realm);
         if (line.partner >= 0) {
             out += "\" data-p=\"";
-            appendNumber(out, line.partner);
+            AppendDecimal(out, line.partner);
             anyPartner_ = true;
         }
         out += "\" data-y=\"";
         if (line.year != year_) {
             year_ = line.year;
-            yearCell_ = std::to_string(line.year) + "\"><td>";
+            yearCell_.clear();
+            AppendDecimal(yearCell_, line.year);
+            yearCell_ += "\"><td dir=\"auto\">";
             std::string label;
             context_.labels.appendShortLabel(label, line.year);
             AppendHtml(yearCell_, label);
@@ -570,7 +594,7 @@ public:
         out += categoryCells_[slot];
         const std::size_t start = out.size();
         AppendUtf8(out, line.text);
-        if (NeedsEscape(std::string_view(out).substr(start))) {
+        if (NeedsEscaping(std::string_view(out).substr(start), Escaping::Html)) {
             text_.assign(out, start);
             out.resize(start);
             AppendHtml(out, text_);
@@ -611,18 +635,6 @@ public:
     }
 
 private:
-    static void appendNumber(std::string& out, long long value)
-    {
-        char digits[24];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        while (count > 0)
-            out += digits[--count];
-    }
-
     // A realm's name in the heading: a very long one is cut (at a
     // character's boundary) and ends in an ellipsis; the lanes and the
     // table show it whole.
@@ -701,7 +713,7 @@ private:
             const std::string cls = "c" + std::to_string(slot);
             out += "<li><label><input type=\"checkbox\" checked data-c=\"" + cls + "\"><span class=\"sw " + cls +
                    (pinned ? " pin" : hollow(slot) ? " hollow" : "") + "\"></span>";
-            AppendHtml(out, context_.categoryNames[slot]);
+            AppendBdi(out, context_.categoryNames[slot]);
             out += "</label></li>";
         };
         for (std::size_t slot = FormatContext::kFirstEventSlot; slot < slotCount; ++slot)
@@ -788,7 +800,7 @@ private:
             out += " data-s=\"" + std::to_string(step) + "\" style=\"left:" + at(year + 0.5) + "\">";
             std::string label;
             context_.labels.appendShortLabel(label, static_cast<std::int16_t>(year));
-            AppendHtml(out, label);
+            AppendBdi(out, label);
             out += "</span>";
         }
         // The boundaries of the ages: a calendar of very many short ages
@@ -812,14 +824,14 @@ private:
             out += "<span class=\"age";
             out += start - from < to + 1 - start ? "" : " late";
             out += "\" style=\"left:" + at(static_cast<double>(start)) + "\" title=\"";
-            AppendUtf8Html(out, ages[a - 1].name);
+            AppendIsolated(out, Utf8(ages[a - 1].name));
             out += " | ";
-            AppendUtf8Html(out, ages[a].name);
-            out += "\">";
+            AppendIsolated(out, Utf8(ages[a].name));
+            out += "\"><bdi>";
             AppendUtf8Html(out, ages[a - 1].name);
-            out += " | ";
+            out += "</bdi> | <bdi>";
             AppendUtf8Html(out, ages[a].name);
-            out += "</span>";
+            out += "</bdi></span>";
         }
         out += "</div>\n";
     }
@@ -843,19 +855,25 @@ private:
         for (std::size_t age = first; age <= last; ++age) {
             if (age > first)
                 out += " &middot; ";
+            out += "<bdi>";
             AppendUtf8Html(out, ages[age].name);
-            out += " (";
+            out += "</bdi> (<bdi>";
             AppendUtf8Html(out, ages[age].abbreviation);
-            out += ')';
+            out += "</bdi>)";
         }
         out += folded ? "</p></details>\n" : "</p>\n";
     }
 
-    static void AppendUtf8Html(std::string& out, const QString& text)
+    static std::string Utf8(const QString& text)
     {
         std::string utf8;
         AppendUtf8(utf8, text);
-        AppendHtml(out, utf8);
+        return utf8;
+    }
+
+    static void AppendUtf8Html(std::string& out, const QString& text)
+    {
+        AppendHtml(out, Utf8(text));
     }
 
     const FormatContext& context_;

@@ -30,7 +30,7 @@ constexpr OptionSpec kOptions[] = {
     {Option::Format, "format", nullptr, "FORMAT", "text", "Output format: text, markdown, csv, json or html."},
     {Option::Lf, "lf", nullptr, nullptr, nullptr, "End text and csv lines with LF instead of CR LF."},
     {Option::Title, "title", nullptr, "TEXT", nullptr,
-     "Give the html page this heading and title (default: \"Chronicle of\" and its realms)."},
+     "Give the html page this heading and title (default: \"Chronicle of\" and the first four realms)."},
     {Option::NoSeed, "no-seed", nullptr, nullptr, nullptr, "Leave the seed off the html page."},
     {Option::Catalogue, "catalogue", nullptr, "NAME|FILE", nullptr,
      "Draw the events from a shipped catalogue (classic, world, history) or from a catalogue file (default: the "

@@ -834,7 +834,7 @@ class HelpAndVersion(unittest.TestCase):
         result = run("--help")
         text = result.stdout.decode()
         for option in ("--from", "--to", "--increment", "--realm", "--seed", "--pin", "--era", "--calendar",
-                       "--age", "--format", "--lf", "--catalogue", "--print-catalogue", "--output", "-o", "--help",
+                       "--age", "--format", "--lf", "--title", "--no-seed", "--catalogue", "--print-catalogue", "--output", "-o", "--help",
                        "--version"):
             self.assertIn(option, text)
         self.assertIn("Usage: yearsmith-chronicle", text)

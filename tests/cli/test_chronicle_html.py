@@ -439,9 +439,9 @@ class PageInChromium(unittest.TestCase):
         cls.meet = page("meet.html", *MEET)
         cls.dense = page("dense.html", *DENSE)
         cls.titled = page("titled.html", *MEET, "--title", "The <Red> Book", "--no-seed")
-        # A realm name of 100 KB without a break opportunity, and a calendar
-        # of 18,000 ages of one year each.
-        cls.long_name = "W" * 100_000
+        # A realm name of the longest length, without a break opportunity,
+        # and a calendar of 18,000 ages of one year each.
+        cls.long_name = "W" * 256
         cls.long = page("long.html", "--from", "-50", "--to", "50", "--seed", "2", "--increment", "5",
                         "--realm", cls.long_name, "--realm", "Rohan")
         ages = os.path.join(f, "ages.toml")
@@ -592,7 +592,8 @@ class PageInChromium(unittest.TestCase):
         self.assertEqual(titled["heading"], "The <Red> Book")
         self.assertNotIn("seed", titled["sub"])
         plain = self.results[("meet", 1280, "screen", "light")]["facts"]
-        self.assertEqual(plain["title"], "Chronicle: Gondor, Rohan, Harad, 00000 AC to 00400 AC")
+        self.assertEqual(plain["title"], "Chronicle: \u2068Gondor\u2069, \u2068Rohan\u2069, \u2068Harad\u2069, "
+                                         "\u206800000 AC\u2069 to \u206800400 AC\u2069")
         self.assertEqual(plain["heading"], "Chronicle of Gondor, Rohan, Harad")
         self.assertIn("seed 3", plain["sub"])
 
