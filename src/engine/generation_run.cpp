@@ -5,6 +5,8 @@
 #include "engine/realm_walker.h"
 #include "engine/year_labels.h"
 
+#include <algorithm>
+
 namespace generator {
 
 namespace {
@@ -54,9 +56,10 @@ GenerationResult RunGeneration(Module1& module, const GenerationInputs& inputs, 
             text += line.text;
             return text;
         }
-        labels.appendLabel(text, line.year);
-        text += line.text;
-        text += u"\r\n";
+        QChar* const at = labels.growWithLabel(text, line.year, line.text.size() + 2);
+        QChar* const end = std::copy(line.text.begin(), line.text.end(), at);
+        end[0] = u'\r';
+        end[1] = u'\n';
     }
 }
 

@@ -63,16 +63,20 @@ void YearLabels::make(std::int16_t year) const
     madeYear_ = year;
 }
 
-void YearLabels::appendLabel(QString& out, std::int16_t year) const
+QChar* YearLabels::growWithLabel(QString& out, std::int16_t year, qsizetype room) const
 {
     const auto [age, number] = place(year);
-    char digits[kMostDecimalChars];
-    const char* const end = WriteDecimal(digits, number, kDigits);
-    QChar label[kMostDecimalChars];
-    const QChar* const labelEnd =
-        std::transform(static_cast<const char*>(digits), end, label, [](char c) { return QChar(QLatin1Char(c)); });
-    out.append(label, labelEnd - label);
-    out += ages_[age].wideTail;
+    const QString& tail = ages_[age].wideTail;
+    const qsizetype at = out.size();
+    out.resize(at + static_cast<qsizetype>(kDigits) + tail.size() + room);
+    QChar* const label = out.data() + at;
+    // The number lies within 0..99999: exactly kDigits digits.
+    auto rest = static_cast<int>(number);
+    for (auto i = static_cast<int>(kDigits) - 1; i >= 0; --i) {
+        label[i] = QChar(static_cast<char16_t>(u'0' + rest % 10));
+        rest /= 10;
+    }
+    return std::copy(tail.cbegin(), tail.cend(), label + kDigits);
 }
 
 const YearLabels& DefaultYearLabels()

@@ -33,7 +33,11 @@ public:
     }
     // The whole label appended to a text. It keeps no label made before, so
     // one set of labels serves any number of texts.
-    void appendLabel(QString& out, std::int16_t year) const;
+    void appendLabel(QString& out, std::int16_t year) const { growWithLabel(out, year, 0); }
+    // Grows a text by the whole label and `room` characters more, left for
+    // the caller to fill; returns where they begin. A line is written with
+    // one growth of the text instead of one append per piece.
+    QChar* growWithLabel(QString& out, std::int16_t year, qsizetype room) const;
 
     // The abbreviation of the age a year falls in, in UTF-8.
     const std::string& era(std::int16_t year) const { return ages_[of(year).age].abbreviation; }

@@ -87,18 +87,4 @@ std::optional<std::int16_t> ToInt16Rounded(double value)
     return ToInt16(whole);
 }
 
-std::optional<std::int16_t> ToInt16Floor(double value)
-{
-    // Every draw comes through here, so the floor is taken by truncating
-    // and stepping down, without a library call.
-    if (!(value > -32769.0 && value < 32768.0))  // also false for NaN
-        return std::nullopt;
-    int whole = static_cast<int>(value);  // towards zero
-    if (whole > value)
-        --whole;
-    if (whole < -32768)
-        return std::nullopt;
-    return static_cast<std::int16_t>(whole);
-}
-
 } // namespace platform

@@ -20,6 +20,18 @@ double NumberFromText(QStringView text);
 std::optional<std::int16_t> ToInt16Rounded(double value);
 
 // The integer part towards minus infinity, as the random draws need it.
-std::optional<std::int16_t> ToInt16Floor(double value);
+// Every draw comes through here, so it stays inline, and the floor is taken
+// by truncating and stepping down, without a library call.
+inline std::optional<std::int16_t> ToInt16Floor(double value)
+{
+    if (!(value > -32769.0 && value < 32768.0))  // also false for NaN
+        return std::nullopt;
+    int whole = static_cast<int>(value);  // towards zero
+    if (whole > value)
+        --whole;
+    if (whole < -32768)
+        return std::nullopt;
+    return static_cast<std::int16_t>(whole);
+}
 
 } // namespace platform
