@@ -31,6 +31,8 @@ constexpr int kSolidCount = 7;
 constexpr Pair kBeginning = {"#444444", "#BBBBBB"};
 constexpr Pair kCurrent = {"#999999", "#777777"};
 constexpr Pair kPinned = {"#000000", "#FFFFFF"};
+// A realm that rises: an olive apart from the greys and every category.
+constexpr Pair kRising = {"#7B8B3C", "#7B8B3C"};
 
 std::string_view Pick(const Pair& pair, ColourScheme scheme)
 {
@@ -53,6 +55,11 @@ CategoryShape EventCategoryShape(int index)
 std::string_view BeginningColour(ColourScheme scheme)
 {
     return Pick(kBeginning, scheme);
+}
+
+std::string_view RisingColour(ColourScheme scheme)
+{
+    return Pick(kRising, scheme);
 }
 
 std::string_view CurrentColour(ColourScheme scheme)

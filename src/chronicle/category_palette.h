@@ -28,6 +28,8 @@ CategoryShape EventCategoryShape(int index);
 
 // "#RRGGBB" of the chronicle's own lines.
 std::string_view BeginningColour(ColourScheme scheme);
+// The first line of a realm that rises in the world.
+std::string_view RisingColour(ColourScheme scheme);
 std::string_view CurrentColour(ColourScheme scheme);
 std::string_view PinnedColour(ColourScheme scheme);
 

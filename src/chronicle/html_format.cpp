@@ -674,8 +674,8 @@ private:
     void appendCategoryColours(std::string& out, ColourScheme scheme) const
     {
         // Event categories in the palette, or in the catalogue's colour; the
-        // opening lines (a realm's beginning or rising), closing and pinned
-        // lines in greys and black (white in the dark).
+        // opening, closing and pinned lines in greys and black (white in the
+        // dark), a risen realm's first line in a colour of its own.
         const std::vector<EntryTable>& categories = catalogue().categories;
         const std::size_t slotCount = context_.categoryNames.size();
         for (std::size_t slot = 1; slot < slotCount; ++slot) {
@@ -686,9 +686,10 @@ private:
                     AppendUtf8(colour, categories[index].colour);
                 else
                     colour = EventCategoryColour(static_cast<int>(index), scheme);
-            } else if (slot == static_cast<std::size_t>(LineKind::Beginning) ||
-                       slot == static_cast<std::size_t>(LineKind::Rising)) {
+            } else if (slot == static_cast<std::size_t>(LineKind::Beginning)) {
                 colour = BeginningColour(scheme);
+            } else if (slot == static_cast<std::size_t>(LineKind::Rising)) {
+                colour = RisingColour(scheme);
             } else if (slot == static_cast<std::size_t>(LineKind::Current)) {
                 colour = CurrentColour(scheme);
             } else {
