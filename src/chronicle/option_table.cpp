@@ -60,12 +60,12 @@ std::size_t IndexOf(Option option)
     return static_cast<std::size_t>(option);
 }
 
-QStringList NamesOf(const OptionSpec& spec)
+QStringList NamesOf(const OptionSpec& row)
 {
     QStringList names;
-    if (spec.shortName)
-        names.push_back(QString::fromLatin1(spec.shortName));
-    names.push_back(QString::fromLatin1(spec.name));
+    if (row.shortName)
+        names.push_back(QString::fromLatin1(row.shortName));
+    names.push_back(QString::fromLatin1(row.name));
     return names;
 }
 
@@ -111,13 +111,13 @@ QStringList OptionValues::values(Option option) const
 
 void AddOptions(QCommandLineParser& parser)
 {
-    for (const OptionSpec& spec : kOptions) {
-        QString help = QString::fromUtf8(spec.help);
-        if (spec.defaultValue)
-            help += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(spec.defaultValue));
-        QCommandLineOption option(NamesOf(spec), help);
-        if (spec.valueName)
-            option.setValueName(QString::fromUtf8(spec.valueName));
+    for (const OptionSpec& row : kOptions) {
+        QString help = QString::fromUtf8(row.help);
+        if (row.defaultValue)
+            help += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(row.defaultValue));
+        QCommandLineOption option(NamesOf(row), help);
+        if (row.valueName)
+            option.setValueName(QString::fromUtf8(row.valueName));
         parser.addOption(option);
     }
 }
@@ -125,11 +125,11 @@ void AddOptions(QCommandLineParser& parser)
 OptionValues ReadOptionValues(const QCommandLineParser& parser)
 {
     OptionValues values;
-    for (const OptionSpec& spec : kOptions) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const OptionSpec& row : kOptions) {
+        const QString name = QString::fromLatin1(row.name);
         if (!parser.isSet(name))
             continue;
-        values.set(spec.option, spec.valueName ? parser.values(name) : QStringList());
+        values.set(row.option, row.valueName ? parser.values(name) : QStringList());
     }
     return values;
 }
