@@ -382,25 +382,25 @@ TEST(ChronicleOptionTable, TheParserAndTheValuesReadTheOneTable)
     EXPECT_FALSE(values.given(Option::PrintCatalogue));
     EXPECT_EQ(values.value(Option::Output), QStringLiteral("out.txt"));
     // Options not given have the table's defaults.
-    for (const chronicle::OptionSpec& spec : chronicle::CompanionOptions()) {
-        SCOPED_TRACE(spec.name);
-        if (values.given(spec.option))
+    for (const chronicle::OptionSpec& row : chronicle::CompanionOptions()) {
+        SCOPED_TRACE(row.name);
+        if (values.given(row.option))
             continue;
-        EXPECT_EQ(values.value(spec.option),
-                  spec.defaultValue ? std::optional<QString>(QString::fromUtf8(spec.defaultValue)) : std::nullopt);
+        EXPECT_EQ(values.value(row.option),
+                  row.defaultValue ? std::optional<QString>(QString::fromUtf8(row.defaultValue)) : std::nullopt);
     }
     EXPECT_EQ(chronicle::OptionValues().values(Option::Realm), QStringList{"Realm"});
 
     // Every option is in the help, with its value's name and its default.
     const QString help = parser.helpText().simplified();  // as one line, whatever the wrapping
-    for (const chronicle::OptionSpec& spec : chronicle::CompanionOptions()) {
-        SCOPED_TRACE(spec.name);
-        QString entry = QStringLiteral("--") + QString::fromLatin1(spec.name);
-        if (spec.valueName)
-            entry += QStringLiteral(" <%1>").arg(QString::fromUtf8(spec.valueName));
+    for (const chronicle::OptionSpec& row : chronicle::CompanionOptions()) {
+        SCOPED_TRACE(row.name);
+        QString entry = QStringLiteral("--") + QString::fromLatin1(row.name);
+        if (row.valueName)
+            entry += QStringLiteral(" <%1>").arg(QString::fromUtf8(row.valueName));
         EXPECT_TRUE(help.contains(entry)) << help.toStdString();
-        if (spec.defaultValue) {
-            EXPECT_TRUE(help.contains(QStringLiteral("Default: %1.").arg(QString::fromUtf8(spec.defaultValue))));
+        if (row.defaultValue) {
+            EXPECT_TRUE(help.contains(QStringLiteral("Default: %1.").arg(QString::fromUtf8(row.defaultValue))));
         }
     }
 }
