@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/event_draw.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace timeline {
+
+// One line of a realm's chronicle as the timeline draws it.
+struct Mark {
+    int year = 0;
+    chronicle::LineKind kind = chronicle::LineKind::Event;
+    int category = -1;        // an event's category, else -1
+    std::int64_t line = 0;    // the line's place in the world (its id), for details and selection
+    bool falls = false;       // the realm's last line: the realm falls here
+};
+
+// A lasting event: from its start to its end (or the current year), in one
+// realm's lane or between two.
+struct Span {
+    int realm = 0;
+    int partner = -1;         // the other realm of an event between realms, else -1
+    int from = 0;
+    int to = 0;
+    int category = -1;
+    std::int64_t line = 0;    // the start line
+};
+
+// One ruler's reign in a realm's lane.
+struct Reign {
+    int from = 0;
+    int to = 0;
+    QString name;             // the ruler's full name
+    int house = -1;           // tells houses apart by shade; -1 without houses
+    std::int64_t line = 0;    // the crowning line
+};
+
+// An age boundary on the axis.
+struct AgeMark {
+    int year = 0;             // the age's first year
+    QString name;
+};
+
+// What the timeline shows: the world it is given, read as it is drawn. A
+// source answers for the visible part only, so a world of 1,000 realms over
+// the largest range is drawn at the cost of what is on screen.
+class TimelineSource {
+public:
+    virtual ~TimelineSource() = default;
+
+    virtual int realmCount() const = 0;
+    virtual QString realmName(int realm) const = 0;
+    virtual int firstYear() const = 0;
+    virtual int lastYear() const = 0;
+    virtual int categoryCount() const = 0;
+
+    // A realm's marks with from <= year <= to, in year order, at most one per
+    // `bucket` years (the first of each bucket, preferring falls, risings and
+    // pins over events) so that a zoomed-out lane costs what it shows.
+    virtual void marks(int realm, int from, int to, int bucket, std::vector<Mark>& out) const = 0;
+    // The lasting events that overlap from..to.
+    virtual void spans(int from, int to, std::vector<Span>& out) const = 0;
+    // A realm's reigns that overlap from..to, in order.
+    virtual void reigns(int realm, int from, int to, std::vector<Reign>& out) const = 0;
+    virtual std::vector<AgeMark> ages() const = 0;
+
+    // What the details of a line show: label, realm, event, cause, ruler.
+    virtual QString details(std::int64_t line) const = 0;
+};
+
+} // namespace timeline
