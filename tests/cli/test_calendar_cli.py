@@ -21,6 +21,9 @@ except ModuleNotFoundError:  # Python before 3.11 (Ubuntu 22.04)
     tomllib = None
 import unittest
 
+import companion
+from companion import run
+
 PROGRAM = None
 DATA = None
 FIXTURES = None
@@ -28,13 +31,6 @@ SHIPPED = None
 
 FORMATS = ["text", "markdown", "csv", "json", "html"]
 TWO_ERAS_INLINE = ["--age", "BC,,1,backward,BC", "--age", "AC,0,0,forward,AC"]
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 def ages_of(test, path):
@@ -271,8 +267,7 @@ class Refusals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    DATA = os.path.abspath(sys.argv[2])
-    FIXTURES = os.path.join(os.path.dirname(DATA), "calendars")
-    SHIPPED = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(DATA))), "data", "calendars")
+    PROGRAM, DATA = companion.start()
+    FIXTURES = companion.test_data("calendars")
+    SHIPPED = companion.source_path("data", "calendars")
     unittest.main(argv=sys.argv[:1], verbosity=1)

@@ -15,16 +15,12 @@ import sys
 import tempfile
 import unittest
 
+import companion
+from companion import run
+
 PROGRAM = None
 FIXTURES = None
 SHIPPED = None
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 def shipped(name):
@@ -222,8 +218,7 @@ class Refusals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    data = os.path.dirname(os.path.abspath(sys.argv[2]))
-    FIXTURES = os.path.join(data, "catalogues")
-    SHIPPED = os.path.join(os.path.dirname(os.path.dirname(data)), "data", "catalogues")
+    PROGRAM, _ = companion.start()
+    FIXTURES = companion.test_data("catalogues")
+    SHIPPED = companion.source_path("data", "catalogues")
     unittest.main(argv=sys.argv[:1], verbosity=1)

@@ -20,6 +20,9 @@ import tempfile
 import threading
 import unittest
 
+import companion
+from companion import run
+
 PROGRAM = None
 DATA = None
 
@@ -27,13 +30,6 @@ CATEGORIES = [
     "treaty", "technology", "natural disaster", "epidemic", "death", "assassination attempt",
     "military campaign", "regional unrest", "raid", "religious", "invasion", "intrigue",
 ]
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 # The golden cases: fixed seeds, every format.
@@ -861,5 +857,5 @@ class HelpAndVersion(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, DATA = sys.argv[1], sys.argv[2]
+    PROGRAM, DATA = companion.start()
     unittest.main(argv=sys.argv[:1], verbosity=1)

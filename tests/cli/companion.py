@@ -1,0 +1,39 @@
+"""What the companion's tests share: the program under test and one way to run it.
+
+Each test script is run as SCRIPT PATH-TO-yearsmith-chronicle PATH-TO-tests/data/chronicle
+and calls start() before its tests run.
+"""
+
+import os
+import subprocess
+import sys
+
+PROGRAM = None
+# tests/data/chronicle of the source tree.
+DATA = None
+
+
+def start():
+    """Takes the program and the data folder from the command line."""
+    global PROGRAM, DATA
+    PROGRAM = sys.argv[1]
+    DATA = os.path.abspath(sys.argv[2])
+    return PROGRAM, DATA
+
+
+def source_path(*parts):
+    """A path in the source tree, such as source_path("data", "catalogues")."""
+    return os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(DATA))), *parts)
+
+
+def test_data(*parts):
+    """A path in tests/data, such as test_data("catalogues")."""
+    return os.path.join(os.path.dirname(DATA), *parts)
+
+
+def run(*args, expect=0, timeout=300):
+    """Runs the program; an exit status other than `expect` (None: any) fails the test."""
+    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=timeout)
+    if expect is not None and result.returncode != expect:
+        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
+    return result
