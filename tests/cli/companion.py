@@ -1,24 +1,25 @@
 """What the companion's tests share: the program under test and one way to run it.
 
 Each test script is run as SCRIPT PATH-TO-yearsmith-chronicle PATH-TO-tests/data/chronicle
-and calls start() before its tests run.
+and hands over to main().
 """
 
 import os
 import subprocess
 import sys
+import unittest
 
 PROGRAM = None
 # tests/data/chronicle of the source tree.
 DATA = None
 
 
-def start():
-    """Takes the program and the data folder from the command line."""
+def main():
+    """Takes the program and the data folder from the command line and runs the script's tests."""
     global PROGRAM, DATA
     PROGRAM = sys.argv[1]
     DATA = os.path.abspath(sys.argv[2])
-    return PROGRAM, DATA
+    unittest.main(module="__main__", argv=sys.argv[:1], verbosity=1)
 
 
 def source_path(*parts):

@@ -18,13 +18,10 @@ import unittest
 import companion
 from companion import run
 
-PROGRAM = None
-FIXTURES = None
-SHIPPED = None
 
 
 def shipped(name):
-    with open(os.path.join(SHIPPED, name), "rb") as file:
+    with open(companion.source_path("data", "catalogues", name), "rb") as file:
         return file.read()
 
 
@@ -53,7 +50,7 @@ class PrintAndSelect(unittest.TestCase):
             self.assertEqual(run("--print-catalogue", "--catalogue", target).stdout, printed)
 
     def test_the_classic_catalogue_by_name_or_file_gives_the_built_in_chronicle(self):
-        path = os.path.join(SHIPPED, "classic.toml")
+        path = companion.source_path("data", "catalogues", "classic.toml")
         for args in (["--from", "-10000", "--to", "8241", "--increment", "2", "--seed", "8"],
                      ["--from", "-300", "--to", "300", "--increment", "9", "--seed", "1",
                       "--realm", "A", "--realm", "B", "--format", "json"]):
@@ -149,7 +146,7 @@ class Refusals(unittest.TestCase):
             with open(target, "wb") as file:
                 file.write(b"old")
             for name, message in REFUSED:
-                path = os.path.relpath(os.path.join(FIXTURES, name))
+                path = os.path.relpath(companion.test_data("catalogues", name))
                 for extra in ([], ["--print-catalogue"]):
                     with self.subTest(name=name, extra=extra):
                         result = run("--from", "0", "--to", "10", "--catalogue", path, "-o", target, *extra,
@@ -193,7 +190,7 @@ class Refusals(unittest.TestCase):
                     self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {path}:{message}\n")
 
     def test_other_refusals(self):
-        only_between = os.path.join(FIXTURES, "only_events_between_realms.toml")
+        only_between = companion.test_data("catalogues", "only_events_between_realms.toml")
         cases = [
             (["--catalogue", "wrold"],
              'unknown catalogue "wrold": the shipped catalogues are classic, history, world; '
@@ -218,7 +215,4 @@ class Refusals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, _ = companion.start()
-    FIXTURES = companion.test_data("catalogues")
-    SHIPPED = companion.source_path("data", "catalogues")
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

@@ -19,7 +19,6 @@ import unittest
 import companion
 from companion import run
 
-PROGRAM = None
 
 
 # The text and markdown chronicles of the classic and world catalogues, as the
@@ -284,5 +283,4 @@ class HistoryKeysUsedWrongly(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, _ = companion.start()
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()
