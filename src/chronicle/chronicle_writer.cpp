@@ -19,6 +19,8 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
     case Format::Html: writer = MakeHtmlWriter(context); break;
     }
 
+    if (request.catalogue && request.catalogue->rulers)
+        timeline.setReignListener([&writer](const Reign& reign) { writer->reign(reign); });
     writer->begin();
     while (const ChronicleLine* line = timeline.next()) {
         writer->line(*line);
