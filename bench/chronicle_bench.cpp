@@ -24,7 +24,8 @@
 // (its {ruler} texts left empty), processor time, the median of five.
 //
 // History: the same 1,000 realms with the history catalogue (lasting events,
-// falls, risings, changes of odds, rulers) against the world catalogue (time), its
+// falls, risings, changes of odds, rulers) against the world catalogue (time), over
+// the largest range and over the first 20 years, where most realms stand; its
 // peak memory over the largest range against 11 years (the lines written do
 // not count, only realms and what is in progress), and, when
 // YEARSMITH_BASELINE_CHRONICLE names the parent commit's yearsmith-chronicle,
@@ -250,18 +251,24 @@ double MedianSeconds(int runs, Read read)
     return bench_support::Median(seconds);
 }
 
-void ThousandRealmsWith(benchmark::State& state, const char* file)
+// Writes the world of `request` with `catalogue` to nowhere, once per
+// iteration.
+void WriteWorld(benchmark::State& state, chronicle::ChronicleRequest request,
+                std::shared_ptr<const chronicle::Catalogue> catalogue)
 {
-    const auto catalogue = Load(kShipped + QString::fromLatin1(file));
+    request.catalogue = std::move(catalogue);
     std::size_t bytes = 0;
     for (auto _ : state) {
         chronicle::NullSink sink;
-        chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
-        request.catalogue = catalogue;
         chronicle::WriteChronicle(request, sink);
         bytes += sink.written;
     }
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+void ThousandRealmsWith(benchmark::State& state, const char* file)
+{
+    WriteWorld(state, LargestRequest(kRealms, 1), Load(kShipped + QString::fromLatin1(file)));
 }
 
 // The history catalogue with its [rulers] taken out.
@@ -269,16 +276,22 @@ void ThousandRealmsHistoryWithoutRulers(benchmark::State& state)
 {
     auto catalogue = std::make_shared<chronicle::Catalogue>(*Load(kShipped + QStringLiteral("history.toml")));
     catalogue->rulers.reset();
-    const std::shared_ptr<const chronicle::Catalogue> withoutRulers = catalogue;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        chronicle::NullSink sink;
-        chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
-        request.catalogue = withoutRulers;
-        chronicle::WriteChronicle(request, sink);
-        bytes += sink.written;
-    }
-    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+    WriteWorld(state, LargestRequest(kRealms, 1), std::move(catalogue));
+}
+
+// The same realms over their first 20 years only, where most of them stand
+// to the end with the history catalogue (over the largest range they annex
+// each other within a few centuries and the world is left with a handful, so
+// that figure says little of the history's cost): its lasting events,
+// changes of odds and partners drawn among the standing realms at work in a
+// world of about as many lines as with the world catalogue.
+constexpr int kStandingYears = 20;
+
+void StandingRealmsWith(benchmark::State& state, const char* file)
+{
+    chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
+    request.to = static_cast<std::int16_t>(request.from + kStandingYears - 1);
+    WriteWorld(state, std::move(request), Load(kShipped + QString::fromLatin1(file)));
 }
 
 // The processor time of one run of a program (seconds), or -1.
@@ -430,6 +443,10 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsHistoryWithoutRulers", ThousandRealmsHistoryWithoutRulers)
         ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StandingRealmsWorld", StandingRealmsWith, "world.toml")
+        ->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StandingRealmsHistory", StandingRealmsWith, "history.toml")
+        ->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
     KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
 
@@ -463,6 +480,10 @@ int main(int argc, char** argv)
     if (csv > 0 && page > 0) {
         std::printf("time: html page of 18,243 lines %.2f ms, its csv %.2f ms, ratio %.2f (goal at most 3)\n",
                     page * 1e3, csv * 1e3, page / csv);
+        const double csvCpu = Median(reporter.cpuSeconds["OneRealmCsv"]);
+        const double pageCpu = Median(reporter.cpuSeconds["OneRealmHtml"]);
+        std::printf("processor time: html page %.2f ms, its csv %.2f ms, ratio %.2f\n", pageCpu * 1e3, csvCpu * 1e3,
+                    pageCpu / csvCpu);
     }
 
     const double classic = Median(reporter.seconds["ThousandRealmsClassicFromFile"]);
@@ -536,6 +557,13 @@ int main(int argc, char** argv)
         std::printf("processor time: 1,000 realms, history catalogue with rulers %.1f ms, without [rulers] %.1f ms, "
                     "ratio %.3f (goal at most 1.2)\n",
                     withHistory * 1e3, withoutRulers * 1e3, withHistory / withoutRulers);
+    }
+    const double standingWorld = Median(reporter.cpuSeconds["StandingRealmsWorld"]);
+    const double standingHistory = Median(reporter.cpuSeconds["StandingRealmsHistory"]);
+    if (standingWorld > 0 && standingHistory > 0) {
+        std::printf("processor time: 1,000 realms over %d years (most of them standing), history catalogue "
+                    "%.1f ms, world catalogue %.1f ms, ratio %.3f (goal at most 1.5)\n",
+                    kStandingYears, standingHistory * 1e3, standingWorld * 1e3, standingHistory / standingWorld);
     }
     const QString historyCatalogue = kShipped + QStringLiteral("history.toml");
     const long historyThousand = MeasureChild(argv[0], kRealms, false, historyCatalogue);

@@ -18,6 +18,13 @@
 // follows it alone. The title and the tooltip of an age's boundary, which
 // hold no elements, isolate each of their texts between U+2068 and U+2069.
 //
+// A history: a row also says when a lasting event ends, which row caused
+// it and whether its realm falls there; the script draws from that the
+// lasting events as spans, in a lane or between two, each lane's years from
+// its first line to its last (the lanes of realms that rise are made by the
+// script, named from their first row) with a mark where a realm falls, and
+// the line that caused one in its details.
+//
 // Large worlds: up to kMarkLimit lines the timeline has one mark per line,
 // each a link to its row. Beyond that marks would overlap by the dozen on
 // every pixel, and the lanes show density instead: the years cut into bins,
@@ -94,7 +101,7 @@ void AppendBdi(std::string& out, std::string_view text)
 // scheme (kDarkStyle) only changes their values.
 constexpr std::string_view kStyle = R"css(
 :root{color-scheme:light;--fg:#111;--bg:#fff;--mute:#555;--rule:#ddd;--faint:#eee;--panel:#f3f3f3;--hi:#ffe9a8;
---dens:#1f4e79;--name:9.5rem;--end:4px;font:15px/1.4 system-ui,sans-serif;color:var(--fg);background:var(--bg)}
+--dens:#1f4e79;--life:#aaa;--name:9.5rem;--end:4px;font:15px/1.4 system-ui,sans-serif;color:var(--fg);background:var(--bg)}
 body{margin:1rem 1.5rem}
 [hidden]{display:none!important}
 h1{font-size:1.4rem;margin:.2rem 0}
@@ -149,6 +156,21 @@ gap:.25rem;height:100%;padding-right:.5rem;background:var(--bg);min-width:0}
 .m.hollow{width:4px;margin-left:-2px;background:none;border-left:1px solid var(--c);border-right:1px solid var(--c);
 box-sizing:border-box}
 .m:hover,.m:focus{outline:2px solid var(--fg);outline-offset:1px;z-index:4}
+.life{position:absolute;top:50%;height:2px;margin-top:-1px;box-sizing:border-box;background:var(--life)}
+.life.rises{border-left:3px solid var(--fg);height:.8rem;margin-top:-.4rem;background:linear-gradient(var(--life),var(--life))
+0 50%/100% 2px no-repeat}
+.fall{position:absolute;top:.1rem;bottom:.1rem;width:.45rem;margin-left:3px;border-left:3px solid var(--fg);
+background:repeating-linear-gradient(135deg,var(--fg) 0 1px,transparent 1px 4px);z-index:3;pointer-events:none}
+.sp{position:absolute;top:.3rem;height:1rem;box-sizing:border-box;background:color-mix(in srgb,var(--c) 25%,transparent);
+border-bottom:3px solid var(--c);pointer-events:none;z-index:1}
+.sp.two{top:auto;z-index:0;background:color-mix(in srgb,var(--c) 35%,transparent);border:2px solid var(--c)}
+.sp.open{border-right:0;-webkit-mask-image:linear-gradient(90deg,#000 80%,#0008);mask-image:linear-gradient(90deg,#000 80%,#0008)}
+.key{display:flex;flex-wrap:wrap;align-items:center;gap:.2rem .6rem;margin:.2rem 0;font-size:.85rem;color:var(--mute)}
+.key i{position:relative;flex:none;display:inline-block;width:1.6rem;height:.8rem}
+.key .sp,.key .fall{top:0}
+.key .sp{width:100%;height:100%;--c:var(--mute)}
+.key .fall{height:100%;left:.3rem}
+.key .life{width:100%}
 .d{position:absolute;top:.3rem;height:1rem;background:var(--dens)}
 .d:focus,.d:hover{outline:2px solid var(--fg);z-index:4}
 .sel{position:absolute;top:0;bottom:0;background:#0072b233;border:1px solid #0072b2;pointer-events:none;z-index:7}
@@ -211,7 +233,7 @@ tr:target{background:none}
 // The same page in the dark: the colours only.
 constexpr std::string_view kDarkStyle = R"css(
 :root{color-scheme:dark;--fg:#e8e8e8;--bg:#16181d;--mute:#b4b4b4;--rule:#3a3d44;--faint:#2a2d33;--panel:#23262d;
---hi:#5a4a12;--dens:#8fc1ff}
+--hi:#5a4a12;--dens:#8fc1ff;--life:#666}
 .sw{border-color:#fff3}
 )css";
 
@@ -224,7 +246,6 @@ constexpr std::string_view kScript = R"js(
   doc.documentElement.classList.add("js");
   var chart = doc.getElementById("chart"), inner = chart.querySelector(".inner");
   var from = Number(chart.getAttribute("data-from")), span = Number(chart.getAttribute("data-to")) - from + 1;
-  var lanes = chart.querySelectorAll(".lane"), tracks = chart.querySelectorAll(".track");
   var links = chart.querySelector(".links");
   var rows = doc.querySelectorAll("#chronicle tbody tr");
   var details = doc.getElementById("details"), scale = doc.getElementById("scale");
@@ -237,32 +258,96 @@ constexpr std::string_view kScript = R"js(
     element.textContent = text;
     return element;
   }
+  // The line and, when another line made it, that line ("after: ...").
   function describe(row) {
     var c = row.cells;
     details.replaceChildren(isolated(c[0].textContent), " \u00b7 ", isolated(c[1].textContent), " \u00b7 ",
                             isolated(c[2].textContent), ": ", isolated(c[3].textContent));
     if (c[4] && c[4].textContent) details.append(" (with ", isolated(c[4].textContent), ")");
+    var cause = row.hasAttribute("data-k") ? doc.getElementById("e" + row.getAttribute("data-k")) : null;
+    if (cause) {
+      var k = cause.cells;
+      details.append(doc.createElement("br"), "after: ", isolated(k[0].textContent), " ", isolated(k[1].textContent),
+                     ": ", isolated(k[3].textContent));
+    }
   }
-  // The marks of each lane as one piece of html, each a link to its row and
-  // named by it; the two lines of an event between realms joined.
-  var parts = [], joins = [];
-  for (var t = 0; t < tracks.length; ++t) parts.push([]);
-  var dense = rows.length > LIMIT;
+  // The realms that rise get their lanes here, after those of the realms
+  // given and in the order they rise, each named from its first row.
+  var template = chart.querySelector(".lane");
+  var given = chart.querySelectorAll(".lane").length, laneCount = given;
+  for (var i = 0; i < rows.length; ++i) {
+    var realm = Number(rows[i].getAttribute("data-r"));
+    for (; laneCount <= realm; ++laneCount) {
+      var lane = template.cloneNode(true), name = lane.querySelector(".name");
+      name.textContent = name.title = laneCount === realm ? rows[i].cells[1].textContent : "";
+      inner.insertBefore(lane, links);
+    }
+  }
+  var lanes = chart.querySelectorAll(".lane"), tracks = chart.querySelectorAll(".track");
+  // Each realm's years: from its first line to its last, or to its fall.
+  var first = [], last = [], fell = [];
+  for (var i = 0; i < rows.length; ++i) {
+    var realm = Number(rows[i].getAttribute("data-r")), year = Number(rows[i].getAttribute("data-y"));
+    if (first[realm] === undefined) first[realm] = year;
+    last[realm] = year;
+    if (rows[i].hasAttribute("data-f")) fell[realm] = year;
+  }
+  // The end of a lasting event on the axis (in years from the start, the
+  // current year's end when it goes on): a realm that falls ends its
+  // lasting events then.
+  function until(row, realm, partner) {
+    var u = row.getAttribute("data-u"), end = u === "o" ? from + span : Number(u) + 0.5;
+    if (fell[realm] !== undefined) end = Math.min(end, fell[realm] + 0.5);
+    if (partner >= 0 && fell[partner] !== undefined) end = Math.min(end, fell[partner] + 0.5);
+    return Math.min(end, from + span);
+  }
+  // What each lane draws: first what lies under its marks (the realm's
+  // years, its own lasting events), then the marks, each a link to its row
+  // and named by it, then the mark of its fall. The two lines of an event
+  // between realms are joined; a lasting one spans the two lanes.
+  var under = [], marks = [], joins = [], spans = [];
+  for (var t = 0; t < tracks.length; ++t) {
+    marks.push([]);
+    under.push(first[t] === undefined ? [] : ['<span class="life' + (first[t] > from ? " rises" : "") + '" style="left:' +
+      place(first[t]) + ";width:" + ((last[t] - first[t]) / span * 100) + '%"></span>']);
+  }
+  var dense = rows.length > LIMIT, lasting = false;
   for (var i = 0; i < rows.length; ++i) {
     var row = rows[i], realm = Number(row.getAttribute("data-r")), year = Number(row.getAttribute("data-y"));
+    var partner = row.hasAttribute("data-p") ? Number(row.getAttribute("data-p")) : -1;
+    if (row.hasAttribute("data-u")) {
+      lasting = true;
+      var end = until(row, realm, partner), width = Math.max(0, end - year - 0.5) / span * 100;
+      var open = row.getAttribute("data-u") === "o" && end >= from + span ? " open" : "";
+      if (!dense && partner < 0)
+        under[realm].push('<span class="sp ' + row.className + open + '" style="left:' + place(year) + ";width:" +
+                          width + '%"></span>');
+      else if (!dense && partner > realm)
+        spans.push([realm, partner, place(year), width, row.className + open]);
+    }
     if (dense && row.className !== PINNED) continue;
     var cls = row.className + (row.cells[2].classList.contains("hollow") ? " hollow" : "");
-    parts[realm].push('<a class="m ' + cls + '" href="#' + row.id + '" aria-labelledby="' + row.id +
+    marks[realm].push('<a class="m ' + cls + '" href="#' + row.id + '" aria-labelledby="' + row.id +
+                      (row.hasAttribute("data-k") ? '" aria-describedby="e' + row.getAttribute("data-k") : "") +
                       '" style="left:' + place(year) + '"></a>');
-    var partner = row.getAttribute("data-p");
-    if (!dense && partner !== null && Number(partner) > realm) joins.push([realm, Number(partner), year, row.className]);
+    if (!dense && partner > realm) joins.push([realm, partner, year, row.className]);
   }
-  for (var k = 0; k < tracks.length; ++k) tracks[k].innerHTML = parts[k].join("");
+  for (var k = 0; k < tracks.length; ++k) {
+    tracks[k].innerHTML = under[k].concat(marks[k]).join("") +
+      (fell[k] !== undefined ? '<span class="fall" style="left:' + place(fell[k]) + '"></span>' : "");
+  }
+  // The key to the history's marks, when there is any.
+  doc.getElementById("key").hidden = !(lasting || fell.length || laneCount > given);
   function drawJoins() {
     var html = [];
+    function middle(lane) { return lane.offsetTop + lane.offsetHeight / 2; }
+    spans.forEach(function (s) {
+      var top = middle(lanes[s[0]]), bottom = middle(lanes[s[1]]);
+      html.push('<span class="sp two ' + s[4] + '" data-a="' + s[0] + '" data-b="' + s[1] + '" style="left:' + s[2] +
+                ";width:" + s[3] + "%;top:" + top + "px;height:" + (bottom - top) + 'px"></span>');
+    });
     joins.forEach(function (j) {
-      var a = lanes[j[0]], b = lanes[j[1]];
-      var top = a.offsetTop + a.offsetHeight / 2, bottom = b.offsetTop + b.offsetHeight / 2;
+      var top = middle(lanes[j[0]]), bottom = middle(lanes[j[1]]);
       html.push('<span class="link ' + j[3] + '" data-a="' + j[0] + '" data-b="' + j[1] + '" style="left:' +
                 place(j[2]) + ";top:" + top + "px;height:" + (bottom - top) + 'px"></span>');
     });
@@ -335,10 +420,10 @@ constexpr std::string_view kScript = R"js(
     var rules = [];
     Object.keys(hiddenRealms).forEach(function (r) {
       if (!hiddenRealms[r]) return;
-      rules.push('#chronicle tr[data-r="' + r + '"]', '.link[data-a="' + r + '"]', '.link[data-b="' + r + '"]');
+      rules.push('#chronicle tr[data-r="' + r + '"]', '.links [data-a="' + r + '"]', '.links [data-b="' + r + '"]');
     });
     Object.keys(hiddenCategories).forEach(function (c) {
-      if (hiddenCategories[c]) rules.push("#chronicle tr." + c, ".m." + c, ".link." + c);
+      if (hiddenCategories[c]) rules.push("#chronicle tr." + c, ".m." + c, ".link." + c, ".sp." + c);
     });
     filter.textContent = rules.length ? rules.join(",") + "{display:none}" : "";
     if (dense) drawDensity();
@@ -545,6 +630,12 @@ public:
                "in</button><button type=\"button\" id=\"zout\">Zoom out</button><button type=\"button\" "
                "id=\"zall\">Whole chronicle</button><span>or drag across the lanes</span>"
                "<span id=\"span\" aria-live=\"polite\"></span></div>\n";
+        // The key to the marks of a history, which the script shows when
+        // the chronicle has any.
+        out += "<p class=\"key\" id=\"key\" hidden><span><i><span class=\"sp\"></span></i> an event that lasts, "
+               "in a realm's lane or between two</span><span><i><span class=\"life rises\"></span></i> a realm "
+               "rises</span><span><i><span class=\"life\"></span><span class=\"fall\"></span></i> a realm "
+               "falls</span></p>\n";
         out += "<div class=\"chart\" id=\"chart\" data-from=\"" + std::to_string(request.from) + "\" data-to=\"" +
                std::to_string(request.to) + "\">\n<div class=\"inner\">\n";
         appendAxis(out);
@@ -578,6 +669,22 @@ public:
             AppendDecimal(out, line.partner);
             anyPartner_ = true;
         }
+        // What the script needs for the history: the year a lasting event
+        // ends ("o": still going on at the current year), the row of the
+        // line that caused this one, and whether the realm falls here.
+        if (line.lastsUntil >= 0) {
+            out += "\" data-u=\"";
+            if (line.lastsUntil == ChronicleLine::kOpenEnded)
+                out += 'o';
+            else
+                AppendDecimal(out, line.lastsUntil);
+        }
+        if (line.cause > 0) {
+            out += "\" data-k=\"";
+            AppendDecimal(out, line.cause - 1);  // ids count from 1, rows from 0
+        }
+        if (line.falls)
+            out += "\" data-f=\"1";
         out += "\" data-y=\"";
         if (line.year != year_) {
             year_ = line.year;

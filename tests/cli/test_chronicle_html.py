@@ -38,6 +38,12 @@ WORLD = ["--from", "-300", "--to", "40", "--increment", "40", "--seed", "11",
 DENSE = ["--from", "-3000", "--to", "3000", "--increment", "2", "--seed", "5",
          "--realm", "Gondor", "--realm", "Rohan", "--pin", "Rohan@-10:Pinned in a dense lane."]
 
+# A history of three realms in 400 years: wars between realms and events of
+# one realm that last, some still going on at the current year, realms that
+# fall and realms that rise.
+HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "1",
+           "--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor"]
+
 
 def run(*args):
     result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
@@ -375,6 +381,56 @@ class DensePage(unittest.TestCase):
         self.assertEqual([line for line in log.splitlines() if ":CONSOLE" in line], [])
 
 
+def row_attributes(page):
+    """The data attributes of each row of a page as written, in order."""
+    return [dict(re.findall(r'(data-[a-z]+)="([^"]*)"', attributes))
+            for attributes in re.findall(r'<tr class="c\d+" id="e\d+"([^>]*)>', page)]
+
+
+class HistoryRows(unittest.TestCase):
+    """What the rows tell the script of a history, against the csv of the
+    same world."""
+
+    def test_rows_carry_the_end_of_a_lasting_event_the_cause_and_the_fall(self):
+        records = csv_records(HISTORY)
+        rows = row_attributes(run(*HISTORY, "--format", "html").decode())
+        self.assertEqual(len(rows), len(records))
+        self.assertEqual([int(r["data-k"]) + 1 if "data-k" in r else None for r in rows],
+                         [int(r["cause"]) if r["cause"] else None for r in records])
+        # The fall: the last line of a realm that has no closing line.
+        closed = {r["realm"] for r in records if r["category"] == "current"}
+        last = {r["realm"]: r["id"] for r in records}
+        self.assertEqual([r.get("data-f") == "1" for r in rows],
+                         [r["realm"] not in closed and last[r["realm"]] == r["id"] for r in records])
+        self.assertGreater(len(closed), 0)
+        self.assertLess(len(closed), len(last))
+        # A lasting event that ends has its end line in the year the row
+        # names: the realm's next line of its category made by it; one still
+        # going on at the current year has none.
+        ends, open_ = 0, 0
+        for row, record in zip(rows, records):
+            if "data-u" not in row:
+                continue
+            end = [r for r in records if r["cause"] == record["id"] and r["realm"] == record["realm"]
+                   and r["category"] == record["category"] and int(r["year"]) > int(record["year"])]
+            with self.subTest(line=record["id"]):
+                if row["data-u"] == "o":
+                    open_ += 1
+                    self.assertEqual(end, [])
+                elif end:
+                    ends += 1
+                    self.assertEqual(int(end[0]["year"]), int(row["data-u"]))
+        self.assertGreater(ends, 0)
+        self.assertGreater(open_, 0)
+
+    def test_a_catalogue_without_history_writes_none_of_it(self):
+        for catalogue in ("classic", "world"):
+            with self.subTest(catalogue=catalogue):
+                rows = row_attributes(run(*WORLD, "--catalogue", catalogue, "--format", "html").decode())
+                self.assertGreater(len(rows), 10)
+                self.assertFalse(any("data-u" in r or "data-f" in r for r in rows))
+
+
 def probe(jobs):
     """Runs tests/page/probe.js on the jobs; returns its results and the
     requests the pages made."""
@@ -439,6 +495,7 @@ class PageInChromium(unittest.TestCase):
         cls.meet = page("meet.html", *MEET)
         cls.dense = page("dense.html", *DENSE)
         cls.titled = page("titled.html", *MEET, "--title", "The <Red> Book", "--no-seed")
+        cls.history = page("history.html", *HISTORY)
         # A realm name of the longest length, without a break opportunity,
         # and a calendar of 18,000 ages of one year each.
         cls.long_name = "W" * 256
@@ -456,7 +513,7 @@ class PageInChromium(unittest.TestCase):
                               "--calendar", "three-ages", "--realm", "Gondor", "--realm", "Rohan")
         cls.pdf = os.path.join(f, "meet.pdf")
         jobs = []
-        for name in ("world", "meet", "long", "three_ages"):
+        for name in ("world", "meet", "long", "three_ages", "history"):
             for width in (420, 800, 1280, 1920) if name in ("world", "meet") else (420,):
                 jobs.append({"key": (name, width, "screen", "light"), "page": getattr(cls, name), "width": width,
                              "height": 800})
@@ -482,6 +539,10 @@ class PageInChromium(unittest.TestCase):
             {"key": "zoom", "page": cls.meet, "width": 1280, "height": 800, "steps": ["zoomIn"]},
             {"key": "zoom and back", "page": cls.meet, "width": 1280, "height": 800, "steps": ["zoomIn", "zoomOut"]},
             {"key": "drag", "page": cls.meet, "width": 1280, "height": 800, "steps": ["drag"]},
+            {"key": "history", "page": cls.history, "width": 1280, "height": 800,
+             "steps": ["history", "tabToCause", "hoverCause"]},
+            {"key": "history zoomed", "page": cls.history, "width": 1280, "height": 800,
+             "steps": ["zoomIn", "history"]},
             {"key": "pdf", "page": cls.meet, "width": 794, "height": 1123, "media": "print", "pdf": cls.pdf},
         ]
         for job in jobs:
@@ -650,6 +711,110 @@ class PageInChromium(unittest.TestCase):
             bottom = facts["lanes"][link["b"]]
             self.assertAlmostEqual(link["box"]["top"], (top["top"] + top["bottom"]) / 2, delta=1)
             self.assertAlmostEqual(link["box"]["bottom"], (bottom["top"] + bottom["bottom"]) / 2, delta=1)
+
+    def test_history_spans_falls_and_risings_stand_at_their_lanes_and_years(self):
+        records = csv_records(HISTORY)
+        rows = row_attributes(run(*HISTORY, "--format", "html").decode())
+        given = ["Gondor", "Rohan", "Mordor"]
+        realms = given + [r["realm"] for r in records if r["category"] == "rising"]
+        index = {name: i for i, name in enumerate(realms)}
+        first, last = {}, {}
+        for r in records:
+            first.setdefault(r["realm"], int(r["year"]))
+            last[r["realm"]] = int(r["year"])
+        closed = {r["realm"] for r in records if r["category"] == "current"}
+        fell = {index[name]: year for name, year in last.items() if name not in closed}
+        self.assertGreater(len(realms), len(given))
+        for key in ("history", "history zoomed"):
+            h = self.results[key]["steps"]["history"]
+            span = h["to"] - h["from"] + 1
+            width = h["track"]["right"] - h["track"]["left"]
+
+            def x(year):
+                return h["track"]["left"] + (year - h["from"]) / span * width
+
+            with self.subTest(view=key):
+                self.assertTrue(h["key"])
+                # A lane for every realm, the risen ones after the given
+                # ones in the order they rose; each lane's line runs from
+                # its first year to its last, a risen one's from its rising,
+                # and a fallen one's ends at its fall with a mark.
+                self.assertEqual([lane["name"] for lane in h["lanes"]], realms)
+                for name, lane in zip(realms, h["lanes"]):
+                    self.assertAlmostEqual(lane["life"]["left"], x(first[name] + 0.5), delta=2)
+                    self.assertAlmostEqual(lane["life"]["right"], x(last[name] + 0.5), delta=2)
+                    if name in given:
+                        self.assertEqual(first[name], h["from"])
+                    else:
+                        self.assertGreater(first[name], h["from"])
+                    if index[name] in fell:
+                        self.assertGreaterEqual(lane["fall"]["left"], x(last[name] + 0.5))
+                        self.assertLess(lane["fall"]["left"], x(last[name] + 0.5) + 6)
+                        self.assertGreaterEqual(lane["fall"]["top"], lane["box"]["top"])
+                        self.assertLessEqual(lane["fall"]["bottom"], lane["box"]["bottom"])
+                    else:
+                        self.assertIsNone(lane["fall"])
+                # The lasting events: from their year to their end (the end
+                # of the axis when still going on, the fall of either realm
+                # when it comes first); in the realm's lane, or from the
+                # middle of one lane to the middle of the other.
+                own, between = [[] for _ in realms], []
+                for row in rows:
+                    if "data-u" not in row:
+                        continue
+                    realm, year = int(row["data-r"]), int(row["data-y"])
+                    partner = int(row.get("data-p", -1))
+                    end = h["to"] + 1 if row["data-u"] == "o" else int(row["data-u"]) + 0.5
+                    for who in (realm, partner):
+                        if who in fell:
+                            end = min(end, fell[who] + 0.5)
+                    box = (round(x(year + 0.5)), round(x(min(end, h["to"] + 1))))
+                    if partner < 0:
+                        own[realm].append(box)
+                    elif partner > realm:
+                        between.append((realm, partner, *box))
+                self.assertGreater(sum(map(len, own)), 0)
+                self.assertGreater(len(between), 0)
+                for lane, expected in zip(h["lanes"], own):
+                    found = [(round(s["box"]["left"]), round(s["box"]["right"])) for s in lane["spans"]]
+                    self.assertEqual(len(found), len(expected))
+                    for (left, right), (a, b) in zip(sorted(found), sorted(expected)):
+                        self.assertAlmostEqual(left, a, delta=2)
+                        self.assertAlmostEqual(right, b, delta=2)
+                    for s in lane["spans"]:
+                        self.assertGreaterEqual(s["box"]["top"], lane["box"]["top"])
+                        self.assertLessEqual(s["box"]["bottom"], lane["box"]["bottom"])
+                found = sorted(((s["a"], s["b"], s["box"]) for s in h["between"]),
+                               key=lambda s: (s[0], s[1], s[2]["left"]))
+                between.sort()
+                self.assertEqual([f[:2] for f in found], [e[:2] for e in between])
+                for (a, b, box), (_, _, left, right) in zip(found, between):
+                    self.assertAlmostEqual(box["left"], left, delta=2)
+                    self.assertAlmostEqual(box["right"], right, delta=2)
+                    top, bottom = h["lanes"][a]["box"], h["lanes"][b]["box"]
+                    self.assertAlmostEqual(box["top"], (top["top"] + top["bottom"]) / 2, delta=1.5)
+                    self.assertAlmostEqual(box["bottom"], (bottom["top"] + bottom["bottom"]) / 2, delta=1.5)
+                self.assertTrue(any("open" in s["cls"] for lane in h["lanes"] for s in lane["spans"]) or
+                                any("open" in s["cls"] for s in h["between"]))
+        # A page without lasting events, falls or risings has no key to them.
+        self.assertFalse(self.results[("meet", 1280, "screen", "light")]["facts"]["keyShown"])
+
+    def test_what_caused_a_line_is_read_by_keyboard_and_pointer(self):
+        records = csv_records(HISTORY)
+
+        def after(row_id):
+            cause = records[int(records[int(row_id[1:])]["cause"]) - 1]
+            return f"after: {cause['label']} {cause['realm']}: {cause['event']}"
+
+        steps = self.results["history"]["steps"]
+        tabbed = steps["tabToCause"]
+        self.assertGreater(tabbed["tabs"], 0)
+        self.assertEqual(tabbed["describedBy"], tabbed["cause"])
+        self.assertEqual(tabbed["details"].split("\n")[1], after(tabbed["row"]))
+        hovered = steps["hoverCause"]
+        self.assertIsNotNone(hovered["row"])
+        if records[int(hovered["row"][1:])]["cause"]:
+            self.assertEqual(hovered["details"].split("\n")[1], after(hovered["row"]))
 
 
 class CatalogueColours(unittest.TestCase):

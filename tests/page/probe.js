@@ -101,6 +101,7 @@ function facts() {
     laneMarks: Array.from(document.querySelectorAll(".track")).map((t) => Array.from(t.querySelectorAll(".m")).map((m) => ({row: m.getAttribute("href").slice(1), box: rect(m)}))),
     shownRows: Array.from(document.querySelectorAll("#chronicle tbody tr")).filter((r) => !r.hidden && getComputedStyle(r).display !== "none").map((r) => [r.id, Number(r.dataset.r), Number(r.dataset.y), r.className]),
     ticks: Array.from(document.querySelectorAll(".tick")).filter((t) => getComputedStyle(t).display !== "none" && !t.classList.contains("hid")).map((t) => t.textContent),
+    keyShown: !document.getElementById("key").hidden,
     colours, hash: location.hash, details: document.getElementById("details").textContent,
   };
 }
@@ -146,6 +147,57 @@ const steps = {
     await page.mouse.move(box.left + box.width * 0.5, box.y, {steps: 5});
     await page.mouse.up();
     await new Promise((r) => setTimeout(r, 300));
+  },
+  async history(page) {
+    // What the timeline draws of a history: each lane's name, box, the
+    // span of its years and the mark of its fall; the lasting events in a
+    // lane and between two; the year axis to read them against.
+    return page.evaluate(() => {
+      const rect = (e) => { if (!e) return null; const r = e.getBoundingClientRect(); return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
+      const lanes = Array.from(document.querySelectorAll(".lane"));
+      const chart = document.getElementById("chart");
+      return {
+        from: Number(chart.dataset.from), to: Number(chart.dataset.to), track: rect(document.querySelector(".track")),
+        key: !document.getElementById("key").hidden,
+        lanes: lanes.map((lane) => ({
+          name: lane.querySelector(".name").textContent, box: rect(lane),
+          life: rect(lane.querySelector(".life")), fall: rect(lane.querySelector(".fall")),
+          spans: Array.from(lane.querySelectorAll(".sp"), (s) => ({cls: s.className, box: rect(s)})),
+          marks: Array.from(lane.querySelectorAll(".m"), (m) => m.getAttribute("href").slice(1)),
+        })),
+        between: Array.from(document.querySelectorAll(".sp.two"), (s) => ({a: Number(s.dataset.a), b: Number(s.dataset.b), cls: s.className, box: rect(s)})),
+      };
+    });
+  },
+  async tabToCause(page) {
+    // Tab from the top of the page to the first mark of a line that another
+    // line made; what the details say then.
+    for (let i = 0; i < 400; ++i) {
+      await page.keyboard.press("Tab");
+      const row = await page.evaluate(() => {
+        const m = document.activeElement;
+        if (!m || !m.classList.contains("m")) return null;
+        const row = document.getElementById(m.getAttribute("href").slice(1));
+        return row.hasAttribute("data-k") ? {row: row.id, cause: "e" + row.dataset.k, describedBy: m.getAttribute("aria-describedby")} : null;
+      });
+      if (row) return {tabs: i + 1, ...row, details: await page.evaluate(() => document.getElementById("details").innerText)};
+    }
+    return {tabs: -1};
+  },
+  async hoverCause(page) {
+    // The pointer on the last mark of a line that another line made.
+    const at = await page.evaluate(() => {
+      const marks = Array.from(document.querySelectorAll(".m")).filter((m) => document.getElementById(m.getAttribute("href").slice(1)).hasAttribute("data-k"));
+      const m = marks[marks.length - 1];
+      m.scrollIntoView({block: "center", inline: "center"});
+      const r = m.getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2, row: m.getAttribute("href").slice(1)};
+    });
+    await page.mouse.move(at.x, at.y);
+    return page.evaluate((at) => {
+      const top = document.elementFromPoint(at.x, at.y);
+      return {row: top && top.matches(".m") ? top.getAttribute("href").slice(1) : null, details: document.getElementById("details").innerText};
+    }, at);
   },
   async hoverName(page) {
     const box = await page.evaluate(() => { const r = document.querySelector(".name").getBoundingClientRect(); return {x: r.left + 5, y: r.top + r.height / 2}; });
