@@ -154,12 +154,21 @@ void LayOutFrame(const TimelineSource& source, const ViewGeometry& g, const std:
     std::vector<Span> spans;
     source.spansInLanes(frame.firstRealm, frame.lastRealm, from, to, spans);
     const int top = g.axisHeight;
+    // Zoomed out, many short events share a column of a lane; the first one
+    // drawn there stands for the rest (its line is still found through the
+    // marks).
+    std::vector<int> laneColumn(std::size_t(frame.lastRealm - frame.firstRealm + 1), -1);
     for (const Span& span : spans) {
         const auto [left, right] = Columns(g, std::max(span.from, from - 1), std::min(span.to, to + 1));
         for (const int realm : {span.realm, span.partner}) {
-            if (realm >= frame.firstRealm && realm <= frame.lastRealm)
-                frame.spans.push_back(
-                    {QRect(left, g.laneY(realm) + lane::kSpanTop, right - left, lane::kSpanHeight), span, false});
+            if (realm < frame.firstRealm || realm > frame.lastRealm)
+                continue;
+            int& taken = laneColumn[std::size_t(realm - frame.firstRealm)];
+            if (right - left == 1 && left == taken)
+                continue;
+            taken = right - 1;
+            frame.spans.push_back(
+                {QRect(left, g.laneY(realm) + lane::kSpanTop, right - left, lane::kSpanHeight), span, false});
         }
         if (span.partner >= 0 && span.from >= from) {
             // The link joins the two lanes' bars where the event begins.

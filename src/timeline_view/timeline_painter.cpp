@@ -33,6 +33,13 @@ int TickStep(double pixelsPerYear, double pixels)
     return int(std::min(step, 1LL << 30));
 }
 
+// Two thirds of `colour` over `base`, opaque.
+QColor Mixed(const QColor& colour, const QColor& base)
+{
+    return QColor((2 * colour.red() + base.red()) / 3, (2 * colour.green() + base.green()) / 3,
+                  (2 * colour.blue() + base.blue()) / 3);
+}
+
 long long FloorTo(long long value, long long step)
 {
     return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
@@ -186,23 +193,27 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
         painter.fillRect(drawn.rect, colours.reignColour(drawn.reign.house));
         painter.fillRect(QRect(drawn.rect.left(), drawn.rect.top(), 1, drawn.rect.height()), colours.base);
     }
+    // Every fill is opaque: the raster engine fills opaque rectangles
+    // directly, where a translucent one is blended span by span (and a tall
+    // one handed to worker threads).
     for (const DrawnSpan& drawn : frame.spans) {
-        QColor colour = drawn.span.category < 0
-                            ? colours.text
-                            : colours.events[std::size_t(drawn.span.category % chronicle::kPaletteSize)];
-        if (drawn.link)
-            colour.setAlpha(160);
-        painter.fillRect(drawn.rect, colour);
+        const QColor colour = drawn.span.category < 0
+                                  ? colours.text
+                                  : colours.events[std::size_t(drawn.span.category % chronicle::kPaletteSize)];
+        painter.fillRect(drawn.rect, drawn.link ? Mixed(colour, colours.base) : colour);
     }
 
-    painter.setBrush(Qt::NoBrush);
     for (const DrawnMark& drawn : frame.marks) {
         const QColor colour = colours.markColour(drawn.mark);
         const bool hollow = drawn.mark.kind == chronicle::LineKind::Event && drawn.mark.category >= 0
                             && chronicle::EventCategoryShape(drawn.mark.category) == chronicle::CategoryShape::Hollow;
         if (hollow) {
-            painter.setPen(colour);
-            painter.drawRect(drawn.rect.adjusted(0, 0, -1, -1));
+            // An outline as four fills: cheaper than stroking.
+            const QRect& r = drawn.rect;
+            painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+            painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+            painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
+            painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
         } else {
             painter.fillRect(drawn.rect, colour);
         }
