@@ -86,12 +86,11 @@ public:
         const std::vector<timeline::Mark>& marks = realms_[std::size_t(realm)].marks;
         auto it = std::lower_bound(marks.begin(), marks.end(), from,
                                    [](const timeline::Mark& m, int y) { return m.year < y; });
-        long long bucketEnd = -1;
-        long long bucketStart = 0;
+        const std::size_t before = out.size();
+        long long bucketEnd = 0;
         for (; it != marks.end() && it->year <= to; ++it) {
-            if (it->year > bucketEnd) {
-                bucketStart = from + (static_cast<long long>(it->year) - from) / bucket * bucket;
-                bucketEnd = bucketStart + bucket - 1;
+            if (out.size() == before || it->year > bucketEnd) {
+                bucketEnd = from + (static_cast<long long>(it->year) - from) / bucket * bucket + bucket - 1;
                 out.push_back(*it);
             } else if (Preferred(*it) && !Preferred(out.back())) {
                 out.back() = *it;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 using test_support::FakeTimelineSource;
 using timeline::TimelineView;
@@ -244,6 +245,37 @@ TEST_F(TimelineViewTest, ZoomedOutTheWalkStopsAtTheDrawnMarks)
         EXPECT_FALSE(view.markRect(line).isEmpty());
         EXPECT_EQ(source.place(line)->mark.year, i * 50);
         key(Qt::Key_Right);
+    }
+}
+
+// Years before the world's zero: the walk goes both ways over them and the
+// marks are drawn in their years.
+TEST_F(TimelineViewTest, WalksOverYearsBeforeZero)
+{
+    FakeTimelineSource small(-300, 100);
+    small.addRealm("Gondor");
+    const int years[] = {-300, -250, -120, -1, 0, 100};
+    std::vector<std::int64_t> lines;
+    for (const int year : years)
+        lines.push_back(small.addMark(0, year, chronicle::LineKind::Event, 1));
+    view.resize(800, 300);
+    view.setSource(&small);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setPixelsPerYear(4.0, view.laneArea().left());
+    view.setFocus();
+    ASSERT_EQ(view.bucketYears(), 1);
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        key(Qt::Key_Right);
+        ASSERT_EQ(view.focusedLine(), lines[i]) << years[i];
+        EXPECT_NEAR(view.yearAt(view.markRect(lines[i]).left()), years[i], 1.0);
+    }
+    key(Qt::Key_Right);
+    EXPECT_EQ(view.focusedLine(), lines.back()) << "the walk stops at the last mark";
+    for (std::size_t i = lines.size() - 1; i-- > 0;) {
+        key(Qt::Key_Left);
+        ASSERT_EQ(view.focusedLine(), lines[i]) << years[i];
     }
 }
 
