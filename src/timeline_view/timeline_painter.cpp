@@ -191,7 +191,9 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
 
     for (const DrawnReign& drawn : frame.reigns) {
         painter.fillRect(drawn.rect, colours.reignColour(drawn.reign.house));
-        painter.fillRect(QRect(drawn.rect.left(), drawn.rect.top(), 1, drawn.rect.height()), colours.base);
+        // A gap before each reign wide enough to show one.
+        if (drawn.rect.width() >= 4)
+            painter.fillRect(QRect(drawn.rect.left(), drawn.rect.top(), 1, drawn.rect.height()), colours.base);
     }
     // Every fill is opaque: the raster engine fills opaque rectangles
     // directly, where a translucent one is blended span by span (and a tall
@@ -207,16 +209,10 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
         const QColor colour = colours.markColour(drawn.mark);
         const bool hollow = drawn.mark.kind == chronicle::LineKind::Event && drawn.mark.category >= 0
                             && chronicle::EventCategoryShape(drawn.mark.category) == chronicle::CategoryShape::Hollow;
-        if (hollow) {
-            // An outline as four fills: cheaper than stroking.
-            const QRect& r = drawn.rect;
-            painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-            painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-            painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colour);
-            painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colour);
-        } else {
-            painter.fillRect(drawn.rect, colour);
-        }
+        painter.fillRect(drawn.rect, colour);
+        // An outline as two fills: cheaper than stroking.
+        if (hollow)
+            painter.fillRect(drawn.rect.adjusted(1, 1, -1, -1), colours.base);
     }
 
     // Where a lane begins after the world's first year its realm rose; where
