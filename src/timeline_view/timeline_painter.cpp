@@ -189,12 +189,30 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
     }
     PaintAgeLines(painter, frame, ages, colours);
 
+    // Reigns narrower than a house's shade can show are filled as one run.
+    QRect run;
+    const auto flush = [&] {
+        if (!run.isNull())
+            painter.fillRect(run, colours.noHouse);
+        run = QRect();
+    };
     for (const DrawnReign& drawn : frame.reigns) {
+        if (drawn.rect.width() < 3) {
+            if (!run.isNull() && run.top() == drawn.rect.top() && run.right() + 1 >= drawn.rect.left()) {
+                run.setRight(std::max(run.right(), drawn.rect.right()));
+                continue;
+            }
+            flush();
+            run = drawn.rect;
+            continue;
+        }
+        flush();
         painter.fillRect(drawn.rect, colours.reignColour(drawn.reign.house));
         // A gap before each reign wide enough to show one.
         if (drawn.rect.width() >= 4)
             painter.fillRect(QRect(drawn.rect.left(), drawn.rect.top(), 1, drawn.rect.height()), colours.base);
     }
+    flush();
     // Every fill is opaque: the raster engine fills opaque rectangles
     // directly, where a translucent one is blended span by span (and a tall
     // one handed to worker threads).
