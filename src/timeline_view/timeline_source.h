@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace timeline {
@@ -39,6 +41,18 @@ struct Reign {
     std::int64_t line = 0;    // the crowning line
 };
 
+// The years a realm's lane covers.
+struct YearRange {
+    int from = 0;
+    int to = 0;
+};
+
+// Where a line of the world is drawn: its realm's lane and its mark.
+struct LinePlace {
+    int realm = 0;
+    Mark mark;
+};
+
 // An age boundary on the axis.
 struct AgeMark {
     int year = 0;             // the age's first year
@@ -70,6 +84,39 @@ public:
 
     // What the details of a line show: label, realm, event, cause, ruler.
     virtual QString details(std::int64_t line) const = 0;
+
+    // The lasting events that overlap from..to and belong to a realm of
+    // firstRealm..lastRealm, or join a realm above that range to one below it
+    // (their link crosses the visible lanes). The view asks this one; the
+    // default filters spans(from, to), and a source of many realms answers it
+    // from its own index so that a frame costs the visible lanes only.
+    virtual void spansInLanes(int firstRealm, int lastRealm, int from, int to, std::vector<Span>& out) const
+    {
+        std::vector<Span> all;
+        spans(from, to, all);
+        for (const Span& span : all) {
+            const int low = span.partner < 0 ? span.realm : std::min(span.realm, span.partner);
+            const int high = std::max(span.realm, span.partner);
+            if (high >= firstRealm && low <= lastRealm)
+                out.push_back(span);
+        }
+    }
+    // The years a realm's lane covers: from its first line (its beginning, or
+    // its rising) to its last (its fall, or the current year). The default is
+    // the world's whole range.
+    virtual YearRange realmYears(int realm) const
+    {
+        static_cast<void>(realm);
+        return {firstYear(), lastYear()};
+    }
+    // Where a line is, to show a line chosen elsewhere (a row of the table).
+    // A source that cannot find its lines by id leaves the default, and such
+    // lines are not shown.
+    virtual std::optional<LinePlace> place(std::int64_t line) const
+    {
+        static_cast<void>(line);
+        return std::nullopt;
+    }
 };
 
 } // namespace timeline

@@ -1,0 +1,268 @@
+#include "timeline_view/timeline_painter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace timeline {
+
+namespace {
+
+QColor Colour(std::string_view hex)
+{
+    return QColor(QLatin1StringView(hex.data(), qsizetype(hex.size())));
+}
+
+// Years between the axis' labelled ticks: 1, 2, 5, 10, ... at least
+// `pixels` apart.
+int TickStep(double pixelsPerYear, double pixels)
+{
+    const double years = pixels / pixelsPerYear;
+    long long step = 1;
+    while (step < years && step < (1LL << 30)) {
+        long long scale = 1;
+        while (scale * 10 <= step)
+            scale *= 10;
+        const long long digit = step / scale;
+        step = digit == 1 ? 2 * scale : digit == 2 ? 5 * scale : 10 * scale;
+    }
+    return int(std::min(step, 1LL << 30));
+}
+
+// Two thirds of `colour` over `base`, opaque.
+QColor Mixed(const QColor& colour, const QColor& base)
+{
+    return QColor((2 * colour.red() + base.red()) / 3, (2 * colour.green() + base.green()) / 3,
+                  (2 * colour.blue() + base.blue()) / 3);
+}
+
+long long FloorTo(long long value, long long step)
+{
+    return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
+}
+
+void PaintAgeLines(QPainter& painter, const Frame& frame, const std::vector<AgeMark>& ages,
+                   const TimelineColours& colours)
+{
+    const ViewGeometry& g = frame.geometry;
+    auto it = std::upper_bound(ages.begin(), ages.end(), frame.fromYear,
+                               [](int year, const AgeMark& age) { return year < age.year; });
+    int lastX = -1;
+    for (; it != ages.end() && it->year <= frame.toYear; ++it) {
+        const int x = int(std::floor(g.xOf(it->year)));
+        if (x == lastX)
+            continue;
+        lastX = x;
+        painter.fillRect(QRect(x, g.axisHeight, 1, g.height - g.axisHeight), colours.ageLine);
+    }
+}
+
+void PaintAxis(QPainter& painter, const Frame& frame, const std::vector<AgeMark>& ages,
+               const TimelineColours& colours)
+{
+    const ViewGeometry& g = frame.geometry;
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int row = g.axisHeight / 2;
+    painter.fillRect(QRect(0, 0, g.width, g.axisHeight), colours.window);
+    painter.fillRect(QRect(0, g.axisHeight - 1, g.width, 1), colours.laneLine);
+    painter.setClipRect(QRect(g.laneLeft, 0, g.width - g.laneLeft, g.axisHeight));
+
+    // Ages on the upper row: the age in force at the left edge, then each
+    // boundary in view, a name where it does not cover the one before.
+    painter.setPen(colours.text);
+    auto it = std::upper_bound(ages.begin(), ages.end(), frame.fromYear,
+                               [](int year, const AgeMark& age) { return year < age.year; });
+    int freeFrom = g.laneLeft;
+    if (it != ages.begin()) {
+        const AgeMark& current = *std::prev(it);
+        const int x = std::max(g.laneLeft, int(std::floor(g.xOf(current.year)))) + 3;
+        painter.drawText(QRect(x, 0, g.width - x, row), Qt::AlignLeft | Qt::AlignVCenter, current.name);
+        freeFrom = x + metrics.horizontalAdvance(current.name) + 8;
+    }
+    for (; it != ages.end() && it->year <= frame.toYear; ++it) {
+        const int x = int(std::floor(g.xOf(it->year)));
+        painter.fillRect(QRect(x, 0, 1, g.axisHeight), colours.ageLine);
+        if (x + 3 < freeFrom)
+            continue;
+        painter.drawText(QRect(x + 3, 0, g.width - x, row), Qt::AlignLeft | Qt::AlignVCenter, it->name);
+        freeFrom = x + 3 + metrics.horizontalAdvance(it->name) + 8;
+    }
+
+    // Years on the lower row.
+    const int step = TickStep(g.pixelsPerYear, metrics.horizontalAdvance(QStringLiteral("-00000")) + 16);
+    painter.setPen(colours.dimText);
+    for (long long year = FloorTo(frame.fromYear, step); year <= frame.toYear + 1LL; year += step) {
+        const double x = g.xOf(double(year));
+        if (x < g.laneLeft - 1)
+            continue;
+        painter.fillRect(QRect(int(std::floor(x)), g.axisHeight - 5, 1, 4), colours.dimText);
+        painter.drawText(QRect(int(x) + 3, row, 200, g.axisHeight - row - 2), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::number(year));
+    }
+    painter.setClipping(false);
+}
+
+void PaintNames(QPainter& painter, const Frame& frame, const TimelineSource& source,
+                const TimelineColours& colours)
+{
+    const ViewGeometry& g = frame.geometry;
+    painter.fillRect(QRect(0, g.axisHeight, g.laneLeft, g.height - g.axisHeight), colours.window);
+    painter.fillRect(QRect(g.laneLeft - 1, g.axisHeight, 1, g.height - g.axisHeight), colours.laneLine);
+    const QFontMetrics metrics = painter.fontMetrics();
+    painter.setPen(colours.text);
+    for (const DrawnLane& drawn : frame.lanes) {
+        const QRect box(6, drawn.rect.top(), g.laneLeft - 12, lane::kHeight);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(source.realmName(drawn.realm), Qt::ElideRight, box.width()));
+    }
+}
+
+} // namespace
+
+TimelineColours TimelineColours::For(const QPalette& palette)
+{
+    const bool dark = palette.color(QPalette::Base).lightness() < 128;
+    const auto scheme = dark ? chronicle::ColourScheme::Dark : chronicle::ColourScheme::Light;
+    TimelineColours c;
+    for (int i = 0; i < chronicle::kPaletteSize; ++i)
+        c.events[std::size_t(i)] = Colour(chronicle::EventCategoryColour(i, scheme));
+    c.beginning = Colour(chronicle::BeginningColour(scheme));
+    c.rising = Colour(chronicle::RisingColour(scheme));
+    c.current = Colour(chronicle::CurrentColour(scheme));
+    c.pinned = Colour(chronicle::PinnedColour(scheme));
+    c.base = palette.color(QPalette::Base);
+    c.alternateBase = palette.color(QPalette::AlternateBase);
+    c.window = palette.color(QPalette::Window);
+    c.text = palette.color(QPalette::Text);
+    c.dimText = palette.color(QPalette::PlaceholderText);
+    c.laneLine = palette.color(QPalette::Mid);
+    c.ageLine = palette.color(QPalette::Dark);
+    c.focus = palette.color(QPalette::Highlight);
+    for (std::size_t h = 0; h < c.houses.size(); ++h) {
+        const int lightness = dark ? 70 + int(h) * 22 : 205 - int(h) * 22;
+        c.houses[h] = QColor::fromHsl(30, 20, lightness);
+    }
+    c.noHouse = QColor::fromHsl(0, 0, dark ? 95 : 185);
+    return c;
+}
+
+QColor TimelineColours::markColour(const Mark& mark) const
+{
+    switch (mark.kind) {
+    case chronicle::LineKind::Beginning:
+        return beginning;
+    case chronicle::LineKind::Current:
+        return current;
+    case chronicle::LineKind::Pinned:
+        return pinned;
+    case chronicle::LineKind::Rising:
+        return rising;
+    case chronicle::LineKind::Event:
+        break;
+    }
+    return mark.category < 0 ? text : events[std::size_t(mark.category % chronicle::kPaletteSize)];
+}
+
+QColor TimelineColours::reignColour(int house) const
+{
+    return house < 0 ? noHouse : houses[std::size_t(house) % houses.size()];
+}
+
+void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& source,
+                const std::vector<AgeMark>& ages, const TimelineColours& colours,
+                std::optional<std::int64_t> focusedLine, bool hasFocus)
+{
+    const ViewGeometry& g = frame.geometry;
+    painter.fillRect(QRect(0, 0, g.width, g.height), colours.base);
+
+    for (const DrawnLane& drawn : frame.lanes) {
+        if (drawn.realm % 2 == 1)
+            painter.fillRect(drawn.rect, colours.alternateBase);
+        if (!drawn.years.isEmpty())
+            painter.fillRect(QRect(drawn.years.left(), drawn.rect.top() + lane::kMarkTop + lane::kMarkHeight / 2,
+                                   drawn.years.width(), 1),
+                             colours.laneLine);
+    }
+    PaintAgeLines(painter, frame, ages, colours);
+
+    // Reigns narrower than a house's shade can show are filled as one run.
+    QRect run;
+    const auto flush = [&] {
+        if (!run.isNull())
+            painter.fillRect(run, colours.noHouse);
+        run = QRect();
+    };
+    for (const DrawnReign& drawn : frame.reigns) {
+        if (drawn.rect.width() < 3) {
+            if (!run.isNull() && run.top() == drawn.rect.top() && run.right() + 1 >= drawn.rect.left()) {
+                run.setRight(std::max(run.right(), drawn.rect.right()));
+                continue;
+            }
+            flush();
+            run = drawn.rect;
+            continue;
+        }
+        flush();
+        painter.fillRect(drawn.rect, colours.reignColour(drawn.reign.house));
+        // A gap before each reign wide enough to show one.
+        if (drawn.rect.width() >= 4)
+            painter.fillRect(QRect(drawn.rect.left(), drawn.rect.top(), 1, drawn.rect.height()), colours.base);
+    }
+    flush();
+    // Every fill is opaque: the raster engine fills opaque rectangles
+    // directly, where a translucent one is blended span by span (and a tall
+    // one handed to worker threads).
+    for (const DrawnSpan& drawn : frame.spans) {
+        const QColor colour = drawn.span.category < 0
+                                  ? colours.text
+                                  : colours.events[std::size_t(drawn.span.category % chronicle::kPaletteSize)];
+        painter.fillRect(drawn.rect, drawn.link ? Mixed(colour, colours.base) : colour);
+    }
+
+    for (const DrawnMark& drawn : frame.marks) {
+        const QColor colour = colours.markColour(drawn.mark);
+        const bool hollow = drawn.mark.kind == chronicle::LineKind::Event && drawn.mark.category >= 0
+                            && chronicle::EventCategoryShape(drawn.mark.category) == chronicle::CategoryShape::Hollow;
+        painter.fillRect(drawn.rect, colour);
+        // An outline as two fills: cheaper than stroking.
+        if (hollow)
+            painter.fillRect(drawn.rect.adjusted(1, 1, -1, -1), colours.base);
+    }
+
+    // Where a lane begins after the world's first year its realm rose; where
+    // it ends before the last, its realm fell.
+    painter.setPen(Qt::NoPen);
+    for (const DrawnLane& drawn : frame.lanes) {
+        if (drawn.years.isEmpty())
+            continue;
+        const int top = drawn.rect.top();
+        if (drawn.rises && drawn.years.left() >= g.laneLeft) {
+            const int x = drawn.years.left();
+            painter.setBrush(colours.rising);
+            painter.drawPolygon(QPolygon({QPoint(x - 5, top + lane::kSpanTop), QPoint(x + 5, top + lane::kSpanTop),
+                                          QPoint(x, top + lane::kMarkTop)}));
+        }
+        if (drawn.falls && drawn.years.right() < g.width) {
+            const int x = drawn.years.right() + 1;
+            painter.fillRect(QRect(x, top + lane::kMarkTop - 1, 2, lane::kReignTop + lane::kReignHeight - lane::kMarkTop + 1),
+                             colours.text);
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+
+    if (focusedLine) {
+        if (const DrawnMark* drawn = frame.findMark(*focusedLine)) {
+            painter.setPen(QPen(hasFocus ? colours.focus : colours.text, 2));
+            painter.drawRect(drawn->rect.adjusted(-2, -2, 1, 1));
+        }
+    }
+
+    PaintNames(painter, frame, source, colours);
+    PaintAxis(painter, frame, ages, colours);
+}
+
+} // namespace timeline
