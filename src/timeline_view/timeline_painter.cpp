@@ -134,6 +134,8 @@ TimelineColours TimelineColours::For(const QPalette& palette)
     c.rising = Colour(chronicle::RisingColour(scheme));
     c.current = Colour(chronicle::CurrentColour(scheme));
     c.pinned = Colour(chronicle::PinnedColour(scheme));
+    c.crowning = Colour(chronicle::CrowningColour(scheme));
+    c.reignEnd = Colour(chronicle::ReignEndColour(scheme));
     c.base = palette.color(QPalette::Base);
     c.alternateBase = palette.color(QPalette::AlternateBase);
     c.window = palette.color(QPalette::Window);
@@ -161,6 +163,10 @@ QColor TimelineColours::markColour(const Mark& mark) const
         return pinned;
     case chronicle::LineKind::Rising:
         return rising;
+    case chronicle::LineKind::Crowning:
+        return crowning;
+    case chronicle::LineKind::ReignEnd:
+        return reignEnd;
     case chronicle::LineKind::Event:
         break;
     }

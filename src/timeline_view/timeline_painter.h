@@ -19,7 +19,7 @@ namespace timeline {
 // rest taken from that palette.
 struct TimelineColours {
     std::array<QColor, chronicle::kPaletteSize> events;
-    QColor beginning, rising, current, pinned;
+    QColor beginning, rising, current, pinned, crowning, reignEnd;
     QColor base, alternateBase, window, text, dimText, laneLine, ageLine, focus;
     std::array<QColor, 5> houses;   // reign bands, one shade per house (round and round)
     QColor noHouse;
