@@ -162,6 +162,13 @@ class LinesSayWhyTheyAreThere(unittest.TestCase):
             self.assertEqual(end["category"], start["category"])
             self.assertEqual({end["realm"], end["partner"]}, {start["realm"], start["partner"]})
             self.assertTrue(2 <= end["year"] - start["year"] <= 12)
+        # Each realm's first and last line, and the lines that name it as partner.
+        first, last, named = {}, {}, {}
+        for line in lines:
+            first.setdefault(line["realm"], line)
+            last[line["realm"]] = line
+            if line["partner"] is not None:
+                named.setdefault(line["partner"], []).append(line)
         risings = [line for line in lines if line["category"] == "rising"]
         self.assertTrue(risings, "no realm rose")
         names = [line["realm"] for line in risings]
@@ -170,18 +177,15 @@ class LinesSayWhyTheyAreThere(unittest.TestCase):
             founder = by_id[rising["cause"]]
             self.assertEqual(founder["year"], rising["year"])
             # The risen realm's chronicle begins with its rising line.
-            first = next(line for line in lines if line["realm"] == rising["realm"])
-            self.assertEqual(first, rising)
-        realms = {line["realm"] for line in lines}
+            self.assertEqual(first[rising["realm"]], rising)
         current = {line["realm"] for line in lines if line["category"] == "current"}
-        fallen = realms - current
+        fallen = set(first) - current
         self.assertTrue(fallen, "no realm fell")
         for realm in fallen:
-            last = [line for line in lines if line["realm"] == realm][-1]
-            self.assertTrue("Annexed" in last["event"] or "Conquered" in last["event"], last)
+            end = last[realm]
+            self.assertTrue("Annexed" in end["event"] or "Conquered" in end["event"], end)
             # Nothing names it after its fall but the mirror of its own last line.
-            after = [line for line in lines if line["id"] > last["id"] and line["partner"] == realm
-                     and line["cause"] != last["id"]]
+            after = [line for line in named.get(realm, []) if line["id"] > end["id"] and line["cause"] != end["id"]]
             self.assertEqual(after, [])
 
     def test_csv_has_id_and_cause_after_partner_and_the_ruler_last(self):
