@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -69,7 +70,6 @@ private:
 
 WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
 {
-    setAccessibleName(kTitle);
     buildCentre();
     buildMenus();
 
@@ -152,6 +152,11 @@ void WorldWindow::buildCentre()
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->horizontalHeader()->setStretchLastSection(true);
     tableLayout->addWidget(tableView_);
+    connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    emit lineSelected(model_->lineOf(current.row()));
+            });
     connect(realmFilter_, &QComboBox::activated, this, &WorldWindow::filterChosen);
     connect(categoryFilter_, &QComboBox::activated, this, &WorldWindow::filterChosen);
 
@@ -175,7 +180,7 @@ void WorldWindow::buildCentre()
     cancel_->hide();
     connect(cancel_, &QPushButton::clicked, this, &WorldWindow::cancelWork);
     status_ = new QLabel;
-    status_->setAccessibleName(tr("Status"));
+    // The status line is read by its text (its accessible name).
     statusBar()->addWidget(status_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(cancel_);
@@ -544,6 +549,8 @@ void WorldWindow::openInYearsmith()
     // Windows text file, as it saves its own.
     const QString file = *path;
     exportTo(file, chronicle::Format::Text);
+    if (!job_)
+        return;
     connect(this, &WorldWindow::jobFinished, this, [this, file] {
         if (!statusText().startsWith(tr("Exported")))
             return;

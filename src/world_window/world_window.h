@@ -90,8 +90,10 @@ public:
 signals:
     // A making, filtering or export ended (done, failed or cancelled).
     void jobFinished();
-    // A new world was made and shown.
+    // A new world was made and shown: the timeline takes timelineSource().
     void worldMade();
+    // A row of the table was selected: the timeline shows the line's mark.
+    void lineSelected(std::int64_t line);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -11,6 +11,7 @@
 #include "scripted_prompts.h"
 #include "small_disk.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -344,7 +345,32 @@ TEST(Table, TheFilterShowsOneRealmsOrOneCategorysLines)
     EXPECT_EQ(f.window->table().rowCount(), world->size());
 }
 
-TEST(OpenInYearsmith, NameFormatsByExtension)
+TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
+{
+    QTemporaryDir dir;
+    const QString world = dir.filePath(QStringLiteral("w.toml"));
+    const QString text = dir.filePath(QStringLiteral("chronicle.txt"));
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    f.prompts.fileAnswers.push_back(world);
+    ASSERT_TRUE(f.window->saveWorld());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+
+    QAction* open = nullptr;
+    for (QAction* action : f.window->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Open in &Yearsmith…"))
+            open = action;
+    }
+    ASSERT_NE(open, nullptr);
+    f.prompts.fileAnswers.push_back(text);
+    open->trigger();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.opened, QStringList{text});
+    EXPECT_EQ(test_support::Bytes(text), Companion(world, QStringLiteral("text")));
+}
+
+TEST(Export, TheFileNameChoosesTheFormat)
 {
     EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.CSV")), chronicle::Format::Csv);
     EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.md")), chronicle::Format::Markdown);
