@@ -149,7 +149,9 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     QPushButton* newSeed = Button(tr("New s&eed"), tr("New seed"));
     seedRow->addWidget(seed_);
     seedRow->addWidget(newSeed);
-    years->addRow(tr("See&d:"), seedRow);
+    auto* seedLabel = new QLabel(tr("See&d:"));
+    seedLabel->setBuddy(seed_);
+    years->addRow(seedLabel, seedRow);
     drawnSeed_ = new QLabel;
     drawnSeed_->setAccessibleName(tr("Drawn seed"));
     drawnSeed_->hide();
@@ -201,7 +203,8 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     auto* pinsLayout = new QVBoxLayout(pinsBox);
     pins_ = new QTableWidget(0, 3);
     pins_->setAccessibleName(tr("Pins"));
-    pins_->setHorizontalHeaderLabels({tr("Realm (empty: every realm)"), tr("Year"), tr("Text")});
+    pins_->setHorizontalHeaderLabels({tr("Realm"), tr("Year"), tr("Text")});
+    pins_->horizontalHeaderItem(PinRealm)->setToolTip(tr("Empty: every realm"));
     pins_->horizontalHeader()->setStretchLastSection(true);
     pins_->setMinimumHeight(100);
     pinsLayout->addWidget(pins_);

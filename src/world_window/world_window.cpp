@@ -150,7 +150,10 @@ void WorldWindow::buildCentre()
     tableView_->setWordWrap(false);
     // Fixed row heights: the view never measures the rows it does not show.
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 6);
     tableView_->horizontalHeader()->setStretchLastSection(true);
+    tableView_->horizontalHeader()->setDefaultSectionSize(110);
+    tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
     tableLayout->addWidget(tableView_);
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -335,6 +338,8 @@ bool WorldWindow::regenerate()
                }
                world_ = std::shared_ptr<const WorldStore>(std::move(*result));
                model_->setStore(world_);
+               if (tableView_->columnWidth(ChronicleTableModel::Event) < 200)
+                   tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
                timelineSource_ = std::make_shared<StoreTimelineSource>(world_);
                realmFilter_->clear();
                realmFilter_->addItem(tr("Every realm"), -1);
