@@ -81,6 +81,10 @@ int main(int argc, char** argv)
         std::printf("time: the window making and showing 1,000 realms %.0f ms, the companion's csv %.0f ms, "
                     "ratio %.3f (goal at most 1.3)\n",
                     window * 1e3, companion * 1e3, window / companion);
+        const double companionCpu = bench_support::Median(reporter.cpuSeconds["CompanionCsv"]);
+        const double windowCpu = bench_support::Median(reporter.cpuSeconds["WindowMakesAndShows"]);
+        std::printf("processor time: the window %.0f ms, the companion's csv %.0f ms, ratio %.3f\n", windowCpu * 1e3,
+                    companionCpu * 1e3, windowCpu / companionCpu);
     }
     if (storeLines > 0 && csvBytes > 0) {
         std::printf("memory: %lld lines in %.1f MB, %.1f bytes per line; the csv %.1f MB, ratio %.3f "

@@ -30,14 +30,19 @@ void WorldStore::append(const ChronicleLine& line)
     if (line.cause > 0)
         stored.back = static_cast<std::uint32_t>(index + 1 - line.cause);
 
-    // Most texts were seen before: look up without making a string.
-    const auto found = textIndex_.constFind(line.text.toString());
-    if (found != textIndex_.cend()) {
-        stored.text = *found;
+    // Most texts were seen before: looked up without making a string.
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(line.text.utf16()),
+                                   static_cast<std::size_t>(line.text.size()));
+    const auto found = textIndex_.find(text);
+    if (found != textIndex_.end()) {
+        stored.text = found->second;
     } else {
         stored.text = static_cast<std::uint32_t>(texts_.size());
         texts_.push_back(line.text.toString());
-        textIndex_.insert(texts_.back(), stored.text);
+        const QString& kept = texts_.back();
+        textIndex_.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(kept.utf16()),
+                                               static_cast<std::size_t>(kept.size())),
+                           stored.text);
     }
 
     // A lasting event: its start line, not the mirror that follows it in the
@@ -57,6 +62,7 @@ void WorldStore::finish(const QStringList& realmNames)
 {
     realmNames_ = realmNames;
     textIndex_ = {};
+    texts_.shrink_to_fit();
     lines_.shrink_to_fit();
     byRealm_.assign(static_cast<std::size_t>(realmNames_.size()), {});
     std::vector<std::uint32_t> counts(byRealm_.size(), 0);

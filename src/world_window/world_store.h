@@ -3,13 +3,14 @@
 #include "chronicle/chronicle_request.h"
 #include "engine/realm_walker.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace world_window {
@@ -81,7 +82,10 @@ private:
     chronicle::ChronicleRequest request_;
     std::vector<Line> lines_;
     std::vector<QString> texts_;
-    QHash<QString, std::uint32_t> textIndex_;
+    // The distinct texts while the world is made, by their characters (which
+    // the QStrings in texts_ hold in place): a line's text is looked up
+    // without a copy.
+    std::unordered_map<std::u16string_view, std::uint32_t> textIndex_;
     QStringList realmNames_;
     QStringList categories_;
     std::vector<std::vector<std::uint32_t>> byRealm_;
