@@ -4,6 +4,8 @@
 #include "engine/catalogue_model.h"
 #include "engine/world_timeline.h"
 
+#include <algorithm>
+
 namespace world_window {
 
 using chronicle::ChronicleLine;
@@ -15,6 +17,12 @@ WorldStore::WorldStore(chronicle::ChronicleRequest request) : request_(std::move
         request_.catalogue ? *request_.catalogue : chronicle::BuiltInCatalogue();
     for (const chronicle::EntryTable& category : catalogue.categories)
         categories_.push_back(category.name);
+    // Room for the lines a walk of this step is likely to make, taken at
+    // once rather than copied as it grows; what stays untouched costs no
+    // memory.
+    const double step = request_.increment <= 1 ? 1.0 : (request_.increment + 1) / 2.0;
+    const double lines = static_cast<double>(request_.realms.size()) * ((request_.to - request_.from) / step + 2);
+    lines_.reserve(static_cast<std::size_t>(std::min(lines, 20'000'000.0)));
 }
 
 void WorldStore::append(const ChronicleLine& line)
@@ -63,7 +71,10 @@ void WorldStore::finish(const QStringList& realmNames)
     realmNames_ = realmNames;
     textIndex_ = {};
     texts_.shrink_to_fit();
-    lines_.shrink_to_fit();
+    // Room left over (realms that fell early) is given back; a close guess
+    // is kept, for giving it back would copy every line.
+    if (lines_.capacity() > lines_.size() + lines_.size() / 4)
+        lines_.shrink_to_fit();
     byRealm_.assign(static_cast<std::size_t>(realmNames_.size()), {});
     std::vector<std::uint32_t> counts(byRealm_.size(), 0);
     for (const Line& line : lines_)
