@@ -452,13 +452,11 @@ bool WorldForm::checkYear(QLineEdit* field, QLabel* message, const QString& name
     if (text.trimmed().isEmpty()) {
         refusal = tr("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
     } else if (const std::optional<chronicle::Calendar> calendar = readableCalendar()) {
+        // A calendar that cannot be read leaves the year to the world's
+        // check, which tells what is wrong with the calendar.
         const std::variant<long long, QString> read = chronicle::ReadYear(name, text, *calendar);
         if (const QString* refused = std::get_if<QString>(&read))
             refusal = *refused;
-    } else if (!chronicle::IsWholeNumber(text)) {
-        // A year of the calendar waits for a calendar that can be read; the
-        // world's check tells what is wrong with it.
-        refusal.clear();
     }
     ShowMessage(message, refusal);
     return refusal.isEmpty();

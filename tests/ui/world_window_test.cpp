@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -97,35 +98,32 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
 {
     const QString notAYear = QStringLiteral("From: \"1,000\" is not a year; write a whole number such as -300, or a "
                                             "year of the calendar such as \"300 BC\"");
+    const QString noYear =
+        QStringLiteral("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
+    const QString twice = QStringLiteral("The realm name \"A\" is given twice: each realm needs a name of its own");
+    // The messages beside From, To and the realms; whether the world as a
+    // whole is refused (with the companion's message under the form).
     const struct {
         const char* what;
         std::function<void(WorldInputs&)> change;
-        QString WorldInputs::*unused;
-        QString from, to, seed, realms, world;
+        QString from, to, realms;
+        bool worldRefused;
     } cases[] = {
-        {"a year that is no year", [](WorldInputs& w) { w.from = QStringLiteral("1,000"); }, nullptr, notAYear, {}, {},
-         {}, {}},
-        {"no current year",
-         [](WorldInputs& w) { w.to.clear(); },
-         nullptr,
-         {},
-         QStringLiteral("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\""),
-         {},
-         {},
-         {}},
-        {"no realm", [](WorldInputs& w) { w.realms.clear(); }, nullptr, {}, {}, {},
-         QStringLiteral("Name at least one realm: Add makes one"), {}},
-        {"a realm named twice", [](WorldInputs& w) { w.realms = {QStringLiteral("A"), QStringLiteral("A")}; }, nullptr,
-         {}, {}, {}, QStringLiteral("The realm name \"A\" is given twice: each realm needs a name of its own"), {}},
+        {"a year that is no year", [](WorldInputs& w) { w.from = QStringLiteral("1,000"); }, notAYear, {}, {}, false},
+        {"no current year", [](WorldInputs& w) { w.to.clear(); }, {}, noYear, {}, false},
+        {"no realm", [](WorldInputs& w) { w.realms.clear(); }, {}, {},
+         QStringLiteral("Name at least one realm: Add makes one"), false},
+        {"a realm named twice", [](WorldInputs& w) { w.realms = {QStringLiteral("A"), QStringLiteral("A")}; }, {}, {},
+         twice, false},
         {"the founding year after the current year",
          [](WorldInputs& w) {
              w.from = QStringLiteral("20");
              w.to = QStringLiteral("10");
          },
-         nullptr, {}, {}, {}, {}, QStringLiteral("nonempty")},
+         {}, {}, {}, true},
         {"a pin of a realm the world lacks",
          [](WorldInputs& w) { w.pins = {WorldPin{QStringLiteral("Nowhere"), QStringLiteral("5"), QStringLiteral("x")}}; },
-         nullptr, {}, {}, {}, {}, QStringLiteral("nonempty")},
+         {}, {}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,10 +138,7 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
         EXPECT_EQ(f.window->form().fromMessage(), c.from);
         EXPECT_EQ(f.window->form().toMessage(), c.to);
         EXPECT_EQ(f.window->form().realmsMessage(), c.realms);
-        if (c.world.isEmpty())
-            EXPECT_EQ(f.window->form().worldMessage(), QString());
-        else
-            EXPECT_FALSE(f.window->form().worldMessage().isEmpty());
+        EXPECT_EQ(!f.window->form().worldMessage().isEmpty(), c.worldRefused) << f.window->form().worldMessage().toStdString();
         EXPECT_EQ(f.window->world(), nullptr);
     }
 }
@@ -160,6 +155,19 @@ TEST(WorldForm, AYearOfTheChosenCalendarIsReadAndTheSeedIsChecked)
     // Without a seed the making drew one, and the form shows it.
     EXPECT_EQ(f.window->world()->request().seed, 1000u);
     EXPECT_EQ(f.window->form().fromMessage(), QString());
+
+    // A seed that is no seed is refused beside its field.
+    QLineEdit* seed = nullptr;
+    for (QLineEdit* field : f.window->findChildren<QLineEdit*>()) {
+        if (field->accessibleName() == QStringLiteral("Seed"))
+            seed = field;
+    }
+    ASSERT_NE(seed, nullptr);
+    seed->setText(QStringLiteral("12x"));
+    EXPECT_FALSE(f.window->regenerate());
+    EXPECT_EQ(f.window->form().seedMessage(),
+              QStringLiteral("the seed '12x' is not a whole number from 0 to 4294967295"));
+    EXPECT_TRUE(seed->hasFocus() || !f.window->isActiveWindow());
 }
 
 TEST(WorldFile, SavedAndOpenedMakesTheCompanionsChronicleByteForByte)
