@@ -7,12 +7,14 @@
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
 #include "chronicle/shipped_files.h"
+#include "chronicle/world_file.h"
 #include "platform/random_source.h"
 #include "platform/standard_descriptors.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +52,10 @@ const char kEpilog[] =
     "shipped one, or a file of your own (a value with a '/' or ending in .toml).\n"
     "--era, --calendar and --age exclude one another. --print-catalogue writes a\n"
     "catalogue file to start from.\n"
+    "\n"
+    "Worlds: --world FILE makes the world a world file keeps (yearsmith-world saves\n"
+    "them): its realms, years, step, seed, catalogue, calendar and pins. Add the\n"
+    "options of the output; an option the file also sets is refused.\n"
     "\n"
     "Output: a regular file (or a new one) is replaced whole once the chronicle is\n"
     "complete, and left as it was when anything fails. Standard output and error,\n"
@@ -181,6 +187,14 @@ int main(int argc, char* argv[])
 
     options.calendarFolder = ShippedFolder(YEARSMITH_CALENDARS_FOLDER);
     options.catalogueFolder = ShippedFolder(YEARSMITH_CATALOGUES_FOLDER);
+    if (const std::optional<QString> world = options.value(chronicle::Option::World)) {
+        std::variant<chronicle::WorldInputs, QString> read = chronicle::LoadWorldFile(*world);
+        if (const QString* message = std::get_if<QString>(&read))
+            return Refuse(*message);
+        if (const std::optional<QString> conflict =
+                chronicle::ApplyWorld(std::get<chronicle::WorldInputs>(read), QFileInfo(*world).path(), options))
+            return Refuse(*conflict, true);
+    }
     if (options.given(chronicle::Option::PrintCatalogue))
         return PrintCatalogue(options);
 

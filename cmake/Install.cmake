@@ -12,6 +12,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Yearsmith World has its own entry and metadata, and the same icon.
+set(YEARSMITH_WORLD_APP_ID org.yearsmith.YearsmithWorld)
+install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_WORLD_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_WORLD_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${YEARSMITH_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${YEARSMITH_APP_ID}-256.png

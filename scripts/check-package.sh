@@ -9,24 +9,30 @@ trap 'rm -rf "$stage"' EXIT
 
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 app=org.yearsmith.Yearsmith
-for f in usr/bin/yearsmith usr/bin/yearsmith-chronicle \
-         usr/share/man/man1/yearsmith-chronicle.1 \
+world=org.yearsmith.YearsmithWorld
+for f in usr/bin/yearsmith usr/bin/yearsmith-chronicle usr/bin/yearsmith-world \
+         usr/share/man/man1/yearsmith-chronicle.1 usr/share/man/man1/yearsmith-world.1 \
          usr/share/yearsmith/catalogues/classic.toml usr/share/yearsmith/catalogues/world.toml \
          usr/share/yearsmith/catalogues/history.toml \
          usr/share/applications/$app.desktop \
          usr/share/metainfo/$app.metainfo.xml \
+         usr/share/applications/$world.desktop usr/share/metainfo/$world.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$app.svg \
          usr/share/icons/hicolor/256x256/apps/$app.png; do
   [ -e "$stage/$f" ] || { echo "missing from the installed tree: /$f"; exit 1; }
 done
-desktop-file-validate "$stage/usr/share/applications/$app.desktop"
-appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/$app.metainfo.xml"
+for id in $app $world; do
+  desktop-file-validate "$stage/usr/share/applications/$id.desktop"
+  appstreamcli validate --no-net --pedantic "$stage/usr/share/metainfo/$id.metainfo.xml"
+done
 xmllint --noout "$stage/usr/share/icons/hicolor/scalable/apps/$app.svg"
 
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/yearsmith_*.deb | head -n 1)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/yearsmith ./usr/bin/yearsmith-chronicle ./usr/share/man/man1/yearsmith-chronicle.1 \
+         ./usr/bin/yearsmith-world ./usr/share/man/man1/yearsmith-world.1 \
+         ./usr/share/applications/$world.desktop ./usr/share/metainfo/$world.metainfo.xml \
          ./usr/share/yearsmith/catalogues/classic.toml ./usr/share/yearsmith/catalogues/world.toml \
          ./usr/share/yearsmith/catalogues/history.toml \
          ./usr/share/applications/$app.desktop \

@@ -35,6 +35,9 @@ constexpr OptionSpec kOptions[] = {
     {Option::Catalogue, "catalogue", nullptr, "NAME|FILE", nullptr,
      "Draw the events from a shipped catalogue (classic, world, history) or from a catalogue file (default: the "
      "built-in one)."},
+    {Option::World, "world", nullptr, "FILE", nullptr,
+     "Make the world a world file keeps (realms, years, step, seed, catalogue, calendar, pins); an option the "
+     "file also sets is refused."},
     {Option::PrintCatalogue, "print-catalogue", nullptr, nullptr, nullptr,
      "Write the selected catalogue (default: the built-in one) as a catalogue file and exit."},
     {Option::Output, "output", "o", "FILE", "-",

@@ -28,6 +28,7 @@ enum class Option {
     Title,
     NoSeed,
     Catalogue,
+    World,
     PrintCatalogue,
     Output,
     Help,

@@ -6,6 +6,7 @@
 #include "document_window/print_document.h"
 #include "platform/busy_cursor.h"
 #include "platform/prompts.h"
+#include "platform/save_question.h"
 #include "platform/text_file_save.h"
 
 #include <QCoreApplication>
@@ -42,17 +43,12 @@ FileCommands::Answer FileCommands::SaveQuestion()
 {
     if (!window_.DocumentChanged())
         return Answer::GoOn;
-    switch (prompts_.messageBox(SaveQuestionBox())) {
-    case MsgResult::Yes:
-        // Nothing was written when Save's own Save As was cancelled or failed
-        // or the document's file could not be written: the question stops,
-        // or what comes next would throw the changes away.
-        return save() ? Answer::GoOn : Answer::Stop;
-    case MsgResult::No:
-        return Answer::GoOn;
-    default:
-        return Answer::Stop;
-    }
+    // Nothing was written when Save's own Save As was cancelled or failed or
+    // the document's file could not be written: the question stops, or what
+    // comes next would throw the changes away.
+    return platform::AskToSave(prompts_, SaveQuestionBox(), [this] { return save(); }) == platform::SaveAnswer::GoOn
+               ? Answer::GoOn
+               : Answer::Stop;
 }
 
 void FileCommands::mnuFileNew_Click()

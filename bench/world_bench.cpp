@@ -1,0 +1,97 @@
+// Yearsmith World making and showing the largest world: 1,000 realms over
+// -10000..8241 with increment 1 (about 18 million lines) made into the
+// window's store, with the table's first screen of rows read from it, against
+// the companion writing the same world's csv to a sink that drops the bytes,
+// in the same run (goal: at most 1.3 times). The median of three repetitions
+// each, taking turns. Memory: the store's bytes per line, and the store
+// against the size of the csv (goal: at most 1.5 times).
+#include "support/bench_support.h"
+
+#include "chronicle/chronicle_request.h"
+#include "chronicle/chronicle_writer.h"
+#include "chronicle/output_sink.h"
+#include "world_window/chronicle_table_model.h"
+#include "world_window/world_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRealms = 1000;
+
+chronicle::ChronicleRequest LargestWorld()
+{
+    chronicle::ChronicleRequest request;
+    for (int i = 0; i < kRealms; ++i)
+        request.realms.push_back(QStringLiteral("Realm %1").arg(kRealms + i));
+    request.from = -10000;
+    request.to = 8241;
+    request.increment = 1;
+    request.seed = 2026;
+    request.format = chronicle::Format::Csv;
+    return request;
+}
+
+std::size_t csvBytes = 0;
+std::size_t storeBytes = 0;
+std::int64_t storeLines = 0;
+
+void CompanionCsv(benchmark::State& state)
+{
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::WriteChronicle(LargestWorld(), sink);
+        csvBytes = sink.written;
+    }
+}
+
+void WindowMakesAndShows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        world_window::MakingProgress progress;
+        std::shared_ptr<const world_window::WorldStore> store = world_window::MakeWorld(LargestWorld(), progress);
+        world_window::ChronicleTableModel model;
+        model.setStore(store);
+        // What the table's first screen asks for.
+        for (int row = 0; row < 50; ++row) {
+            for (int column = 0; column < world_window::ChronicleTableModel::ColumnCount; ++column)
+                benchmark::DoNotOptimize(model.index(row, column).data());
+        }
+        storeBytes = store->memoryBytes();
+        storeLines = store->size();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("CompanionCsv", CompanionCsv)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WindowMakesAndShows", WindowMakesAndShows)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    bench_support::KeepingReporter reporter;
+    bench_support::RunTakingTurns(argc, argv, reporter);
+
+    const double companion = bench_support::Median(reporter.seconds["CompanionCsv"]);
+    const double window = bench_support::Median(reporter.seconds["WindowMakesAndShows"]);
+    if (companion > 0 && window > 0) {
+        std::printf("time: the window making and showing 1,000 realms %.0f ms, the companion's csv %.0f ms, "
+                    "ratio %.3f (goal at most 1.3)\n",
+                    window * 1e3, companion * 1e3, window / companion);
+        const double companionCpu = bench_support::Median(reporter.cpuSeconds["CompanionCsv"]);
+        const double windowCpu = bench_support::Median(reporter.cpuSeconds["WindowMakesAndShows"]);
+        std::printf("processor time: the window %.0f ms, the companion's csv %.0f ms, ratio %.3f\n", windowCpu * 1e3,
+                    companionCpu * 1e3, windowCpu / companionCpu);
+    }
+    if (storeLines > 0 && csvBytes > 0) {
+        std::printf("memory: %lld lines in %.1f MB, %.1f bytes per line; the csv %.1f MB, ratio %.3f "
+                    "(goal at most 1.5)\n",
+                    static_cast<long long>(storeLines), storeBytes / 1e6,
+                    static_cast<double>(storeBytes) / static_cast<double>(storeLines), csvBytes / 1e6,
+                    static_cast<double>(storeBytes) / static_cast<double>(csvBytes));
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "chronicle/option_table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace chronicle {
+
+// A pinned event of a world file: for one realm, or every realm.
+struct WorldPin {
+    std::optional<QString> realm;  // none: every realm
+    QString year;                  // as --from reads it
+    QString text;
+
+    friend bool operator==(const WorldPin&, const WorldPin&) = default;
+};
+
+// The inputs of a world, as a world file keeps them: not the chronicle,
+// which is made again from them. Years stay the texts the user wrote; they
+// are read with the calendar when the world is made.
+struct WorldInputs {
+    QStringList realms;                  // at least one, each once
+    QString from;
+    QString to;
+    std::optional<int> increment;        // none: 100
+    std::optional<std::uint32_t> seed;   // none: each making draws one
+    std::optional<QString> catalogue;    // a shipped name or a path; none: the built-in one
+    // At most one of the three calendars; none: the eras AC and BC.
+    std::optional<QString> calendar;     // a shipped name or a path
+    QStringList ages;                    // --age texts, in order
+    std::optional<QString> era;          // "AFTER,BEFORE"
+    std::vector<WorldPin> pins;
+
+    friend bool operator==(const WorldInputs&, const WorldInputs&) = default;
+};
+
+// The largest world file read, in bytes.
+inline constexpr qint64 kLargestWorldFile = 16 * 1024 * 1024;
+
+// The inputs a world file holds, or its first fault as
+// "FILE:LINE:COLUMN: TEXT": a syntax error, an unknown key, a value of the
+// wrong kind, a missing realms, from or to, a realm named twice or not fit to
+// be a name, a pin of a realm the world does not have, two calendars. What
+// the years and the files named mean is checked when the world is made, as
+// the companion checks its options.
+std::variant<WorldInputs, QString> ReadWorld(std::string_view text, const QString& fileName);
+
+// Reads the world file at `path` (shown as given in messages).
+std::variant<WorldInputs, QString> LoadWorldFile(const QString& path);
+
+// The inputs as a world file (UTF-8, LF line ends) that reads back as the
+// same inputs.
+std::string PrintWorld(const WorldInputs& world);
+
+// A pin as --pin writes it: "REALM@YEAR:TEXT" or "YEAR:TEXT".
+QString PinText(const WorldPin& pin);
+
+// Sets the options the world sets, as if they had been given, with a
+// catalogue or calendar path made relative to `folder` (the world file's
+// folder). Refuses an option already given that the world also sets (the
+// three calendar options count as one): the message, and nothing is set.
+std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folder, OptionValues& options);
+
+} // namespace chronicle

@@ -1,0 +1,126 @@
+#include "world_window/store_timeline_source.h"
+
+#include <algorithm>
+
+namespace world_window {
+
+using chronicle::LineKind;
+
+StoreTimelineSource::StoreTimelineSource(std::shared_ptr<const WorldStore> store)
+    : store_(std::move(store)), labels_(store_->request().calendar)
+{
+}
+
+int StoreTimelineSource::realmCount() const
+{
+    return static_cast<int>(store_->realmNames().size());
+}
+
+QString StoreTimelineSource::realmName(int realm) const
+{
+    return store_->realmNames().value(realm);
+}
+
+int StoreTimelineSource::firstYear() const
+{
+    return store_->request().from;
+}
+
+int StoreTimelineSource::lastYear() const
+{
+    return store_->request().to;
+}
+
+int StoreTimelineSource::categoryCount() const
+{
+    return static_cast<int>(store_->eventCategories().size());
+}
+
+void StoreTimelineSource::marks(int realm, int from, int to, int bucket, std::vector<timeline::Mark>& out) const
+{
+    if (realm < 0 || realm >= realmCount() || from > to)
+        return;
+    bucket = std::max(bucket, 1);
+    const std::vector<std::uint32_t>& lines = store_->realmLines(realm);
+    const auto yearOf = [&](std::uint32_t index) { return int{store_->line(index).year}; };
+    auto it = std::lower_bound(lines.begin(), lines.end(), from,
+                               [&](std::uint32_t index, int year) { return yearOf(index) < year; });
+    while (it != lines.end() && yearOf(*it) <= to) {
+        // One mark per bucket: the first line of the bucket, or a fall,
+        // rising or pin in it, which say more than an event.
+        const int bucketEnd = from + ((yearOf(*it) - from) / bucket + 1) * bucket;
+        const auto end = std::lower_bound(it, lines.end(), bucketEnd,
+                                          [&](std::uint32_t index, int year) { return yearOf(index) < year; });
+        auto chosen = it;
+        for (auto look = it; look != end && bucket > 1; ++look) {
+            const WorldStore::Line& line = store_->line(*look);
+            if (yearOf(*look) > to)
+                break;
+            if (line.falls || line.kind == static_cast<std::uint8_t>(LineKind::Rising) ||
+                line.kind == static_cast<std::uint8_t>(LineKind::Pinned)) {
+                chosen = look;
+                break;
+            }
+            // A dense bucket is not read through: a few lines decide.
+            if (look - it > 16)
+                break;
+        }
+        const WorldStore::Line& line = store_->line(*chosen);
+        timeline::Mark mark;
+        mark.year = line.year;
+        mark.kind = static_cast<LineKind>(line.kind);
+        mark.category = line.category == WorldStore::kNone ? -1 : line.category;
+        mark.line = *chosen;
+        mark.falls = line.falls != 0;
+        out.push_back(mark);
+        it = end;
+    }
+}
+
+void StoreTimelineSource::spans(int from, int to, std::vector<timeline::Span>& out) const
+{
+    for (const WorldStore::Lasting& lasting : store_->lasting()) {
+        if (lasting.from > to)
+            break;  // in order of their start
+        if (lasting.to < from)
+            continue;
+        out.push_back({lasting.realm, lasting.partner, lasting.from, lasting.to, lasting.category, lasting.line});
+    }
+}
+
+void StoreTimelineSource::reigns(int, int, int, std::vector<timeline::Reign>&) const
+{
+    // Worlds hold no reigns yet.
+}
+
+std::vector<timeline::AgeMark> StoreTimelineSource::ages() const
+{
+    std::vector<timeline::AgeMark> marks;
+    for (const chronicle::Age& age : store_->request().calendar.ages()) {
+        if (age.start)
+            marks.push_back({static_cast<int>(*age.start), age.name});
+    }
+    return marks;
+}
+
+QString StoreTimelineSource::label(std::int16_t year) const
+{
+    std::string text;
+    labels_.appendShortLabel(text, year);
+    return QString::fromStdString(text);
+}
+
+QString StoreTimelineSource::details(std::int64_t index) const
+{
+    if (index < 0 || index >= store_->size())
+        return {};
+    const WorldStore::Line& line = store_->line(index);
+    QString text = QStringLiteral("%1 %2: %3").arg(label(line.year), realmName(line.realm), store_->text(index));
+    if (const std::int64_t cause = store_->cause(index); cause >= 0) {
+        const WorldStore::Line& made = store_->line(cause);
+        text += QStringLiteral("\nafter: %1 %2: %3").arg(label(made.year), realmName(made.realm), store_->text(cause));
+    }
+    return text;
+}
+
+} // namespace world_window

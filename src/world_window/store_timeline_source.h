@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/year_labels.h"
+#include "timeline_view/timeline_source.h"
+#include "world_window/world_store.h"
+
+#include <memory>
+
+namespace world_window {
+
+// The timeline's view of a made world: it reads the store as the timeline
+// draws, a realm's marks by searching its list of lines for the visible
+// years, so that drawing costs what is on screen.
+class StoreTimelineSource final : public timeline::TimelineSource {
+public:
+    explicit StoreTimelineSource(std::shared_ptr<const WorldStore> store);
+
+    int realmCount() const override;
+    QString realmName(int realm) const override;
+    int firstYear() const override;
+    int lastYear() const override;
+    int categoryCount() const override;
+    void marks(int realm, int from, int to, int bucket, std::vector<timeline::Mark>& out) const override;
+    void spans(int from, int to, std::vector<timeline::Span>& out) const override;
+    void reigns(int realm, int from, int to, std::vector<timeline::Reign>& out) const override;
+    std::vector<timeline::AgeMark> ages() const override;
+    QString details(std::int64_t line) const override;
+
+    // A line's label without its trailing blanks ("00150 BC").
+    QString label(std::int16_t year) const;
+
+private:
+    std::shared_ptr<const WorldStore> store_;
+    chronicle::YearLabels labels_;
+};
+
+} // namespace world_window

@@ -1,0 +1,547 @@
+#include "world_window/world_form.h"
+
+#include "chronicle/chronicle_options.h"
+#include "chronicle/shipped_files.h"
+#include "chronicle/year_reading.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace world_window {
+
+namespace {
+
+// What an entry of the catalogue and calendar boxes stands for.
+const QString kDefault = QStringLiteral("default");
+const QString kAges = QStringLiteral("ages");
+const QString kOther = QStringLiteral("other");
+const QString kNamePrefix = QStringLiteral("name:");
+const QString kFilePrefix = QStringLiteral("file:");
+
+const QString kDefaultEras = QStringLiteral("AC,BC");
+
+enum PinColumn { PinRealm, PinYear, PinText };
+
+QLabel* MessageLabel(const QString& accessibleName)
+{
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b00020"));
+    label->setAccessibleName(accessibleName);
+    label->hide();
+    return label;
+}
+
+void ShowMessage(QLabel* label, const QString& message)
+{
+    label->setText(message);
+    label->setVisible(!message.isEmpty());
+}
+
+QPushButton* Button(const QString& text, const QString& accessibleName)
+{
+    auto* button = new QPushButton(text);
+    button->setAccessibleName(accessibleName);
+    return button;
+}
+
+// Fills a box: the default, the shipped names, then the other file entry.
+void FillChoices(QComboBox* box, const QString& defaultText, const QStringList& shipped, bool ages)
+{
+    box->addItem(defaultText, kDefault);
+    for (const QString& name : shipped)
+        box->addItem(name, kNamePrefix + name);
+    if (ages)
+        box->addItem(QObject::tr("Ages of my own"), kAges);
+    box->addItem(QObject::tr("Other file…"), kOther);
+}
+
+// Selects the entry of a value (a shipped name or a file path), adding a
+// file's entry when needed.
+void Select(QComboBox* box, const std::optional<QString>& value)
+{
+    if (!value) {
+        box->setCurrentIndex(box->findData(kDefault));
+        return;
+    }
+    const bool isPath = value->contains(u'/') || value->endsWith(u".toml");
+    const QString data = (isPath ? kFilePrefix : kNamePrefix) + *value;
+    int at = box->findData(data);
+    if (at < 0) {
+        at = box->findData(kOther);
+        box->insertItem(at, *value, data);
+    }
+    box->setCurrentIndex(at);
+}
+
+} // namespace
+
+WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), services_(std::move(services))
+{
+    auto* layout = new QVBoxLayout(this);
+
+    // Realms.
+    auto* realmsBox = new QGroupBox(tr("&Realms"));
+    auto* realmsLayout = new QVBoxLayout(realmsBox);
+    realms_ = new QListWidget;
+    realms_->setAccessibleName(tr("Realms"));
+    realms_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    realmsLayout->addWidget(realms_);
+    auto* realmButtons = new QHBoxLayout;
+    QPushButton* add = Button(tr("&Add"), tr("Add realm"));
+    QPushButton* rename = Button(tr("Re&name"), tr("Rename realm"));
+    QPushButton* remove = Button(tr("Remo&ve"), tr("Remove realm"));
+    QPushButton* up = Button(tr("U&p"), tr("Move realm up"));
+    QPushButton* down = Button(tr("Do&wn"), tr("Move realm down"));
+    for (QPushButton* button : {add, rename, remove, up, down})
+        realmButtons->addWidget(button);
+    realmsLayout->addLayout(realmButtons);
+    realmsMessage_ = MessageLabel(tr("Realms message"));
+    realmsLayout->addWidget(realmsMessage_);
+    layout->addWidget(realmsBox);
+    connect(add, &QPushButton::clicked, this, &WorldForm::addRealm);
+    connect(rename, &QPushButton::clicked, this, &WorldForm::renameRealm);
+    connect(remove, &QPushButton::clicked, this, &WorldForm::removeRealm);
+    connect(up, &QPushButton::clicked, this, [this] { moveRealm(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { moveRealm(1); });
+    connect(realms_->model(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (!filling_)
+            emit changed();
+    });
+
+    // Years, step, seed.
+    auto* yearsBox = new QGroupBox(tr("Years"));
+    auto* years = new QFormLayout(yearsBox);
+    from_ = new QLineEdit;
+    from_->setAccessibleName(tr("From"));
+    from_->setPlaceholderText(tr("-300 or 300 BC"));
+    fromMessage_ = MessageLabel(tr("From message"));
+    years->addRow(tr("&From:"), from_);
+    years->addRow(fromMessage_);
+    to_ = new QLineEdit;
+    to_->setAccessibleName(tr("To"));
+    toMessage_ = MessageLabel(tr("To message"));
+    years->addRow(tr("&To:"), to_);
+    years->addRow(toMessage_);
+    increment_ = new QSpinBox;
+    increment_->setRange(0, chronicle::kLargestIncrement);
+    increment_->setValue(100);
+    increment_->setAccessibleName(tr("Largest step"));
+    increment_->setToolTip(tr("The largest step in years between two events; 0 steps one year at a time."));
+    years->addRow(tr("Largest &step:"), increment_);
+    auto* seedRow = new QHBoxLayout;
+    seed_ = new QLineEdit;
+    seed_->setAccessibleName(tr("Seed"));
+    seed_->setPlaceholderText(tr("drawn at each making"));
+    QPushButton* newSeed = Button(tr("New s&eed"), tr("New seed"));
+    seedRow->addWidget(seed_);
+    seedRow->addWidget(newSeed);
+    auto* seedLabel = new QLabel(tr("See&d:"));
+    seedLabel->setBuddy(seed_);
+    years->addRow(seedLabel, seedRow);
+    drawnSeed_ = new QLabel;
+    drawnSeed_->setAccessibleName(tr("Drawn seed"));
+    drawnSeed_->hide();
+    years->addRow(drawnSeed_);
+    seedMessage_ = MessageLabel(tr("Seed message"));
+    years->addRow(seedMessage_);
+    layout->addWidget(yearsBox);
+    connect(newSeed, &QPushButton::clicked, this, &WorldForm::newSeedRequested);
+    connect(from_, &QLineEdit::editingFinished, this, [this] { checkYear(from_, fromMessage_, tr("From")); });
+    connect(to_, &QLineEdit::editingFinished, this, [this] { checkYear(to_, toMessage_, tr("To")); });
+
+    // Catalogue and calendar.
+    auto* sourcesBox = new QGroupBox(tr("Catalogue and calendar"));
+    auto* sources = new QFormLayout(sourcesBox);
+    catalogue_ = new QComboBox;
+    catalogue_->setAccessibleName(tr("Catalogue"));
+    FillChoices(catalogue_, tr("Built-in"), chronicle::ShippedNames(services_.catalogueFolder), false);
+    sources->addRow(tr("&Catalogue:"), catalogue_);
+    calendar_ = new QComboBox;
+    calendar_->setAccessibleName(tr("Calendar"));
+    FillChoices(calendar_, tr("Two eras"), chronicle::ShippedNames(services_.calendarFolder), true);
+    sources->addRow(tr("Ca&lendar:"), calendar_);
+    era_ = new QLineEdit(kDefaultEras);
+    era_->setAccessibleName(tr("Eras"));
+    era_->setToolTip(tr("The eras of years from 0 on and before 0, AFTER,BEFORE."));
+    sources->addRow(tr("E&ras:"), era_);
+    ages_ = new QPlainTextEdit;
+    ages_->setAccessibleName(tr("Ages"));
+    ages_->setToolTip(tr("One age a line: ABBR,START,FIRST,forward|backward,NAME"));
+    ages_->setTabChangesFocus(true);
+    ages_->setMaximumHeight(80);
+    sources->addRow(tr("A&ges:"), ages_);
+    layout->addWidget(sourcesBox);
+    connect(catalogue_, &QComboBox::activated, this, [this] {
+        chooseOther(catalogue_, tr("Catalogues (*.toml)|*.toml|All Files(*.*)|*.*"));
+        if (!filling_)
+            emit changed();
+    });
+    connect(calendar_, &QComboBox::activated, this, [this] {
+        chooseOther(calendar_, tr("Calendars (*.toml)|*.toml|All Files(*.*)|*.*"));
+        calendarChosen();
+        if (!filling_)
+            emit changed();
+    });
+    calendarChosen();
+
+    // Pins.
+    auto* pinsBox = new QGroupBox(tr("&Pins"));
+    auto* pinsLayout = new QVBoxLayout(pinsBox);
+    pins_ = new QTableWidget(0, 3);
+    pins_->setAccessibleName(tr("Pins"));
+    pins_->setHorizontalHeaderLabels({tr("Realm"), tr("Year"), tr("Text")});
+    pins_->horizontalHeaderItem(PinRealm)->setToolTip(tr("Empty: every realm"));
+    pins_->horizontalHeader()->setStretchLastSection(true);
+    pins_->setMinimumHeight(100);
+    pinsLayout->addWidget(pins_);
+    auto* pinButtons = new QHBoxLayout;
+    QPushButton* addPin = Button(tr("Add p&in"), tr("Add pin"));
+    QPushButton* removePin = Button(tr("Remove pi&n"), tr("Remove pin"));
+    pinButtons->addWidget(addPin);
+    pinButtons->addWidget(removePin);
+    pinButtons->addStretch();
+    pinsLayout->addLayout(pinButtons);
+    layout->addWidget(pinsBox);
+    connect(addPin, &QPushButton::clicked, this, &WorldForm::addPin);
+    connect(removePin, &QPushButton::clicked, this, &WorldForm::removePin);
+    connect(pins_, &QTableWidget::itemChanged, this, [this] {
+        if (!filling_)
+            emit changed();
+    });
+
+    // The exported page.
+    auto* pageBox = new QGroupBox(tr("Export"));
+    auto* page = new QFormLayout(pageBox);
+    title_ = new QLineEdit;
+    title_->setAccessibleName(tr("Page title"));
+    title_->setPlaceholderText(tr("Chronicle of the realms"));
+    page->addRow(tr("Page t&itle:"), title_);
+    showSeed_ = new QCheckBox(tr("Name the seed on the page"));
+    showSeed_->setChecked(true);
+    showSeed_->setAccessibleName(tr("Name the seed on the page"));
+    page->addRow(showSeed_);
+    lf_ = new QCheckBox(tr("End text and csv lines with LF"));
+    lf_->setAccessibleName(tr("End text and csv lines with LF"));
+    page->addRow(lf_);
+    layout->addWidget(pageBox);
+
+    worldMessage_ = MessageLabel(tr("World message"));
+    layout->addWidget(worldMessage_);
+    layout->addStretch();
+
+    for (QLineEdit* field : {from_, to_, seed_, era_}) {
+        connect(field, &QLineEdit::textEdited, this, [this] { emit changed(); });
+    }
+    connect(increment_, &QSpinBox::valueChanged, this, [this] {
+        if (!filling_)
+            emit changed();
+    });
+    connect(ages_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!filling_)
+            emit changed();
+    });
+}
+
+void WorldForm::addRealm()
+{
+    QSet<QString> taken;
+    for (int i = 0; i < realms_->count(); ++i)
+        taken.insert(realms_->item(i)->text());
+    QString name = tr("Realm");
+    for (int n = 2; taken.contains(name); ++n)
+        name = tr("Realm %1").arg(n);
+    auto* item = new QListWidgetItem(name);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    realms_->addItem(item);
+    realms_->setCurrentItem(item);
+    realms_->editItem(item);
+    emit changed();
+}
+
+void WorldForm::renameRealm()
+{
+    if (QListWidgetItem* item = realms_->currentItem())
+        realms_->editItem(item);
+}
+
+void WorldForm::removeRealm()
+{
+    const int row = realms_->currentRow();
+    if (row < 0)
+        return;
+    delete realms_->takeItem(row);
+    emit changed();
+}
+
+void WorldForm::moveRealm(int by)
+{
+    const int row = realms_->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= realms_->count())
+        return;
+    QListWidgetItem* item = realms_->takeItem(row);
+    realms_->insertItem(to, item);
+    realms_->setCurrentRow(to);
+    emit changed();
+}
+
+void WorldForm::addPin()
+{
+    const int row = pins_->rowCount();
+    filling_ = true;
+    pins_->insertRow(row);
+    for (int column = 0; column < 3; ++column)
+        pins_->setItem(row, column, new QTableWidgetItem);
+    filling_ = false;
+    pins_->setCurrentCell(row, PinYear);
+    pins_->editItem(pins_->item(row, PinYear));
+    emit changed();
+}
+
+void WorldForm::removePin()
+{
+    const int row = pins_->currentRow();
+    if (row < 0)
+        return;
+    pins_->removeRow(row);
+    emit changed();
+}
+
+void WorldForm::chooseOther(QComboBox* box, const QString& filter)
+{
+    if (box->currentData().toString() != kOther)
+        return;
+    const std::optional<QString> path = services_.chooseFile ? services_.chooseFile(filter) : std::nullopt;
+    if (!path) {
+        box->setCurrentIndex(0);
+        return;
+    }
+    // A path the companion reads as a path: with a '/'.
+    Select(box, path->contains(u'/') ? *path : QStringLiteral("./") + *path);
+}
+
+void WorldForm::calendarChosen()
+{
+    const QString data = calendar_->currentData().toString();
+    era_->setEnabled(data == kDefault);
+    ages_->setEnabled(data == kAges);
+}
+
+QString WorldForm::chosen(const QComboBox* box) const
+{
+    const QString data = box->currentData().toString();
+    if (data.startsWith(kNamePrefix))
+        return data.mid(kNamePrefix.size());
+    if (data.startsWith(kFilePrefix))
+        return data.mid(kFilePrefix.size());
+    return {};
+}
+
+chronicle::WorldInputs WorldForm::inputs() const
+{
+    chronicle::WorldInputs world;
+    for (int i = 0; i < realms_->count(); ++i)
+        world.realms.push_back(realms_->item(i)->text());
+    world.from = from_->text();
+    world.to = to_->text();
+    world.increment = increment_->value();
+    if (const auto seed = chronicle::ParseSeed(seed_->text()); std::holds_alternative<std::uint32_t>(seed))
+        world.seed = std::get<std::uint32_t>(seed);
+    if (const QString name = chosen(catalogue_); !name.isEmpty())
+        world.catalogue = name;
+    const QString calendar = calendar_->currentData().toString();
+    if (calendar == kDefault) {
+        if (era_->text() != kDefaultEras)
+            world.era = era_->text();
+    } else if (calendar == kAges) {
+        for (const QString& line : ages_->toPlainText().split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                world.ages.push_back(line);
+        }
+    } else if (const QString name = chosen(calendar_); !name.isEmpty()) {
+        world.calendar = name;
+    }
+    for (int row = 0; row < pins_->rowCount(); ++row) {
+        const auto cell = [&](int column) {
+            const QTableWidgetItem* item = pins_->item(row, column);
+            return item ? item->text() : QString();
+        };
+        chronicle::WorldPin pin;
+        if (!cell(PinRealm).isEmpty())
+            pin.realm = cell(PinRealm);
+        pin.year = cell(PinYear);
+        pin.text = cell(PinText);
+        world.pins.push_back(std::move(pin));
+    }
+    return world;
+}
+
+void WorldForm::setInputs(const chronicle::WorldInputs& world)
+{
+    filling_ = true;
+    realms_->clear();
+    for (const QString& name : world.realms) {
+        auto* item = new QListWidgetItem(name);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        realms_->addItem(item);
+    }
+    from_->setText(world.from);
+    to_->setText(world.to);
+    increment_->setValue(world.increment.value_or(100));
+    seed_->setText(world.seed ? QString::number(*world.seed) : QString());
+    Select(catalogue_, world.catalogue);
+    era_->setText(world.era.value_or(kDefaultEras));
+    ages_->setPlainText(world.ages.join(u'\n'));
+    if (!world.ages.isEmpty())
+        calendar_->setCurrentIndex(calendar_->findData(kAges));
+    else
+        Select(calendar_, world.calendar);
+    calendarChosen();
+    pins_->setRowCount(0);
+    for (const chronicle::WorldPin& pin : world.pins) {
+        const int row = pins_->rowCount();
+        pins_->insertRow(row);
+        pins_->setItem(row, PinRealm, new QTableWidgetItem(pin.realm.value_or(QString())));
+        pins_->setItem(row, PinYear, new QTableWidgetItem(pin.year));
+        pins_->setItem(row, PinText, new QTableWidgetItem(pin.text));
+    }
+    for (QLabel* message : {realmsMessage_, fromMessage_, toMessage_, seedMessage_, worldMessage_})
+        ShowMessage(message, QString());
+    filling_ = false;
+    emit changed();
+}
+
+PageOptions WorldForm::pageOptions() const
+{
+    return {title_->text(), showSeed_->isChecked(), lf_->isChecked()};
+}
+
+std::optional<chronicle::Calendar> WorldForm::readableCalendar() const
+{
+    const chronicle::WorldInputs world = inputs();
+    std::variant<chronicle::Calendar, QString> calendar = chronicle::Calendar();
+    if (world.calendar)
+        calendar = chronicle::SelectCalendar(*world.calendar, services_.calendarFolder);
+    else if (!world.ages.isEmpty())
+        calendar = chronicle::ParseAges(world.ages);
+    else if (world.era)
+        calendar = chronicle::ParseEras(*world.era);
+    if (const auto* read = std::get_if<chronicle::Calendar>(&calendar))
+        return *read;
+    return std::nullopt;
+}
+
+bool WorldForm::checkYear(QLineEdit* field, QLabel* message, const QString& name)
+{
+    const QString text = field->text();
+    QString refusal;
+    if (text.trimmed().isEmpty()) {
+        refusal = tr("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
+    } else if (const std::optional<chronicle::Calendar> calendar = readableCalendar()) {
+        // A calendar that cannot be read leaves the year to the world's
+        // check, which tells what is wrong with the calendar.
+        const std::variant<long long, QString> read = chronicle::ReadYear(name, text, *calendar);
+        if (const QString* refused = std::get_if<QString>(&read))
+            refusal = *refused;
+    }
+    ShowMessage(message, refusal);
+    return refusal.isEmpty();
+}
+
+bool WorldForm::check()
+{
+    QWidget* first = nullptr;
+    const auto note = [&](bool ok, QWidget* field) {
+        if (!ok && !first)
+            first = field;
+    };
+
+    QString realms;
+    QSet<QString> seen;
+    if (realms_->count() == 0)
+        realms = tr("Name at least one realm: Add makes one");
+    for (int i = 0; i < realms_->count() && realms.isEmpty(); ++i) {
+        const QString name = realms_->item(i)->text();
+        if (const std::optional<QString> message = chronicle::CheckRealmName(name))
+            realms = *message;
+        else if (seen.contains(name))
+            realms = QStringLiteral("The realm name \"%1\" is given twice: each realm needs a name of its own").arg(name);
+        seen.insert(name);
+    }
+    ShowMessage(realmsMessage_, realms);
+    note(realms.isEmpty(), realms_);
+
+    note(checkYear(from_, fromMessage_, tr("From")), from_);
+    note(checkYear(to_, toMessage_, tr("To")), to_);
+
+    QString seed;
+    if (!seed_->text().isEmpty()) {
+        if (const auto parsed = chronicle::ParseSeed(seed_->text()); const QString* refused = std::get_if<QString>(&parsed))
+            seed = *refused;
+    }
+    ShowMessage(seedMessage_, seed);
+    note(seed.isEmpty(), seed_);
+
+    ShowMessage(worldMessage_, QString());
+    if (first)
+        first->setFocus();
+    return !first;
+}
+
+void WorldForm::showWorldMessage(const QString& message)
+{
+    ShowMessage(worldMessage_, message);
+}
+
+QString WorldForm::worldMessage() const
+{
+    return worldMessage_->isVisibleTo(this) ? worldMessage_->text() : QString();
+}
+
+QString WorldForm::fromMessage() const
+{
+    return fromMessage_->isVisibleTo(this) ? fromMessage_->text() : QString();
+}
+
+QString WorldForm::toMessage() const
+{
+    return toMessage_->isVisibleTo(this) ? toMessage_->text() : QString();
+}
+
+QString WorldForm::seedMessage() const
+{
+    return seedMessage_->isVisibleTo(this) ? seedMessage_->text() : QString();
+}
+
+QString WorldForm::realmsMessage() const
+{
+    return realmsMessage_->isVisibleTo(this) ? realmsMessage_->text() : QString();
+}
+
+void WorldForm::showDrawnSeed(std::optional<std::uint32_t> seed)
+{
+    drawnSeed_->setText(seed ? tr("This world's seed: %1").arg(*seed) : QString());
+    drawnSeed_->setVisible(seed.has_value());
+}
+
+void WorldForm::setSeed(std::uint32_t seed)
+{
+    seed_->setText(QString::number(seed));
+    emit changed();
+}
+
+} // namespace world_window

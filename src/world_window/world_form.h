@@ -1,0 +1,110 @@
+#pragma once
+
+#include "chronicle/world_file.h"
+#include "engine/calendar.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace world_window {
+
+// What the form needs from outside: where the shipped files are, and the
+// file dialog (through the platform's prompts) for a file of one's own.
+struct FormServices {
+    QString catalogueFolder;
+    QString calendarFolder;
+    std::function<std::optional<QString>(const QString& filter)> chooseFile;
+};
+
+// The page options of an export: not part of the world.
+struct PageOptions {
+    QString title;     // empty: named after the realms
+    bool showSeed = true;
+    bool lf = false;   // text and csv lines end with LF
+};
+
+// The world's inputs: realms, years, step, seed, catalogue, calendar, pins,
+// and the options of the exported page. Years are read as the companion
+// reads them, and refused with its messages beside the field.
+class WorldForm final : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorldForm(FormServices services, QWidget* parent = nullptr);
+
+    // The inputs as the form holds them. A seed that is not a seed is left
+    // out (check() refuses it).
+    chronicle::WorldInputs inputs() const;
+    void setInputs(const chronicle::WorldInputs& world);
+    PageOptions pageOptions() const;
+
+    // Checks every field the form can check alone and shows each refusal
+    // beside its field; false when any was refused (the first refused field
+    // takes the focus).
+    bool check();
+    // Shows a refusal of the whole world (from the companion's checks).
+    void showWorldMessage(const QString& message);
+    QString worldMessage() const;
+    // The message beside a field, for tests and the accessibility bus.
+    QString fromMessage() const;
+    QString toMessage() const;
+    QString seedMessage() const;
+    QString realmsMessage() const;
+
+    // The seed the last making drew, shown beside an empty seed field.
+    void showDrawnSeed(std::optional<std::uint32_t> seed);
+    void setSeed(std::uint32_t seed);
+
+signals:
+    // Any input changed.
+    void changed();
+    void newSeedRequested();
+
+private:
+    void addRealm();
+    void renameRealm();
+    void removeRealm();
+    void moveRealm(int by);
+    void addPin();
+    void removePin();
+    void chooseOther(QComboBox* box, const QString& filter);
+    void calendarChosen();
+    bool checkYear(QLineEdit* field, QLabel* message, const QString& name);
+    std::optional<chronicle::Calendar> readableCalendar() const;
+    QString chosen(const QComboBox* box) const;
+
+    FormServices services_;
+    QListWidget* realms_;
+    QLabel* realmsMessage_;
+    QLineEdit* from_;
+    QLabel* fromMessage_;
+    QLineEdit* to_;
+    QLabel* toMessage_;
+    QSpinBox* increment_;
+    QLineEdit* seed_;
+    QLabel* seedMessage_;
+    QLabel* drawnSeed_;
+    QComboBox* catalogue_;
+    QComboBox* calendar_;
+    QLineEdit* era_;
+    QPlainTextEdit* ages_;
+    QTableWidget* pins_;
+    QLineEdit* title_;
+    QCheckBox* showSeed_;
+    QCheckBox* lf_;
+    QLabel* worldMessage_;
+    bool filling_ = false;
+};
+
+} // namespace world_window

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "chronicle/chronicle_request.h"
+#include "engine/realm_walker.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace world_window {
+
+// A made world, held compactly for the window: each line once, in output
+// order, as 20 bytes (year, realm, partner, category, kind, whether the realm
+// falls there, its text as an index into the world's distinct texts, and
+// its cause as a distance back), plus 4 bytes in its realm's list. A
+// chronicle repeats its texts (the catalogue's entries, the opening and
+// closing lines, the pins), so the distinct texts are few beside the lines.
+class WorldStore {
+public:
+    static constexpr std::uint16_t kNone = 0xFFFF;
+
+    struct Line {
+        std::int16_t year = 0;
+        std::uint16_t realm = 0;
+        std::uint16_t partner = kNone;
+        std::uint16_t category = kNone;
+        std::uint8_t kind = 0;   // chronicle::LineKind
+        std::uint8_t falls = 0;  // the realm's last line: it falls here
+        std::uint32_t text = 0;  // index into texts()
+        std::uint32_t back = 0;  // the cause: this many lines before; 0: none
+    };
+    static_assert(sizeof(Line) == 20);
+
+    // A lasting event, from its start line.
+    struct Lasting {
+        std::int64_t line = 0;  // the start line's index
+        int realm = 0;
+        int partner = -1;
+        int from = 0;
+        int to = 0;  // its end year, or the current year when it does not end
+        int category = -1;
+    };
+
+    explicit WorldStore(chronicle::ChronicleRequest request);
+
+    // Adds the next line of the world.
+    void append(const chronicle::ChronicleLine& line);
+    // Once the last line is in: the realms' names (the risen ones too) and
+    // the lists of each realm's lines.
+    void finish(const QStringList& realmNames);
+
+    const chronicle::ChronicleRequest& request() const { return request_; }
+    std::int64_t size() const { return static_cast<std::int64_t>(lines_.size()); }
+    const Line& line(std::int64_t index) const { return lines_[static_cast<std::size_t>(index)]; }
+    const QString& text(std::int64_t index) const { return texts_[line(index).text]; }
+    // The index of the line that caused the line, or -1.
+    std::int64_t cause(std::int64_t index) const
+    {
+        const std::uint32_t back = line(index).back;
+        return back ? index - back : -1;
+    }
+    const QStringList& realmNames() const { return realmNames_; }
+    // The category field of a line: the catalogue's category, or the name of
+    // the kind ("beginning", "pinned", ...).
+    QString categoryName(std::int64_t index) const;
+    const QStringList& eventCategories() const { return categories_; }
+    // The lines of one realm (its own and the mirrors in it), in order.
+    const std::vector<std::uint32_t>& realmLines(int realm) const { return byRealm_[static_cast<std::size_t>(realm)]; }
+    const std::vector<Lasting>& lasting() const { return lasting_; }
+    std::size_t distinctTexts() const { return texts_.size(); }
+
+    // What the store takes in memory, roughly.
+    std::size_t memoryBytes() const;
+
+private:
+    chronicle::ChronicleRequest request_;
+    std::vector<Line> lines_;
+    std::vector<QString> texts_;
+    // The distinct texts while the world is made, by their characters (which
+    // the QStrings in texts_ hold in place): a line's text is looked up
+    // without a copy.
+    std::unordered_map<std::u16string_view, std::uint32_t> textIndex_;
+    QStringList realmNames_;
+    QStringList categories_;
+    std::vector<std::vector<std::uint32_t>> byRealm_;
+    std::vector<Lasting> lasting_;
+};
+
+// How far a making has come, and the wish to stop it, shared between the
+// window's thread and the thread that makes the world.
+struct MakingProgress {
+    std::atomic<int> percent{0};
+    std::atomic<bool> cancelled{false};
+};
+
+// Makes the world of a checked request (its seed chosen) into a store; null
+// when cancelled. Looks at the wish to stop every few thousand lines.
+std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request, MakingProgress& progress);
+
+} // namespace world_window

@@ -1,0 +1,118 @@
+// World files: the inputs of a world printed and read back, and how they
+// become the companion's options.
+#include "chronicle/world_file.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace {
+
+using chronicle::ApplyWorld;
+using chronicle::Option;
+using chronicle::OptionValues;
+using chronicle::PrintWorld;
+using chronicle::ReadWorld;
+using chronicle::WorldInputs;
+using chronicle::WorldPin;
+
+WorldInputs ReadBack(const WorldInputs& world)
+{
+    const std::string text = PrintWorld(world);
+    std::variant<WorldInputs, QString> read = ReadWorld(text, QStringLiteral("w.toml"));
+    if (const QString* fault = std::get_if<QString>(&read)) {
+        ADD_FAILURE() << fault->toStdString() << "\n" << text;
+        return {};
+    }
+    return std::get<WorldInputs>(read);
+}
+
+TEST(WorldFile, PrintedInputsReadBackAsTheSameInputs)
+{
+    WorldInputs full;
+    full.realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan \"the Horse\\Land\""), QStringLiteral("Mûmak")};
+    full.from = QStringLiteral("300 BC");
+    full.to = QStringLiteral("+20");
+    full.increment = 0;
+    full.seed = 4294967295u;
+    full.catalogue = QStringLiteral("../my catalogue.toml");
+    full.calendar = QStringLiteral("three-ages");
+    full.pins = {WorldPin{QStringLiteral("Mûmak"), QStringLiteral("-5"), QStringLiteral("Tab\there, \"quoted\".")},
+                 WorldPin{std::nullopt, QStringLiteral("0"), QStringLiteral("The sun rises.")}};
+
+    WorldInputs ages = full;
+    ages.calendar.reset();
+    ages.ages = {QStringLiteral("FA,,1,backward,First Age"), QStringLiteral("SA,0,1,forward,Second Age")};
+    WorldInputs era = full;
+    era.calendar.reset();
+    era.era = QStringLiteral("CE,BCE");
+
+    WorldInputs least;
+    least.realms = {QStringLiteral("A")};
+    least.from = QStringLiteral("0");
+    least.to = QStringLiteral("0");
+
+    for (const WorldInputs& world : {full, ages, era, least})
+        EXPECT_EQ(ReadBack(world), world) << PrintWorld(world);
+}
+
+TEST(WorldFile, WholeNumbersAreReadAsYears)
+{
+    const auto read = ReadWorld("realms = [\"A\"]\nfrom = -300\nto = 12\n[[pin]]\nyear = 5\ntext = \"x\"\n",
+                                QStringLiteral("w.toml"));
+    ASSERT_TRUE(std::holds_alternative<WorldInputs>(read));
+    const WorldInputs& world = std::get<WorldInputs>(read);
+    EXPECT_EQ(world.from, QStringLiteral("-300"));
+    EXPECT_EQ(world.to, QStringLiteral("12"));
+    EXPECT_EQ(world.pins.at(0).year, QStringLiteral("5"));
+}
+
+TEST(WorldFile, TheWorldSetsTheOptionsWithPathsFromItsFolder)
+{
+    WorldInputs world;
+    world.realms = {QStringLiteral("A"), QStringLiteral("B")};
+    world.from = QStringLiteral("-10");
+    world.to = QStringLiteral("10");
+    world.increment = 3;
+    world.seed = 7;
+    world.catalogue = QStringLiteral("cats/mine.toml");
+    world.calendar = QStringLiteral("three-ages");
+    world.pins = {WorldPin{QStringLiteral("B"), QStringLiteral("ED 5"), QStringLiteral("Founding.")},
+                  WorldPin{std::nullopt, QStringLiteral("0"), QStringLiteral("At: noon")}};
+
+    OptionValues options;
+    options.set(Option::Format, QStringLiteral("csv"));
+    EXPECT_EQ(ApplyWorld(world, QStringLiteral("/worlds"), options), std::nullopt);
+    EXPECT_EQ(options.values(Option::Realm), world.realms);
+    EXPECT_EQ(options.value(Option::From), QStringLiteral("-10"));
+    EXPECT_EQ(options.value(Option::Increment), QStringLiteral("3"));
+    EXPECT_EQ(options.value(Option::Seed), QStringLiteral("7"));
+    EXPECT_EQ(options.value(Option::Catalogue), QStringLiteral("/worlds/cats/mine.toml"));
+    // A shipped name is a name wherever the file lies.
+    EXPECT_EQ(options.value(Option::Calendar), QStringLiteral("three-ages"));
+    EXPECT_EQ(options.values(Option::Pin), (QStringList{"B@ED 5:Founding.", "0:At: noon"}));
+    EXPECT_EQ(options.value(Option::Format), QStringLiteral("csv"));
+}
+
+TEST(WorldFile, AnOptionTheWorldSetsIsAConflictAndNothingIsSet)
+{
+    WorldInputs world;
+    world.realms = {QStringLiteral("A")};
+    world.from = QStringLiteral("0");
+    world.to = QStringLiteral("10");
+    world.era = QStringLiteral("X,Y");
+
+    OptionValues options;
+    options.set(Option::Calendar, QStringLiteral("three-ages"));
+    EXPECT_EQ(ApplyWorld(world, QString(), options),
+              QStringLiteral("--calendar conflicts with --world: the world file sets the calendar"));
+    EXPECT_FALSE(options.given(Option::Realm));
+
+    // What the world leaves out may be given.
+    OptionValues seed;
+    seed.set(Option::Seed, QStringLiteral("5"));
+    EXPECT_EQ(ApplyWorld(world, QString(), seed), std::nullopt);
+    EXPECT_EQ(seed.value(Option::Seed), QStringLiteral("5"));
+}
+
+} // namespace

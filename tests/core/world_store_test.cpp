@@ -1,0 +1,128 @@
+// The window's store of a made world, and what the timeline and the table
+// read from it: every line once as the companion writes it, a realm's marks
+// one per bucket of years, lasting events as spans, the filter.
+#include "world_window/chronicle_table_model.h"
+#include "world_window/store_timeline_source.h"
+#include "world_window/world_store.h"
+
+#include "chronicle/chronicle_writer.h"
+#include "chronicle/request_builder.h"
+#include "chronicle/world_file.h"
+#include "string_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using world_window::WorldStore;
+
+chronicle::ChronicleRequest History(const QString& catalogueFolder)
+{
+    chronicle::OptionValues options;
+    options.catalogueFolder = catalogueFolder;
+    options.set(chronicle::Option::Realm, {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor")});
+    options.set(chronicle::Option::From, QStringLiteral("-500"));
+    options.set(chronicle::Option::To, QStringLiteral("500"));
+    options.set(chronicle::Option::Seed, QStringLiteral("7"));
+    options.set(chronicle::Option::Increment, QStringLiteral("10"));
+    options.set(chronicle::Option::Catalogue, QStringLiteral("history"));
+    options.set(chronicle::Option::Pin, {QStringLiteral("Rohan@0:Founding of Edoras.")});
+    auto built = chronicle::BuildRequest(options);
+    EXPECT_TRUE(std::holds_alternative<chronicle::ChronicleRequest>(built));
+    return std::get<chronicle::ChronicleRequest>(built);
+}
+
+std::shared_ptr<const WorldStore> Made(const chronicle::ChronicleRequest& request)
+{
+    world_window::MakingProgress progress;
+    return world_window::MakeWorld(request, progress);
+}
+
+TEST(WorldStore, HoldsEveryLineOfTheCompanionsCsvOnce)
+{
+    chronicle::ChronicleRequest request = History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues"));
+    const auto store = Made(request);
+    ASSERT_NE(store, nullptr);
+
+    // The table's fields line by line against the csv's (year, era, label,
+    // realm, category, event, partner, id, cause...).
+    request.format = chronicle::Format::Csv;
+    request.lineEnd = chronicle::LineEnd::Lf;
+    test_support::StringSink sink;
+    ASSERT_TRUE(chronicle::WriteChronicle(request, sink));
+    QStringList lines = QString::fromStdString(sink.bytes).split(u'\n', Qt::SkipEmptyParts);
+    lines.removeFirst();
+    ASSERT_EQ(store->size(), lines.size());
+    world_window::ChronicleTableModel model;
+    model.setStore(store);
+    for (int row = 0; row < lines.size(); ++row) {
+        const QString& csv = lines[row];
+        for (const int column : {world_window::ChronicleTableModel::Realm, world_window::ChronicleTableModel::Category}) {
+            const QString field = model.index(row, column).data().toString();
+            ASSERT_TRUE(csv.split(u',').contains(field)) << csv.toStdString() << " has no " << field.toStdString();
+        }
+    }
+    EXPECT_LT(store->distinctTexts(), static_cast<std::size_t>(store->size()));
+}
+
+TEST(StoreTimelineSource, MarksOnePerBucketSpansAndDetails)
+{
+    const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")));
+    ASSERT_NE(store, nullptr);
+    world_window::StoreTimelineSource source(store);
+    EXPECT_EQ(source.firstYear(), -500);
+    EXPECT_EQ(source.lastYear(), 500);
+    EXPECT_GE(source.realmCount(), 3);
+
+    std::vector<timeline::Mark> every;
+    source.marks(1, -500, 500, 1, every);
+    // One a year at the finest.
+    std::set<int> years;
+    for (const std::uint32_t line : store->realmLines(1))
+        years.insert(store->line(line).year);
+    EXPECT_EQ(every.size(), years.size());
+    std::vector<timeline::Mark> coarse;
+    source.marks(1, -500, 500, 100, coarse);
+    ASSERT_FALSE(coarse.empty());
+    EXPECT_LE(coarse.size(), 11u);
+    for (std::size_t i = 1; i < coarse.size(); ++i)
+        EXPECT_NE((coarse[i].year + 500) / 100, (coarse[i - 1].year + 500) / 100);
+    // The pin stands for its bucket.
+    bool pin = false;
+    for (const timeline::Mark& mark : coarse)
+        pin = pin || (mark.year == 0 && mark.kind == chronicle::LineKind::Pinned);
+    EXPECT_TRUE(pin);
+    std::vector<timeline::Mark> none;
+    source.marks(1, 600, 700, 1, none);
+    EXPECT_TRUE(none.empty());
+
+    std::vector<timeline::Span> spans;
+    source.spans(-500, 500, spans);
+    for (const timeline::Span& span : spans) {
+        EXPECT_LE(span.from, span.to);
+        EXPECT_EQ(store->line(span.line).year, span.from);
+    }
+
+    const std::int64_t first = store->realmLines(0).front();
+    EXPECT_EQ(source.details(first), QStringLiteral("00500 BC Gondor: Beginning of Recorded History."));
+}
+
+TEST(ChronicleTable, FilterFindsARealmsAndACategorysLinesAndStopsWhenCancelled)
+{
+    const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")));
+    std::atomic<bool> cancelled{false};
+    EXPECT_EQ(world_window::FilterLines(*store, {}, cancelled), std::nullopt);
+    const auto rohan = world_window::FilterLines(*store, {1, QString()}, cancelled);
+    ASSERT_TRUE(rohan);
+    EXPECT_EQ(*rohan, store->realmLines(1));
+    const auto pins = world_window::FilterLines(*store, {1, QStringLiteral("pinned")}, cancelled);
+    ASSERT_TRUE(pins);
+    ASSERT_EQ(pins->size(), 1u);
+    EXPECT_EQ(store->text((*pins)[0]), QStringLiteral("Founding of Edoras."));
+    cancelled = true;
+    EXPECT_TRUE(world_window::FilterLines(*store, {-1, QStringLiteral("beginning")}, cancelled)->empty());
+}
+
+} // namespace

@@ -1,0 +1,390 @@
+// Yearsmith World's window on the offscreen platform: the form's checks and
+// messages, world files saved and opened (the chronicle byte for byte the
+// companion's for the same file), exports through the atomic writer (a full
+// disk too), cancelling a long making, the question before closing, and the
+// table's filter.
+#include "world_window/world_window.h"
+
+#include "world_window/world_form.h"
+
+#include "file_bytes.h"
+#include "scripted_prompts.h"
+#include "small_disk.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using chronicle::WorldInputs;
+using chronicle::WorldPin;
+using platform::MsgResult;
+using world_window::WorldWindow;
+
+// A window with scripted answers and seeds, the shipped files of the source
+// tree, and nothing remembered.
+struct Fixture {
+    test_support::ScriptedPrompts prompts;
+    std::uint32_t nextSeed = 1000;
+    QStringList opened;  // files handed to the desktop program
+    std::unique_ptr<WorldWindow> window;
+
+    Fixture()
+    {
+        world_window::WorldServices services;
+        services.prompts = &prompts;
+        services.drawSeed = [this] { return nextSeed++; };
+        services.openInYearsmith = [this](const QString& file) {
+            opened.push_back(file);
+            return true;
+        };
+        services.catalogueFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues");
+        services.calendarFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/calendars");
+        window = std::make_unique<WorldWindow>(std::move(services));
+        window->show();
+    }
+
+    // Waits for the work under way to end; false when it does not within
+    // the time.
+    bool settle(int milliseconds = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (window->busy() && timer.elapsed() < milliseconds)
+            QTest::qWait(5);
+        return !window->busy();
+    }
+};
+
+WorldInputs ThreeRealms()
+{
+    WorldInputs world;
+    world.realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor")};
+    world.from = QStringLiteral("AK 2800");
+    world.to = QStringLiteral("AE 100");
+    world.increment = 20;
+    world.seed = 7;
+    world.catalogue = QStringLiteral("history");
+    world.calendar = QStringLiteral("three-ages");
+    world.pins = {WorldPin{QStringLiteral("Rohan"), QStringLiteral("AE 10"), QStringLiteral("Founding of Edoras.")},
+                  WorldPin{std::nullopt, QStringLiteral("AE 50"), QStringLiteral("The long winter.")}};
+    return world;
+}
+
+// What the companion writes for a world file.
+QByteArray Companion(const QString& worldFile, const QString& format)
+{
+    QProcess process;
+    process.start(QStringLiteral(YEARSMITH_CHRONICLE_PROGRAM),
+                  {QStringLiteral("--world"), worldFile, QStringLiteral("--format"), format});
+    process.waitForFinished(120000);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
+{
+    const QString notAYear = QStringLiteral("From: \"1,000\" is not a year; write a whole number such as -300, or a "
+                                            "year of the calendar such as \"300 BC\"");
+    const QString noYear =
+        QStringLiteral("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
+    const QString twice = QStringLiteral("The realm name \"A\" is given twice: each realm needs a name of its own");
+    // The messages beside From, To and the realms; whether the world as a
+    // whole is refused (with the companion's message under the form).
+    const struct {
+        const char* what;
+        std::function<void(WorldInputs&)> change;
+        QString from, to, realms;
+        bool worldRefused;
+    } cases[] = {
+        {"a year that is no year", [](WorldInputs& w) { w.from = QStringLiteral("1,000"); }, notAYear, {}, {}, false},
+        {"no current year", [](WorldInputs& w) { w.to.clear(); }, {}, noYear, {}, false},
+        {"no realm", [](WorldInputs& w) { w.realms.clear(); }, {}, {},
+         QStringLiteral("Name at least one realm: Add makes one"), false},
+        {"a realm named twice", [](WorldInputs& w) { w.realms = {QStringLiteral("A"), QStringLiteral("A")}; }, {}, {},
+         twice, false},
+        {"the founding year after the current year",
+         [](WorldInputs& w) {
+             w.from = QStringLiteral("20");
+             w.to = QStringLiteral("10");
+         },
+         {}, {}, {}, true},
+        {"a pin of a realm the world lacks",
+         [](WorldInputs& w) { w.pins = {WorldPin{QStringLiteral("Nowhere"), QStringLiteral("5"), QStringLiteral("x")}}; },
+         {}, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        WorldInputs world;
+        world.realms = {QStringLiteral("A")};
+        world.from = QStringLiteral("0");
+        world.to = QStringLiteral("100");
+        c.change(world);
+        f.window->form().setInputs(world);
+        EXPECT_FALSE(f.window->regenerate());
+        EXPECT_EQ(f.window->form().fromMessage(), c.from);
+        EXPECT_EQ(f.window->form().toMessage(), c.to);
+        EXPECT_EQ(f.window->form().realmsMessage(), c.realms);
+        EXPECT_EQ(!f.window->form().worldMessage().isEmpty(), c.worldRefused) << f.window->form().worldMessage().toStdString();
+        EXPECT_EQ(f.window->world(), nullptr);
+    }
+}
+
+TEST(WorldForm, AYearOfTheChosenCalendarIsReadAndTheSeedIsChecked)
+{
+    Fixture f;
+    WorldInputs world = ThreeRealms();
+    world.seed.reset();
+    f.window->form().setInputs(world);
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    ASSERT_NE(f.window->world(), nullptr);
+    // Without a seed the making drew one, and the form shows it.
+    EXPECT_EQ(f.window->world()->request().seed, 1000u);
+    EXPECT_EQ(f.window->form().fromMessage(), QString());
+
+    // A seed that is no seed is refused beside its field.
+    QLineEdit* seed = nullptr;
+    for (QLineEdit* field : f.window->findChildren<QLineEdit*>()) {
+        if (field->accessibleName() == QStringLiteral("Seed"))
+            seed = field;
+    }
+    ASSERT_NE(seed, nullptr);
+    seed->setText(QStringLiteral("12x"));
+    EXPECT_FALSE(f.window->regenerate());
+    EXPECT_EQ(f.window->form().seedMessage(),
+              QStringLiteral("the seed '12x' is not a whole number from 0 to 4294967295"));
+    EXPECT_TRUE(seed->hasFocus() || !f.window->isActiveWindow());
+}
+
+TEST(WorldFile, SavedAndOpenedMakesTheCompanionsChronicleByteForByte)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("middle.toml"));
+    {
+        Fixture f;
+        f.window->form().setInputs(ThreeRealms());
+        EXPECT_TRUE(f.window->isWindowModified());
+        f.prompts.fileAnswers.push_back(file);
+        ASSERT_TRUE(f.window->saveWorld());
+        EXPECT_FALSE(f.window->isWindowModified());
+        EXPECT_EQ(f.window->windowTitle(), QStringLiteral("middle.toml[*] - Yearsmith World"));
+    }
+
+    Fixture f;
+    ASSERT_TRUE(f.window->openWorld(file));
+    EXPECT_EQ(f.window->form().inputs(), ThreeRealms());
+    ASSERT_TRUE(f.settle());
+    ASSERT_NE(f.window->world(), nullptr);
+    for (const auto& [format, extension] : {std::pair{chronicle::Format::Text, "text"},
+                                            std::pair{chronicle::Format::Csv, "csv"},
+                                            std::pair{chronicle::Format::Json, "json"},
+                                            std::pair{chronicle::Format::Markdown, "markdown"},
+                                            std::pair{chronicle::Format::Html, "html"}}) {
+        SCOPED_TRACE(extension);
+        const QString exported = dir.filePath(QStringLiteral("out.") + QLatin1StringView(extension));
+        f.window->exportTo(exported, format);
+        ASSERT_TRUE(f.settle());
+        EXPECT_EQ(test_support::Bytes(exported), Companion(file, QLatin1StringView(extension)));
+    }
+    // The table holds every line of the chronicle once (the text's last line
+    // has no line break).
+    const QByteArray text = Companion(file, QStringLiteral("text"));
+    EXPECT_EQ(f.window->world()->size(), text.count("\r\n") + 1);
+    EXPECT_EQ(f.window->table().rowCount(), text.count("\r\n") + 1);
+
+    // An edit marks the title; saving clears the mark.
+    f.window->form().setSeed(8);
+    EXPECT_TRUE(f.window->isWindowModified());
+    ASSERT_TRUE(f.window->saveWorld());
+    EXPECT_FALSE(f.window->isWindowModified());
+    EXPECT_NE(test_support::Bytes(file).indexOf("seed = 8\n"), -1);
+}
+
+TEST(WorldFile, AFaultyFileIsToldAndTheWindowKeepsItsInputs)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bad.toml"));
+    test_support::Put(file, "realms = [\"A\"]\nfrom = 0\nto = 1\nsize = 3\n");
+    Fixture f;
+    const WorldInputs before = f.window->form().inputs();
+    EXPECT_FALSE(f.window->openWorld(file));
+    ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
+    EXPECT_TRUE(f.prompts.messageBoxes[0].text.startsWith(file + QStringLiteral(":4:1: unknown key \"size\"")));
+    EXPECT_EQ(f.window->form().inputs(), before);
+    EXPECT_TRUE(f.window->worldFile().isEmpty());
+}
+
+TEST(Export, AFullDiskLeavesTheOldFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    test_support::SmallDisk disk(dir.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const QString path = dir.filePath(QStringLiteral("world.csv"));
+    test_support::Put(path, "old bytes\n");
+    ASSERT_TRUE(disk.fill());
+
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    f.window->exportTo(path, chronicle::Format::Csv);
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(test_support::Bytes(path), QByteArray("old bytes\n"));
+    ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
+    const QString text = f.prompts.messageBoxes[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot export world.csv: "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("The file is as it was."))) << text.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("world.csv")}));
+}
+
+TEST(Making, CancellingALongMakingKeepsTheWorldBefore)
+{
+    Fixture f;
+    WorldInputs small;
+    small.realms = {QStringLiteral("A")};
+    small.from = QStringLiteral("0");
+    small.to = QStringLiteral("100");
+    small.seed = 1;
+    f.window->form().setInputs(small);
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    const auto before = f.window->world();
+    ASSERT_NE(before, nullptr);
+
+    // Many realms stepping a year at a time over the largest range: far
+    // longer than the wait before the cancel.
+    WorldInputs large;
+    for (int i = 0; i < 400; ++i)
+        large.realms.push_back(QStringLiteral("R%1").arg(i));
+    large.from = QStringLiteral("-10000");
+    large.to = QStringLiteral("8241");
+    large.increment = 0;
+    large.seed = 2;
+    f.window->form().setInputs(large);
+    ASSERT_TRUE(f.window->regenerate());
+    EXPECT_TRUE(f.window->busy());
+    // A second making waits for the first.
+    EXPECT_FALSE(f.window->regenerate());
+    QTest::qWait(50);
+    f.window->cancelWork();
+    ASSERT_TRUE(f.settle(20000));
+    EXPECT_EQ(f.window->world(), before);
+    EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("cancelled")));
+}
+
+TEST(Closing, UnsavedInputsAskAsAnEditorDoes)
+{
+    const struct {
+        MsgResult answer;
+        bool closes;
+    } cases[] = {{MsgResult::Cancel, false}, {MsgResult::No, true}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.window->form().setSeed(5);
+        f.prompts.messageAnswers.push_back(c.answer);
+        QCloseEvent event;
+        QCoreApplication::sendEvent(f.window.get(), &event);
+        EXPECT_EQ(event.isAccepted(), c.closes);
+        ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
+        EXPECT_EQ(f.prompts.messageBoxes[0].buttons, platform::MsgButtons::YesNoCancel);
+        EXPECT_EQ(f.prompts.messageBoxes[0].defaultButton, MsgResult::Cancel);
+    }
+
+    // Yes with a Save As that is cancelled: nothing was saved, so the window
+    // stays.
+    Fixture f;
+    f.window->form().setSeed(5);
+    f.prompts.messageAnswers.push_back(MsgResult::Yes);
+    QCloseEvent event;
+    QCoreApplication::sendEvent(f.window.get(), &event);
+    EXPECT_FALSE(event.isAccepted());
+}
+
+TEST(Table, TheFilterShowsOneRealmsOrOneCategorysLines)
+{
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    const auto world = f.window->world();
+    ASSERT_NE(world, nullptr);
+
+    f.window->setFilter({1, QString()});
+    ASSERT_TRUE(f.settle());
+    ASSERT_GT(f.window->table().rowCount(), 0);
+    EXPECT_EQ(static_cast<std::size_t>(f.window->table().rowCount()), world->realmLines(1).size());
+    for (int row = 0; row < f.window->table().rowCount(); ++row)
+        EXPECT_EQ(f.window->table().index(row, world_window::ChronicleTableModel::Realm).data().toString(),
+                  QStringLiteral("Rohan"));
+
+    f.window->setFilter({-1, QStringLiteral("pinned")});
+    ASSERT_TRUE(f.settle());
+    // Rohan's own pin, and the every-realm pin in each realm standing then
+    // (risen ones too).
+    int pinned = 0;
+    for (std::int64_t i = 0; i < world->size(); ++i)
+        pinned += world->line(i).kind == static_cast<std::uint8_t>(chronicle::LineKind::Pinned);
+    EXPECT_GE(pinned, 4);
+    EXPECT_EQ(f.window->table().rowCount(), pinned);
+    EXPECT_EQ(f.window->table().index(0, world_window::ChronicleTableModel::Event).data().toString(),
+              QStringLiteral("Founding of Edoras."));
+    for (int row = 0; row < f.window->table().rowCount(); ++row)
+        EXPECT_EQ(f.window->table().index(row, world_window::ChronicleTableModel::Category).data().toString(),
+                  QStringLiteral("pinned"));
+
+    f.window->setFilter({});
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.window->table().rowCount(), world->size());
+}
+
+TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
+{
+    QTemporaryDir dir;
+    const QString world = dir.filePath(QStringLiteral("w.toml"));
+    const QString text = dir.filePath(QStringLiteral("chronicle.txt"));
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    f.prompts.fileAnswers.push_back(world);
+    ASSERT_TRUE(f.window->saveWorld());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+
+    QAction* open = nullptr;
+    for (QAction* action : f.window->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Open in &Yearsmith…"))
+            open = action;
+    }
+    ASSERT_NE(open, nullptr);
+    f.prompts.fileAnswers.push_back(text);
+    open->trigger();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.opened, QStringList{text});
+    EXPECT_EQ(test_support::Bytes(text), Companion(world, QStringLiteral("text")));
+}
+
+TEST(Export, TheFileNameChoosesTheFormat)
+{
+    EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.CSV")), chronicle::Format::Csv);
+    EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.md")), chronicle::Format::Markdown);
+    EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.htm")), chronicle::Format::Html);
+    EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.json")), chronicle::Format::Json);
+    EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("chronicle")), chronicle::Format::Text);
+}
+
+} // namespace
