@@ -62,7 +62,7 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
                 Meet(history.realms[static_cast<std::size_t>(line->partner)], line->realm);
             const auto started = warStartedBy.find(line->cause);
             const auto ended = warEndedBy.find(line->cause);
-            if (line->lastsUntil >= 0) {
+            if (line->lastsUntil != ChronicleLine::kNotLasting) {
                 WarHistory* war = started != warStartedBy.end() ? &history.wars[static_cast<std::size_t>(started->second)]
                                                                 : nullptr;
                 if (war && war->realm == line->partner && war->partner == line->realm && war->start == line->year) {

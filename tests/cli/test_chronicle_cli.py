@@ -20,6 +20,8 @@ import tempfile
 import threading
 import unittest
 
+from tmpfs_support import mount_tmpfs
+
 PROGRAM = None
 DATA = None
 
@@ -678,18 +680,6 @@ class StreamedOutput(unittest.TestCase):
             with self.subTest(name=name):
                 result = self.run_to(name, expect=2)
                 self.assertEqual(result.stdout, b"")
-
-
-def mount_tmpfs(test, options):
-    """A tmpfs with these mount options over a fresh folder, unmounted when
-    the test ends. Mounting needs root; without it the test skips."""
-    folder = tempfile.mkdtemp()
-    test.addCleanup(os.rmdir, folder)
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
-    if mounted.returncode != 0:
-        raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
-    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
-    return folder
 
 
 class SmallDisk:
