@@ -159,7 +159,18 @@ void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
 {
     const Rule& rule = RuleOf(escaping);
     const bool yaml = escaping == Escaping::YamlString;
+    const auto plain = [&](unsigned char byte) {
+        return !rule.reserves(byte) && !(yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF));
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The bytes that stay as they are, in one piece.
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run])))
+            ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            return;
+        i = run;
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF)) {

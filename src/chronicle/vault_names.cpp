@@ -5,6 +5,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <array>
 
 namespace chronicle {
@@ -92,7 +93,10 @@ QString NoteFolder::add(const QString& name)
 {
     const QString prefix = folder_.isEmpty() ? QString() : folder_ + u'/';
     const QString whole = NoteFileStem(name);
-    const auto key = [](const QString& stem) { return stem.normalized(QString::NormalizationForm_C).toCaseFolded(); };
+    const auto key = [](const QString& stem) {
+        const bool ascii = std::all_of(stem.cbegin(), stem.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return (ascii ? stem : stem.normalized(QString::NormalizationForm_C)).toCaseFolded();
+    };
     QString stem = whole;
     for (int n = 2; taken_.contains(key(stem)); ++n) {
         const QString suffix = u' ' + QString::number(n);

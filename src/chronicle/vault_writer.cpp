@@ -119,13 +119,17 @@ public:
     VaultRenderer(const ChronicleRequest& request, const OptionValues& options)
         : request_(request), options_(options), labels_(request.calendar), history_(GatherHistory(request))
     {
+        // Each note's link is made once.
         NoteFolder realms(QStringLiteral("Realms"));
-        for (const RealmHistory& realm : history_.realms)
+        for (const RealmHistory& realm : history_.realms) {
             realmNotes_.push_back(realms.add(realm.name));
+            AppendWikiLink(realmLinks_.emplace_back(), realmNotes_.back(), realm.nameUtf8);
+        }
         NoteFolder wars(QStringLiteral("Wars"));
         for (const WarHistory& war : history_.wars) {
             warTitles_.push_back(WarTitle(war));
             warNotes_.push_back(wars.add(QString::fromStdString(warTitles_.back())));
+            AppendWikiLink(warLinks_.emplace_back(), warNotes_.back(), warTitles_.back());
         }
     }
 
@@ -146,11 +150,11 @@ private:
 
     NoteText& realmLink(NoteText& note, int index) const
     {
-        return note.link(realmNotes_[static_cast<std::size_t>(index)], realmOf(index).nameUtf8);
+        return note.raw(realmLinks_[static_cast<std::size_t>(index)]);
     }
     NoteText& warLink(NoteText& note, int index) const
     {
-        return note.link(warNotes_[static_cast<std::size_t>(index)], warTitles_[static_cast<std::size_t>(index)]);
+        return note.raw(warLinks_[static_cast<std::size_t>(index)]);
     }
 
     // "War of Gondor and Rohan (00120 AC)": the category, the two realms and
@@ -308,13 +312,13 @@ private:
             for (const HistoryLine& line : realm.lines) {
                 const bool fallOrRising = line.kind == LineKind::Rising || (realm.fell && &line == &realm.lines.back());
                 const bool pinned = line.kind == LineKind::Pinned
-                                    && std::find(everyRealm.begin(), everyRealm.end(), std::pair(line.year, line.text))
+                                    && std::find(everyRealm.begin(), everyRealm.end(), std::pair(line.year, std::string(realm.textOf(line))))
                                            == everyRealm.end();
                 if (!fallOrRising && !pinned)
                     continue;
                 std::string entry = "- [" + std::to_string(line.year) + "] ";
                 group(entry, realm.nameUtf8);
-                AppendEscaped(entry, line.text, Escaping::Timeline);
+                AppendEscaped(entry, realm.textOf(line), Escaping::Timeline);
                 entries.push_back({fallOrRising ? kFallOrRising : kPinned, line.year, std::move(entry)});
             }
         }
@@ -372,6 +376,7 @@ private:
     {
         const RealmHistory& realm = history_.realms[index];
         NoteText note(labels_);
+        note.out().reserve(realm.texts.size() + realm.lines.size() * 24 + 512);
         note.raw("---\ntype: realm\n");
         note.key("name", realm.nameUtf8);
         note.year("founded", realm.founded);
@@ -393,7 +398,7 @@ private:
             note.raw("; stands in ").label(request_.to);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Chronicle\n\n");
         for (const HistoryLine& line : realm.lines) {
-            note.raw("- ").label(line.year).raw(": ").text(line.text);
+            note.raw("- ").label(line.year).raw(": ").text(realm.textOf(line));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
             note.raw("\n");
@@ -472,6 +477,8 @@ private:
     std::vector<QString> realmNotes_;
     std::vector<QString> warNotes_;
     std::vector<std::string> warTitles_;
+    std::vector<std::string> realmLinks_;
+    std::vector<std::string> warLinks_;
 };
 
 } // namespace

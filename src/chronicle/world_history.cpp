@@ -11,11 +11,11 @@ namespace chronicle {
 
 namespace {
 
+// Notes a meeting; the list is put in order once the walk is over.
 void Meet(RealmHistory& realm, int other)
 {
-    const auto at = std::lower_bound(realm.met.begin(), realm.met.end(), other);
-    if (at == realm.met.end() || *at != other)
-        realm.met.insert(at, other);
+    if (realm.met.empty() || realm.met.back() != other)
+        realm.met.push_back(other);
 }
 
 } // namespace
@@ -54,7 +54,10 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
         kept.kind = line->kind;
         kept.partner = line->partner;
         kept.id = line->id;
-        AppendUtf8(kept.text, line->text);
+        kept.textStart = static_cast<std::uint32_t>(realm.texts.size());
+        AppendUtf8(realm.texts, line->text);
+        kept.textSize = static_cast<std::uint32_t>(realm.texts.size() - kept.textStart);
+        const std::string_view text = realm.textOf(kept);
 
         if (line->partner >= 0) {
             Meet(realm, line->partner);
@@ -67,7 +70,7 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
                                                                 : nullptr;
                 if (war && war->realm == line->partner && war->partner == line->realm && war->start == line->year) {
                     // The partner's mirror of the start.
-                    war->partnerStartText = kept.text;
+                    war->partnerStartText = text;
                     kept.war = started->second;
                 } else {
                     const int number = static_cast<int>(history.wars.size());
@@ -76,7 +79,7 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
                     begun.partner = line->partner;
                     begun.category = line->category;
                     begun.start = line->year;
-                    begun.startText = kept.text;
+                    begun.startText = text;
                     begun.startId = line->id;
                     begun.lastsUntil = line->lastsUntil;
                     history.wars.push_back(std::move(begun));
@@ -91,19 +94,24 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
                 if (war.realm == line->realm && war.lastsUntil == line->year && war.ending == WarHistory::Ending::Open) {
                     war.ending = WarHistory::Ending::Lines;
                     war.end = line->year;
-                    war.endText = kept.text;
+                    war.endText = text;
                     warEndedBy.emplace(line->id, started->second);
                     kept.war = started->second;
                 }
             } else if (ended != warEndedBy.end()) {
                 WarHistory& war = history.wars[static_cast<std::size_t>(ended->second)];
                 if (war.partner == line->realm && war.partnerEndText.empty()) {
-                    war.partnerEndText = kept.text;
+                    war.partnerEndText = text;
                     kept.war = ended->second;
                 }
             }
         }
         realm.lines.push_back(std::move(kept));
+    }
+
+    for (RealmHistory& realm : history.realms) {
+        std::sort(realm.met.begin(), realm.met.end());
+        realm.met.erase(std::unique(realm.met.begin(), realm.met.end()), realm.met.end());
     }
 
     // The wars that ended without end lines.

@@ -12,27 +12,32 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chronicle {
 
-// One line of a realm's chronicle; texts in UTF-8.
+// One line of a realm's chronicle. Its text lies in the realm's texts.
 struct HistoryLine {
     std::int16_t year = 0;
     LineKind kind = LineKind::Event;
     int partner = -1;  // the other realm of an event between realms, else -1
     std::int64_t id = 0;
     int war = -1;  // the lasting event between realms this line starts or ends, else -1
-    std::string text;
+    std::uint32_t textStart = 0;
+    std::uint32_t textSize = 0;
 };
 
 struct RealmHistory {
+    std::string_view textOf(const HistoryLine& line) const { return std::string_view(texts).substr(line.textStart, line.textSize); }
+
     QString name;
     std::string nameUtf8;
     std::int16_t founded = 0;         // the year of its first line
     std::optional<std::int16_t> fell;  // none while it stands
     int risenFrom = -1;               // the realm whose line made it rise; -1 for a realm given
     std::vector<HistoryLine> lines;
+    std::string texts;  // the texts of its lines, one after the other, in UTF-8
     std::vector<int> wars;  // its lasting events with other realms, in the order they began
     std::vector<int> met;   // the realms it shared an event with, in realm order
 };

@@ -82,8 +82,18 @@ AtomicFolderWriter::AtomicFolderWriter(const QString& path, const QString& marke
 
 AtomicFolderWriter::~AtomicFolderWriter()
 {
+    closeFolder();
     if (!committed_)
         removeNewFolder();
+}
+
+void AtomicFolderWriter::closeFolder()
+{
+#ifdef Q_OS_UNIX
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+#endif
 }
 
 void AtomicFolderWriter::removeNewFolder()
@@ -133,6 +143,11 @@ FileResult AtomicFolderWriter::open()
     }
     made.setAutoRemove(false);
     newFolder_ = made.path();
+#ifdef Q_OS_UNIX
+    folder_ = ::open(QFile::encodeName(newFolder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return fail(SystemMessage(errno));
+#endif
     open_ = true;
     return state_;
 }
@@ -151,7 +166,8 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
             continue;
         const QString where = newFolder_ + u'/' + folder;
 #ifdef Q_OS_UNIX
-        if (::mkdir(QFile::encodeName(where).constData(), 0777) != 0)
+        Q_UNUSED(where);
+        if (::mkdirat(folder_, QFile::encodeName(folder).constData(), 0777) != 0)
             return fail(SystemMessage(errno));
 #else
         if (!QDir().mkdir(where))
@@ -160,14 +176,40 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
         madeFolders_.insert(folder);
     }
 
+#ifdef Q_OS_UNIX
+    // Straight to the system, a name relative to the new folder: a vault is
+    // thousands of small files.
+    int descriptor = -1;
+    do {
+        descriptor = ::openat(folder_, QFile::encodeName(relative).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return fail(SystemMessage(errno));
+    std::size_t done = 0;
+    const auto size = static_cast<std::size_t>(bytes.size());
+    while (done < size) {
+        // A write the disk can take only part of ends short without an
+        // error: the rest, written once more, fails with the reason.
+        const ssize_t written = ::write(descriptor, bytes.data() + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            ::close(descriptor);
+            return fail(SystemMessage(error));
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::close(descriptor) != 0 && errno != EINTR)
+        return fail(SystemMessage(errno));
+#else
     QFile file(newFolder_ + u'/' + relative);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const qint64 size = bytes.size();
     qint64 done = 0;
     while (done < size) {
-        // A write the disk can take only part of ends short without an
-        // error: the rest, written once more, fails with the reason.
         const qint64 written = file.write(bytes.data() + done, size - done);
         if (written <= 0)
             return fail(file.errorString());
@@ -176,6 +218,7 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
     file.close();
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
+#endif
     written_.push_back(relative);
     writtenSet_.insert(relative);
     return state_;
@@ -197,6 +240,7 @@ FileResult AtomicFolderWriter::commit()
     if (marker.error() != QFileDevice::NoError)
         return fail(marker.errorString());
 
+    closeFolder();
     const FileResult placed = putInPlace();
     if (!placed.ok)
         return fail(placed.reason);

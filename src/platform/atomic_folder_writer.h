@@ -56,12 +56,14 @@ private:
     FileResult fail(const QString& why);
     FileResult putInPlace();
     void removeNewFolder();
+    void closeFolder();
 
     QString path_;  // the target; the folder it leads to where it is a link
     QString marker_;
     QString markerHeading_;
     QStringList keptFolders_;
     QString newFolder_;  // beside the target; empty until made
+    int folder_ = -1;    // the new folder, open (where the system names files relative to a folder)
     QStringList written_;
     QSet<QString> writtenSet_;
     QSet<QString> madeFolders_;
