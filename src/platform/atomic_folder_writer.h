@@ -21,9 +21,9 @@ namespace platform {
 // files are removed. The marker file, written last, lists every file
 // written, in the order written.
 //
-// Files are not synced to the disk one by one: a power cut during the
-// writing can leave the new folder incomplete (the old one stays where it
-// was until the new one is whole on the file system).
+// Files are not synced to the disk one by one (a vault is thousands of small
+// files): a power cut during the writing, or just after it, may leave files of
+// the new folder empty. Every other failure leaves the old folder whole.
 class AtomicFolderWriter {
 public:
     // `marker`: the name of the marker file; `markerHeading`: the comment
