@@ -353,17 +353,16 @@ private:
                  "written as signed numbers, 0 and before it negative. Back to ")
             .link(QStringLiteral("World"), "World")
             .raw(".\n\n");
+        // Each item starts with its years, never with a name, which could
+        // read as markup at the start of a line.
         for (std::size_t i = 0; i < ages.size(); ++i) {
             const Age& age = ages[i];
-            note.raw("- ").text(Utf8(age.name)).raw(" (").text(Utf8(age.abbreviation)).raw("): ");
-            if (age.start)
-                note.raw("from ").raw(std::to_string(*age.start));
-            else
-                note.raw("open towards the past,");
+            note.raw("- From ").raw(age.start ? std::to_string(*age.start) : std::string("the open past"));
             if (i + 1 < ages.size())
                 note.raw(" to ").raw(std::to_string(*ages[i + 1].start - 1));
             else
-                note.raw(", open towards the future");
+                note.raw(" on");
+            note.raw(": ").text(Utf8(age.name)).raw(" (").text(Utf8(age.abbreviation)).raw(")");
             note.raw("; its years are counted ")
                 .raw(age.counting == Counting::Forward ? "forward from " : "backward, the latest being ")
                 .raw(std::to_string(age.first))
@@ -459,7 +458,7 @@ private:
         }
         note.raw("\n## Outcome\n\n");
         switch (war.ending) {
-        case WarHistory::Ending::Lines: note.text(war.endText); break;
+        case WarHistory::Ending::Lines: note.raw("It ended in ").label(war.end).raw(": ").text(war.endText); break;
         case WarHistory::Ending::Fall:
             realmLink(note, war.fallen).raw(" fell in ").label(war.end).raw(", which ended it.");
             break;

@@ -110,6 +110,11 @@ def blocks(body):
     return found
 
 
+def without_war_link(item):
+    """A chronicle item without the link to the war it starts or ends."""
+    return re.sub(r" \(\[\[Wars/[^\]]*\]\]\)$", "", item)
+
+
 def list_items(body, heading):
     """The shown texts of the items of the list under a level-2 heading."""
     tokens = MARKDOWN.parse(body)
@@ -209,7 +214,7 @@ class DoneWhen(VaultCase):
             if not path.startswith("Realms/"):
                 continue
             own = [line for line in lines if line["realm"] == front["name"]]
-            shown = [re.sub(r" \(\[\[Wars/[^\]]*\]\]\)$", "", item) for item in list_items(note, "Chronicle")]
+            shown = [without_war_link(item) for item in list_items(note, "Chronicle")]
             self.assertEqual(shown, [f"{line['label']}: {line['event']}" for line in own], path)
         for war in wars:
             self.assertEqual(war["type"], "war")
@@ -260,6 +265,21 @@ class DoneWhen(VaultCase):
         run(*[again if word == "FOLDER" else word for word in words[1:]])
         self.assertEqual(tree(first), tree(again))
 
+    def test_the_ages_of_the_calendar_have_their_note_and_their_spans_in_the_timeline(self):
+        target, _ = self.vault("--calendar", "three-ages", "--realm", "Gondor", "--from", "ED 200", "--to", "AE 100",
+                               "--seed", "5")
+        parsed = self.check_vault(target)
+        ages, body = parsed["Ages.md"]
+        self.assertEqual([(age["name"], age["abbreviation"], age["start"], age["end"]) for age in ages["ages"]],
+                         [("Elder Days", "ED", None, -3001), ("Age of Kings", "AK", -3000, 499),
+                          ("Age of Embers", "AE", 500, None)])
+        self.assertEqual(len(list_items("## x\n" + body.split("\n\n", 2)[2], "x")), 3)
+        world, world_body = parsed["World.md"]
+        self.assertEqual((world["from"], world["from_label"], world["calendar"]), (-3200, "00200 ED", ["ED", "AK", "AE"]))
+        for span in ("@ [-3200~-3001] Elder Days", "@ [-3000~499] Age of Kings", "@ [500~600] Age of Embers"):
+            self.assertIn("\n" + span + "\n", world_body)
+        self.assertIn(" --calendar three-ages ", world_body)
+
     def test_a_seed_from_the_clock_is_written_into_the_command_line(self):
         target, result = self.vault("--realm", "Gondor", "--from", "0", "--to", "100")
         seed = re.search(rb"seed (\d+)", result.stderr).group(1).decode()
@@ -283,7 +303,7 @@ HOSTILE = [
 class HostileNames(VaultCase):
     def test_each_makes_a_safe_unique_file_and_shows_as_written(self):
         names = list(dict.fromkeys(HOSTILE))
-        args = ["--catalogue", "world", "--from", "0", "--to", "300", "--increment", "5", "--seed", "3"]
+        args = ["--catalogue", "history", "--from", "0", "--to", "300", "--increment", "5", "--seed", "3"]
         for name in names:
             args += ["--realm", name]
         target, _ = self.vault(*args)
@@ -292,7 +312,8 @@ class HostileNames(VaultCase):
         for path, (front, body) in parsed.items():
             if path.startswith("Realms/"):
                 realms[front["name"]] = (path, body)
-        self.assertEqual(set(realms), set(names))
+        world_front, world_body = parsed["World.md"]
+        self.assertEqual(set(realms), set(names) | set(world_front["risen"]))
         lines = json.loads(run(*args, "--format", "json").stdout)
         for name, (path, body) in realms.items():
             with self.subTest(name=name):
@@ -301,18 +322,44 @@ class HostileNames(VaultCase):
                 self.assertEqual(found[0], ("h1", 0, name.strip()))
                 structure = [(kind, level) for kind, level, _ in found[1:]]
                 expected = [("h2", 0), ("list", 0)]
-                if "## Realms met" in body:
-                    expected += [("h2", 0), ("list", 0)]
+                for heading in ("## Realms met", "## Wars"):
+                    if heading in body:
+                        expected += [("h2", 0), ("list", 0)]
                 self.assertEqual(structure, expected, body[:2000])
                 own = [line for line in lines if line["realm"] == name]
-                self.assertEqual(list_items(body, "Chronicle"), [f"{line['label']}: {line['event']}" for line in own])
+                self.assertEqual([without_war_link(item) for item in list_items(body, "Chronicle")],
+                                 [f"{line['label']}: {line['event']}" for line in own])
                 # Shown names in links: as written, but for ] and |.
                 for target_name, shown in LINK.findall(body):
                     self.assertTrue(target_name.startswith(("Realms/", "World", "Wars/")))
-        world_front, world_body = parsed["World.md"]
         self.assertEqual(world_front["realms"], names)
         kinds = [kind for kind, _, _ in blocks(world_body)]
-        self.assertEqual(kinds, ["h1", "h2", "fence", "h2", "list", "h2", "fence"], blocks(world_body))
+        self.assertEqual(kinds, ["h1", "h2", "fence", "h2", "list", "h2", "list", "h2", "fence"], blocks(world_body))
+        wars = [(front, body) for path, (front, body) in parsed.items() if path.startswith("Wars/")]
+        self.assertTrue(any(set(front["realms"]) & set(HOSTILE) for front, _ in wars))
+        for front, body in wars:
+            with self.subTest(war=front["name"]):
+                found = blocks(body)
+                self.assertEqual(found[0], ("h1", 0, front["name"].strip()))
+                self.assertEqual([(kind, text) for kind, _, text in found[1:]],
+                                 [("h2", "Course"), ("list", ""), ("h2", "Outcome")])
+                self.assertEqual(len(list_items(body, "Course")), 4 if "end" in front and not
+                                 front["outcome"].endswith((" fell.", "without terms.")) else 2)
+                self.assertTrue(front["name"].startswith("War of "))
+                for realm in front["realms"]:
+                    self.assertIn(realm, realms)
+
+    def test_ages_with_hostile_names_make_no_markup(self):
+        target, _ = self.vault("--age", "B1,,1,backward,- item", "--age", "A2,0,0,forward,---",
+                               "--age", "C3,50,1,forward,## [[x]] | {y} ~", "--realm", "R", "--from", "-20", "--to", "80")
+        parsed = self.check_vault(target)
+        front, body = parsed["Ages.md"]
+        self.assertEqual([age["name"] for age in front["ages"]], ["- item", "---", "## [[x]] | {y} ~"])
+        self.assertEqual([kind for kind, _, _ in blocks(body)], ["h1", "list"])
+        self.assertEqual(list_items("## x\n" + body.split("\n\n", 2)[2], "x")[2],
+                         "From 50 on: ## [[x]] | {y} ~ (C3); its years are counted forward from 1.")
+        world = parsed["World.md"][1]
+        self.assertIn("\n@ [50~80] ## ((x)) / (y) -\n", world)
 
     def test_names_refused_earlier_write_nothing(self):
         for name in ("a\nb", "tab\there", "x" * 300, "\u202eevil"):
