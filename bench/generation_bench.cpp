@@ -2,6 +2,8 @@
 // (founding year -10000, current year 8241, increment 1), beside the cost of
 // writing the same chronicle the line-at-a-time way: the whole document text
 // read, extended by one line and written back for every line.
+#include "support/bench_support.h"
+
 #include "engine/generation_run.h"
 #include "in_memory_document.h"
 #include "platform/random_source.h"
@@ -102,27 +104,27 @@ void PerLine(generator::Module1& module, generator::DocumentText& document, std:
     document.replaceDocumentText(document.documentText() + module.EntryText + QStringLiteral("Current Year."));
 }
 
-void PerLineCopyingText(benchmark::State& state)
+template <typename Document>
+void PerLineInto(benchmark::State& state)
 {
     CheapRandom random;
     generator::Module1 module{random};
     const auto walkYear = static_cast<std::int16_t>(8241 - state.range(0) + 2);
     for (auto _ : state) {
-        CopyingDocument document;
+        Document document;
         PerLine(module, document, walkYear);
-        benchmark::DoNotOptimize(document.text.constData());
+        benchmark::DoNotOptimize(&document);
     }
+}
+
+void PerLineCopyingText(benchmark::State& state)
+{
+    PerLineInto<CopyingDocument>(state);
 }
 
 void PerLinePlainTextEdit(benchmark::State& state)
 {
-    CheapRandom random;
-    generator::Module1 module{random};
-    const auto walkYear = static_cast<std::int16_t>(8241 - state.range(0) + 2);
-    for (auto _ : state) {
-        PlainTextEditDocument document;
-        PerLine(module, document, walkYear);
-    }
+    PerLineInto<PlainTextEditDocument>(state);
 }
 
 } // namespace
@@ -139,10 +141,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunBenchmarks(argc, argv);
 }

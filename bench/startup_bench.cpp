@@ -213,10 +213,5 @@ int main(int argc, char** argv)
     const ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
     selfPath = length > 0 ? std::string(resolved, static_cast<size_t>(length)) : std::string(argv[0]);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunBenchmarks(argc, argv);
 }

@@ -46,6 +46,18 @@ inline void RunTakingTurns(int argc, char** argv, KeepingReporter& reporter)
     benchmark::Shutdown();
 }
 
+// Runs the registered benchmarks with the console reporter, as
+// BENCHMARK_MAIN does; 1 on an argument it does not know.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 inline double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());

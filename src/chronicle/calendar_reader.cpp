@@ -8,13 +8,7 @@ namespace chronicle {
 
 namespace {
 
-using toml_reading::ArrayOfTables;
-using toml_reading::CheckKeys;
-using toml_reading::Integer;
-using toml_reading::IsEmptyArray;
-using toml_reading::PositionOf;
-using toml_reading::Refuse;
-using toml_reading::String;
+using namespace toml_reading;
 
 // A required value: refused at the age's table when it is missing.
 template <typename Value>

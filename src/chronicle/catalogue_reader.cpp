@@ -15,14 +15,7 @@ namespace chronicle {
 
 namespace {
 
-using toml_reading::ArrayOfTables;
-using toml_reading::CheckKeys;
-using toml_reading::Integer;
-using toml_reading::IsEmptyArray;
-using toml_reading::PositionOf;
-using toml_reading::Refuse;
-using toml_reading::String;
-using toml_reading::Utf16;
+using namespace toml_reading;
 
 // A table or category named by an entry's `ends`, `founds` or `after`,
 // resolved once every table is known.

@@ -14,11 +14,9 @@
 namespace document_window {
 namespace {
 
-using platform::MsgButtons;
-using platform::MsgIcon;
-using platform::MsgResult;
+// The message boxes' names: their icons, buttons, results and title.
+using namespace platform;
 
-using platform::EditorTitle;
 const QString OpenFilter = QStringLiteral("Text Files(*.txt)|*.txt|All Files(*.*)|*.*");
 const QString SaveFilter = QStringLiteral("Text Files(*.txt)|*.txt");
 

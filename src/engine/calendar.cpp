@@ -13,26 +13,6 @@ namespace {
 // Five digits: the width of a label's number.
 constexpr long long kLargestNumber = 99999;
 
-bool IsDigits(QStringView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// A text split at its first blank: "TA 3019" gives "TA" and "3019".
-struct Split {
-    QString head;
-    QString rest;
-};
-
-std::optional<Split> SplitAtBlank(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    const qsizetype blank = trimmed.indexOf(u' ');
-    if (blank < 0)
-        return std::nullopt;
-    return Split{trimmed.first(blank), trimmed.sliced(blank + 1).trimmed()};
-}
-
 } // namespace
 
 Calendar Calendar::TwoEras(const QString& after, const QString& before)
@@ -196,45 +176,6 @@ std::optional<QString> Calendar::checkChronicle(long long from, long long to) co
         }
     }
     return std::nullopt;
-}
-
-bool LooksLikeCalendarYear(const QString& text)
-{
-    const std::optional<Split> split = SplitAtBlank(text);
-    return split && IsShortLetterName(split->head) && !(split->head[0] >= u'0' && split->head[0] <= u'9') &&
-           IsDigits(split->rest);
-}
-
-std::optional<std::variant<long long, QString>> ReadCalendarYear(const QString& text, const Calendar& calendar)
-{
-    const std::optional<Split> split = SplitAtBlank(text);
-    if (!split)
-        return std::nullopt;
-    const int age = calendar.ageAbbreviated(split->head);
-    if (age < 0) {
-        if (!LooksLikeCalendarYear(text))
-            return std::nullopt;
-        QStringList abbreviations;
-        for (const Age& a : calendar.ages())
-            abbreviations.push_back(a.abbreviation);
-        return QStringLiteral("The year \"%1\" names the age %2, which the calendar does not have (its ages are %3)")
-            .arg(text, split->head, abbreviations.join(QStringLiteral(", ")));
-    }
-    const Age& a = calendar.ages()[static_cast<std::size_t>(age)];
-    if (!IsDigits(split->rest)) {
-        return QStringLiteral("The year \"%1\" must be an age's abbreviation and a whole number, as in \"%2 %3\"")
-            .arg(text, a.abbreviation)
-            .arg(a.first + 1);
-    }
-    // Beyond nine digits every number lies past any year a chronicle can
-    // have: it stays one, for the checks of the years to refuse.
-    const long long number = split->rest.size() > 9 ? 999999999LL : split->rest.toLongLong();
-    if (const std::optional<long long> year = calendar.yearOf(age, number))
-        return *year;
-    QString numbers = QStringLiteral("from %1 on").arg(a.first);
-    if (const std::optional<long long> last = calendar.lastNumber(age))
-        numbers = QStringLiteral("from %1 to %2").arg(a.first).arg(*last);
-    return QStringLiteral("There is no year \"%1\": the age %2 numbers its years %3").arg(text, a.abbreviation, numbers);
 }
 
 } // namespace chronicle

@@ -89,14 +89,4 @@ private:
     std::vector<Age> ages_;
 };
 
-// A year written in a calendar's terms, "ABBR YEAR" (as in "TA 3019"): the
-// absolute year, or the message why it is refused (no such age, no whole
-// number, no year of that number in the age). Nothing when the text is not
-// written in the calendar's terms: it is read as an absolute year, as before.
-std::optional<std::variant<long long, QString>> ReadCalendarYear(const QString& text, const Calendar& calendar);
-
-// Whether the text has the shape of a year in a calendar's terms (a short
-// name, a blank and digits), whatever the calendar.
-bool LooksLikeCalendarYear(const QString& text);
-
 } // namespace chronicle

@@ -10,11 +10,9 @@
 namespace recovery {
 namespace {
 
-using platform::MsgButtons;
-using platform::MsgIcon;
-using platform::MsgResult;
+// The message boxes' names: their icons, buttons, results and title.
+using namespace platform;
 
-using platform::EditorTitle;
 const QString DamagedSuffix = QStringLiteral(".damaged");
 const QString UnmatchedSuffix = QStringLiteral(".unmatched");
 

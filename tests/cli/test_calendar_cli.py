@@ -21,20 +21,12 @@ except ModuleNotFoundError:  # Python before 3.11 (Ubuntu 22.04)
     tomllib = None
 import unittest
 
-PROGRAM = None
-DATA = None
-FIXTURES = None
-SHIPPED = None
+import companion
+from companion import run
+
 
 FORMATS = ["text", "markdown", "csv", "json", "html"]
 TWO_ERAS_INLINE = ["--age", "BC,,1,backward,BC", "--age", "AC,0,0,forward,AC"]
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 def ages_of(test, path):
@@ -59,11 +51,11 @@ def label(ages, year):
 class TheTwoEras(unittest.TestCase):
     def test_era_age_and_calendar_forms_give_todays_output_byte_for_byte(self):
         # The golden files are today's output of the two eras.
-        golden = os.path.join(DATA, "one_realm.txt")
+        golden = os.path.join(companion.DATA, "one_realm.txt")
         args = ["--from", "-150", "--to", "120", "--increment", "25", "--seed", "2026", "--realm", "Gondor"]
         with open(golden, "rb") as file:
             expected = file.read()
-        for form in ([], ["--era", "AC,BC"], TWO_ERAS_INLINE, ["--calendar", os.path.join(FIXTURES, "two_eras.toml")]):
+        for form in ([], ["--era", "AC,BC"], TWO_ERAS_INLINE, ["--calendar", companion.test_data("calendars", "two_eras.toml")]):
             with self.subTest(form=form):
                 self.assertEqual(run(*args, *form).stdout, expected)
 
@@ -111,7 +103,7 @@ class ReadBack(unittest.TestCase):
             "--realm", "Rohan", "--calendar", "three-ages", "--pin", "AK 1:Crowning.", "--lf"]
 
     def test_csv_and_json_carry_year_era_and_label_and_sort_by_year(self):
-        ages = ages_of(self, os.path.join(SHIPPED, "three-ages.toml"))
+        ages = ages_of(self, companion.source_path("data", "calendars", "three-ages.toml"))
         rows = list(csv.DictReader(io.StringIO(run(*self.ARGS, "--format", "csv").stdout.decode(), newline="")))
         objects = json.loads(run(*self.ARGS, "--format", "json").stdout)
         self.assertEqual(len(rows), len(objects))
@@ -208,7 +200,7 @@ class HtmlPage(unittest.TestCase):
 class Refusals(unittest.TestCase):
     def test_refused_before_anything_is_written(self):
         three = ["--calendar", "three-ages"]
-        late = os.path.join(FIXTURES, "starts_late.toml")
+        late = companion.test_data("calendars", "starts_late.toml")
         cases = [
             (["--era", "AC,BC", "--calendar", "three-ages"],
              "--era, --calendar and --age exclude one another: give one of them\n"
@@ -219,14 +211,14 @@ class Refusals(unittest.TestCase):
             (["--calendar", "three-age"],
              'unknown calendar "three-age": the shipped calendars are no-year-zero, three-ages; '
              "give a file path (with a '/' or ending in .toml) for another"),
-            (["--calendar", os.path.join(FIXTURES, "same_abbreviation.toml")],
-             os.path.join(FIXTURES, "same_abbreviation.toml") + ':9:16: two ages are abbreviated "AK"'),
+            (["--calendar", companion.test_data("calendars", "same_abbreviation.toml")],
+             companion.test_data("calendars", "same_abbreviation.toml") + ':9:16: two ages are abbreviated "AK"'),
             (["--age", "BC,,1,backward,Before", "--age", "BC,0,0,forward,After"],
              'The age "BC,0,0,forward,After": two ages are abbreviated "BC"'),
             (["--era", "AC,AC"], 'The eras "AC,AC" must be two different names'),
             (["--calendar", late, "--from", "-1"],
              "The founding year -1 lies before the first age of the calendar, AK, which begins in 0"),
-            (["--calendar", os.path.join(FIXTURES, "six_digit_labels.toml")],
+            (["--calendar", companion.test_data("calendars", "six_digit_labels.toml")],
              "The year 10 would need more than five digits in the age LC (200010)"),
             (three + ["--from", "TA 3019"],
              '--from: "TA 3019" is not a year; write a whole number such as -300, or a year of the calendar such as '
@@ -271,8 +263,4 @@ class Refusals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    DATA = os.path.abspath(sys.argv[2])
-    FIXTURES = os.path.join(os.path.dirname(DATA), "calendars")
-    SHIPPED = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(DATA))), "data", "calendars")
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

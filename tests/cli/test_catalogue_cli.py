@@ -15,20 +15,13 @@ import sys
 import tempfile
 import unittest
 
-PROGRAM = None
-FIXTURES = None
-SHIPPED = None
+import companion
+from companion import run
 
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 def shipped(name):
-    with open(os.path.join(SHIPPED, name), "rb") as file:
+    with open(companion.source_path("data", "catalogues", name), "rb") as file:
         return file.read()
 
 
@@ -57,7 +50,7 @@ class PrintAndSelect(unittest.TestCase):
             self.assertEqual(run("--print-catalogue", "--catalogue", target).stdout, printed)
 
     def test_the_classic_catalogue_by_name_or_file_gives_the_built_in_chronicle(self):
-        path = os.path.join(SHIPPED, "classic.toml")
+        path = companion.source_path("data", "catalogues", "classic.toml")
         for args in (["--from", "-10000", "--to", "8241", "--increment", "2", "--seed", "8"],
                      ["--from", "-300", "--to", "300", "--increment", "9", "--seed", "1",
                       "--realm", "A", "--realm", "B", "--format", "json"]):
@@ -153,7 +146,7 @@ class Refusals(unittest.TestCase):
             with open(target, "wb") as file:
                 file.write(b"old")
             for name, message in REFUSED:
-                path = os.path.relpath(os.path.join(FIXTURES, name))
+                path = os.path.relpath(companion.test_data("catalogues", name))
                 for extra in ([], ["--print-catalogue"]):
                     with self.subTest(name=name, extra=extra):
                         result = run("--from", "0", "--to", "10", "--catalogue", path, "-o", target, *extra,
@@ -197,7 +190,7 @@ class Refusals(unittest.TestCase):
                     self.assertEqual(result.stderr.decode(), f"yearsmith-chronicle: {path}:{message}\n")
 
     def test_other_refusals(self):
-        only_between = os.path.join(FIXTURES, "only_events_between_realms.toml")
+        only_between = companion.test_data("catalogues", "only_events_between_realms.toml")
         cases = [
             (["--catalogue", "wrold"],
              'unknown catalogue "wrold": the shipped catalogues are classic, history, world; '
@@ -222,8 +215,4 @@ class Refusals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    data = os.path.dirname(os.path.abspath(sys.argv[2]))
-    FIXTURES = os.path.join(data, "catalogues")
-    SHIPPED = os.path.join(os.path.dirname(os.path.dirname(data)), "data", "catalogues")
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

@@ -20,22 +20,14 @@ import tempfile
 import threading
 import unittest
 
-from tmpfs_support import mount_tmpfs
+import companion
+from companion import mount_tmpfs, run
 
-PROGRAM = None
-DATA = None
 
 CATEGORIES = [
     "treaty", "technology", "natural disaster", "epidemic", "death", "assassination attempt",
     "military campaign", "regional unrest", "raid", "religious", "invasion", "intrigue",
 ]
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 # The golden cases: fixed seeds, every format.
@@ -52,7 +44,7 @@ EXTENSIONS = {"text": "txt", "markdown": "md", "csv": "csv", "json": "json"}
 
 
 def golden_path(case, fmt):
-    return os.path.join(DATA, f"{case}.{EXTENSIONS[fmt]}")
+    return os.path.join(companion.DATA, f"{case}.{EXTENSIONS[fmt]}")
 
 
 class GoldenOutputs(unittest.TestCase):
@@ -468,7 +460,7 @@ class OutputFile(unittest.TestCase):
     @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
     def test_a_full_disk_on_standard_output_is_status_1(self):
         with open("/dev/full", "wb") as full:
-            result = subprocess.run([PROGRAM, *ONE_REALM], stdout=full, stderr=subprocess.PIPE, timeout=60)
+            result = subprocess.run([companion.PROGRAM, *ONE_REALM], stdout=full, stderr=subprocess.PIPE, timeout=60)
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr.decode(),
                          "yearsmith-chronicle: cannot write the chronicle: No space left on device\n")
@@ -525,7 +517,7 @@ class StreamedOutput(unittest.TestCase):
         self.expected = run(*ONE_REALM, "--format", "csv").stdout
 
     def run_to(self, target, stdout=subprocess.PIPE, pass_fds=(), expect=0):
-        result = subprocess.run([PROGRAM, *ONE_REALM, "--format", "csv", "-o", target], stdout=stdout,
+        result = subprocess.run([companion.PROGRAM, *ONE_REALM, "--format", "csv", "-o", target], stdout=stdout,
                                 stderr=subprocess.PIPE, pass_fds=pass_fds, timeout=60)
         if expect is not None:
             self.assertEqual(result.returncode, expect, result.stderr)
@@ -592,7 +584,7 @@ class StreamedOutput(unittest.TestCase):
         for target in ("/dev/stdin", "/dev/fd/0", "/proc/self/fd/0", "/dev//stdin", link, notes):
             with self.subTest(target=target):
                 with open(notes, "rb") as stdin:
-                    result = subprocess.run([PROGRAM, *ONE_REALM, "-o", target], stdin=stdin, capture_output=True,
+                    result = subprocess.run([companion.PROGRAM, *ONE_REALM, "-o", target], stdin=stdin, capture_output=True,
                                             timeout=60)
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
                 self.assertEqual(result.stderr.decode(),
@@ -601,7 +593,7 @@ class StreamedOutput(unittest.TestCase):
                     self.assertEqual(file.read(), b"my notes\n")
         # A pipe on standard input is refused too, rather than filled with
         # nobody to read it.
-        result = subprocess.run([PROGRAM, *ONE_REALM, "-o", "/dev/stdin"], input=b"x", capture_output=True,
+        result = subprocess.run([companion.PROGRAM, *ONE_REALM, "-o", "/dev/stdin"], input=b"x", capture_output=True,
                                 timeout=60)
         self.assertEqual(result.returncode, 2)
         self.assertEqual(sorted(os.listdir(self.folder.name)), ["link", "notes.txt"])
@@ -609,7 +601,7 @@ class StreamedOutput(unittest.TestCase):
     def test_a_device_that_is_also_standard_input_is_written(self):
         # Standard input from /dev/null does not make /dev/null standard input
         # alone: it is a device like any other.
-        result = subprocess.run([PROGRAM, *ONE_REALM, "-o", "/dev/null"], stdin=subprocess.DEVNULL,
+        result = subprocess.run([companion.PROGRAM, *ONE_REALM, "-o", "/dev/null"], stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=60)
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
 
@@ -618,7 +610,7 @@ class StreamedOutput(unittest.TestCase):
         # Large enough to fill the pipe many times over.
         args = ["--from", "-10000", "--to", "8241", "--increment", "1", "--seed", "3", "--format", "csv"]
         read_end, write_end = os.pipe()
-        process = subprocess.Popen([PROGRAM, *args, "-o", f"/dev/fd/{write_end}"], pass_fds=(write_end,),
+        process = subprocess.Popen([companion.PROGRAM, *args, "-o", f"/dev/fd/{write_end}"], pass_fds=(write_end,),
                                    stderr=subprocess.PIPE)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
@@ -772,7 +764,7 @@ def run_with_closed(closed, *args):
     def close():
         for fd in closed:
             os.close(fd)
-    return subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, capture_output=True,
+    return subprocess.run([companion.PROGRAM, *args], stdin=subprocess.DEVNULL, capture_output=True,
                           preexec_fn=close, timeout=60)
 
 
@@ -842,7 +834,7 @@ class HelpAndVersion(unittest.TestCase):
             for command in commands:
                 with self.subTest(command=command):
                     self.assertEqual(command[0], "yearsmith-chronicle")
-                    result = subprocess.run([PROGRAM, *command[1:]], cwd=folder, capture_output=True, timeout=60)
+                    result = subprocess.run([companion.PROGRAM, *command[1:]], cwd=folder, capture_output=True, timeout=60)
                     self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_version(self):
@@ -851,5 +843,4 @@ class HelpAndVersion(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM, DATA = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

@@ -16,14 +16,9 @@ import sys
 import tempfile
 import unittest
 
-PROGRAM = None
+import companion
+from companion import run
 
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=300)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 # The text and markdown chronicles of the classic and world catalogues, as the
@@ -288,5 +283,4 @@ class HistoryKeysUsedWrongly(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

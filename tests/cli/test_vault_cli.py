@@ -13,16 +13,15 @@ import re
 import shlex
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
 import yaml
 from markdown_it import MarkdownIt
 
-from tmpfs_support import mount_tmpfs
+import companion
+from companion import mount_tmpfs, run
 
-PROGRAM = None
 MARKER = ".yearsmith-vault"
 
 DONE_WHEN = ["--catalogue", "history", "--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor",
@@ -34,13 +33,6 @@ LINK = re.compile(r"\[\[([^\]|]*)\|([^\]]*)\]\]")
 FORBIDDEN = set('/\\:*?"<>|#^[]`')
 RESERVED = {"CON", "PRN", "AUX", "NUL"} | {f"COM{i}" for i in range(1, 10)} | {f"LPT{i}" for i in range(1, 10)}
 MARKDOWN = MarkdownIt("commonmark")
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
 
 
 def read(path):
@@ -492,5 +484,4 @@ class FailurePartWay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

@@ -17,11 +17,22 @@ using platform::AtomicFileWriter;
 using test_support::Bytes;
 using test_support::Put;
 
-TEST(AtomicFileWriter, PiecesMakeOneFileThatAppearsOnlyAtCommit)
-{
+// A folder with one file, "old", that a writer replaces.
+class AtomicFileWriterOverOldFile : public ::testing::Test {
+protected:
+    void SetUp() override { Put(path, "old"); }
+    // Only the target is in the folder: no temporary file is left beside it.
+    void expectOnlyTheTarget() const
+    {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chronicle.txt")});
+    }
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
-    Put(path, "old");
+};
+
+TEST_F(AtomicFileWriterOverOldFile, PiecesMakeOneFileThatAppearsOnlyAtCommit)
+{
     AtomicFileWriter file(path);
     ASSERT_TRUE(file.open().ok);
     ASSERT_TRUE(file.write("first, ").ok);
@@ -30,21 +41,18 @@ TEST(AtomicFileWriter, PiecesMakeOneFileThatAppearsOnlyAtCommit)
     EXPECT_EQ(Bytes(path), QByteArray("old"));
     ASSERT_TRUE(file.commit().ok);
     EXPECT_EQ(Bytes(path), QByteArray("first, ") + QByteArray(20000, 'x'));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chronicle.txt")});
+    expectOnlyTheTarget();
 }
 
-TEST(AtomicFileWriter, WithoutCommitTheOldFileStays)
+TEST_F(AtomicFileWriterOverOldFile, WithoutCommitTheOldFileStays)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("chronicle.txt"));
-    Put(path, "old");
     {
         AtomicFileWriter file(path);
         ASSERT_TRUE(file.open().ok);
         ASSERT_TRUE(file.write("new").ok);
     }
     EXPECT_EQ(Bytes(path), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("chronicle.txt")});
+    expectOnlyTheTarget();
 }
 
 TEST(AtomicFileWriter, ARefusedTargetSaysWhatStandsThere)

@@ -96,46 +96,6 @@ TEST(ChronicleCalendar, LabelsHaveTheWidthOfTheLongestAbbreviationWhetherOrNotIt
     EXPECT_EQ(Label(std::get<chronicle::Calendar>(calendar), 8241), "91759 \u00C6          ");
 }
 
-TEST(ChronicleCalendar, YearsInTheCalendarsTermsAreAbsoluteYears)
-{
-    const chronicle::Calendar ages = Shipped("three-ages");
-    struct Case {
-        const char* text;
-        long long year;         // when read
-        const char* refused;    // or the message
-    } const cases[] = {
-        {"ED 1", -3001, nullptr},
-        {"ED 7000", -10000, nullptr},
-        {"AK 1", -3000, nullptr},
-        {"AK 3500", 499, nullptr},
-        {"  AE 0 ", 500, nullptr},
-        {"AE 12", 512, nullptr},
-        {"ED 0", 0, "There is no year \"ED 0\": the age ED numbers its years from 1 on"},
-        {"AK 0", 0, "There is no year \"AK 0\": the age AK numbers its years from 1 to 3500"},
-        {"AK 3501", 0, "There is no year \"AK 3501\": the age AK numbers its years from 1 to 3500"},
-        {"TA 3019", 0, "The year \"TA 3019\" names the age TA, which the calendar does not have (its ages are ED, "
-                       "AK, AE)"},
-        {"AK 12.5", 0, "The year \"AK 12.5\" must be an age's abbreviation and a whole number, as in \"AK 2\""},
-        {"AK -5", 0, "The year \"AK -5\" must be an age's abbreviation and a whole number, as in \"AK 2\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto read = chronicle::ReadCalendarYear(QString::fromUtf8(c.text), ages);
-        ASSERT_TRUE(read.has_value());
-        if (c.refused) {
-            ASSERT_TRUE(std::holds_alternative<QString>(*read));
-            EXPECT_EQ(std::get<QString>(*read), QString::fromUtf8(c.refused));
-        } else {
-            ASSERT_TRUE(std::holds_alternative<long long>(*read)) << std::get<QString>(*read).toStdString();
-            EXPECT_EQ(std::get<long long>(*read), c.year);
-        }
-    }
-    // Texts not in the calendar's terms are left to the input window's
-    // reading of a number.
-    for (const char* text : {"-300", "12.5", "300 BC", "junk", "Long ago 5", "5 300", ""})
-        EXPECT_FALSE(chronicle::ReadCalendarYear(QString::fromUtf8(text), ages).has_value()) << text;
-}
-
 TEST(ChronicleCalendar, FaultyFilesAreRefusedWithTheirPlace)
 {
     const struct {

@@ -1,0 +1,53 @@
+"""What the companion's tests share: the program under test and one way to run it.
+
+Each test script is run as SCRIPT PATH-TO-yearsmith-chronicle PATH-TO-tests/data/chronicle
+and hands over to main().
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = None
+# tests/data/chronicle of the source tree.
+DATA = None
+
+
+def main():
+    """Takes the program and the data folder from the command line and runs the script's tests."""
+    global PROGRAM, DATA
+    PROGRAM = sys.argv[1]
+    DATA = os.path.abspath(sys.argv[2])
+    unittest.main(module="__main__", argv=sys.argv[:1], verbosity=1)
+
+
+def source_path(*parts):
+    """A path in the source tree, such as source_path("data", "catalogues")."""
+    return os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(DATA))), *parts)
+
+
+def test_data(*parts):
+    """A path in tests/data, such as test_data("catalogues")."""
+    return os.path.join(os.path.dirname(DATA), *parts)
+
+
+def run(*args, expect=0, timeout=300):
+    """Runs the program; an exit status other than `expect` (None: any) fails the test."""
+    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=timeout)
+    if expect is not None and result.returncode != expect:
+        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
+    return result
+
+
+def mount_tmpfs(test, options):
+    """A tmpfs with these mount options over a fresh folder, unmounted when
+    the test ends. Mounting needs root; without it the test skips."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
+    if mounted.returncode != 0:
+        raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
+    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
+    return folder
