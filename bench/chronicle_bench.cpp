@@ -19,8 +19,12 @@
 // of 100,000 ages against toml++ parsing the same text alone, which shows
 // whether the checks of the ages grow faster than the file.
 //
+// Rulers: the same 1,000 realms with the history catalogue and its lines of
+// rulers against the same catalogue with [rulers] taken out after reading
+// (its {ruler} texts left empty), processor time, the median of five.
+//
 // History: the same 1,000 realms with the history catalogue (lasting events,
-// falls, risings, changes of odds) against the world catalogue (time), its
+// falls, risings, changes of odds, rulers) against the world catalogue (time), its
 // peak memory over the largest range against 11 years (the lines written do
 // not count, only realms and what is in progress), and, when
 // YEARSMITH_BASELINE_CHRONICLE names the parent commit's yearsmith-chronicle,
@@ -260,6 +264,23 @@ void ThousandRealmsWith(benchmark::State& state, const char* file)
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 
+// The history catalogue with its [rulers] taken out.
+void ThousandRealmsHistoryWithoutRulers(benchmark::State& state)
+{
+    auto catalogue = std::make_shared<chronicle::Catalogue>(*Load(kShipped + QStringLiteral("history.toml")));
+    catalogue->rulers.reset();
+    const std::shared_ptr<const chronicle::Catalogue> withoutRulers = catalogue;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        chronicle::NullSink sink;
+        chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
+        request.catalogue = withoutRulers;
+        chronicle::WriteChronicle(request, sink);
+        bytes += sink.written;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
 // The processor time of one run of a program (seconds), or -1.
 double ChildProcessorSeconds(const std::string& program, const std::vector<std::string>& arguments)
 {
@@ -406,7 +427,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ThousandRealmsWorld", ThousandRealmsWith, "world.toml")
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsHistory", ThousandRealmsWith, "history.toml")
-        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+        ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsHistoryWithoutRulers", ThousandRealmsHistoryWithoutRulers)
+        ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
 
@@ -508,13 +531,19 @@ int main(int argc, char** argv)
                     "(goal at most 1.5)\n",
                     withHistory * 1e3, withWorld * 1e3, withHistory / withWorld);
     }
+    const double withoutRulers = Median(reporter.cpuSeconds["ThousandRealmsHistoryWithoutRulers"]);
+    if (withHistory > 0 && withoutRulers > 0) {
+        std::printf("processor time: 1,000 realms, history catalogue with rulers %.1f ms, without [rulers] %.1f ms, "
+                    "ratio %.3f (goal at most 1.2)\n",
+                    withHistory * 1e3, withoutRulers * 1e3, withHistory / withoutRulers);
+    }
     const QString historyCatalogue = kShipped + QStringLiteral("history.toml");
     const long historyThousand = MeasureChild(argv[0], kRealms, false, historyCatalogue);
     const long historyShort = MeasureChild(argv[0], {QStringLiteral("--memory-child-short"), QString::number(kRealms),
                                                      historyCatalogue});
     if (historyThousand > 0 && historyShort > 0 && worldThousand > 0) {
-        std::printf("peak memory, history catalogue: 1,000 realms over 18,242 years %ld kB, over 11 years %ld kB, "
-                    "ratio %.3f; the world catalogue's %ld kB\n",
+        std::printf("peak memory, history catalogue (with rulers): 1,000 realms over 18,242 years %ld kB, "
+                    "over 11 years %ld kB, ratio %.3f; the world catalogue's %ld kB\n",
                     historyThousand, historyShort,
                     static_cast<double>(historyThousand) / static_cast<double>(historyShort), worldThousand);
     }

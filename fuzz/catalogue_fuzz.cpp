@@ -3,7 +3,9 @@
 // catalogue prints as a file that reads back as the same catalogue, draws
 // events for one realm and for three without fault, and makes a small world
 // whose lines are numbered in order and name only earlier lines as causes,
-// whatever its lasting events, falls, risings and changes of odds.
+// whatever its lasting events, falls, risings and changes of odds, and whose
+// realms' reigns, with [rulers], follow each other without gap from their
+// crowning lines on.
 // scripts/test.sh runs it on inputs of up to 128 KB, long enough to nest
 // tables and keys deep enough to overflow a parser's stack.
 #include "chronicle/catalogue_printer.h"
@@ -16,10 +18,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -61,7 +65,21 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
     plan.pins = {{QString(), 20, QStringLiteral("Pinned.")}, {realms.front(), 60, QStringLiteral("Own.")}};
     plan.catalogue = std::make_shared<const chronicle::Catalogue>(catalogue);
     chronicle::WorldTimeline timeline(plan);
+    // Per realm: the year its last reign ended (INT_MIN: none yet).
+    std::vector<int> reignEnded;
     std::int64_t id = 0;
+    timeline.setReignListener([&](const chronicle::Reign& reign) {
+        Require(catalogue.rulers.has_value());
+        const auto realm = static_cast<std::size_t>(reign.realm);
+        if (reignEnded.size() <= realm)
+            reignEnded.resize(realm + 1, INT_MIN);
+        Require(reignEnded[realm] == INT_MIN || reignEnded[realm] == reign.from);
+        Require(reign.from <= reign.to && reign.to <= plan.to);
+        Require(reign.crowning > 0 && reign.crowning <= id + 64);
+        Require(!reign.name.isEmpty());
+        Require((reign.ending == chronicle::ReignEnding::Reigning) == (reign.ended == 0));
+        reignEnded[realm] = reign.to;
+    });
     int year = plan.from;
     while (const chronicle::ChronicleLine* line = timeline.next()) {
         Require(line->id == ++id);
@@ -71,6 +89,11 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
         Require(line->realm >= 0 && line->realm < timeline.realmNames().size());
         Require(line->partner != line->realm && line->partner < timeline.realmNames().size());
         Require(timeline.realmNames().size() <= std::max<qsizetype>(realms.size(), chronicle::WorldTimeline::kMostRealms));
+        // A line has a ruler from its realm's first crowning on.
+        const bool opening = line->kind == chronicle::LineKind::Beginning || line->kind == chronicle::LineKind::Rising;
+        Require(line->ruler.isEmpty() == (opening || !catalogue.rulers));
+        Require(catalogue.rulers || (line->kind != chronicle::LineKind::Crowning
+                                     && line->kind != chronicle::LineKind::ReignEnd));
     }
 }
 

@@ -32,6 +32,18 @@ constexpr char kGuide[] =
     "# multiplies the weight of that category by N for the Y years after the line,\n"
     "# in the realm (and in {other}'s chronicle with both = true).\n";
 
+// The guide to [rulers], for a catalogue that has them.
+constexpr char kRulersGuide[] =
+    "#\n"
+    "# [rulers] gives every realm a line of rulers: a ruler is crowned at the\n"
+    "# realm's first line with a line from the table \"crowned\", reigns a length\n"
+    "# drawn from reign = [MIN, MAX] and ends with a line from the table \"ends\".\n"
+    "# {ruler} names the reigning ruler (title, given name from \"names\", regnal\n"
+    "# number, and the epithet from \"epithets\" once the reign ends); {house} in\n"
+    "# the crowning line names the house from \"houses\", which a succession\n"
+    "# changes with the chance new_house in percent. An entry with\n"
+    "# ends_reign = true ends the reign of the realm's ruler in its year.\n";
+
 // A TOML basic string.
 void AppendString(std::string& out, const QString& text)
 {
@@ -78,6 +90,25 @@ void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const Catal
         AppendKey(out, "founds", catalogue.tables[static_cast<std::size_t>(entry.founds)].name);
         AppendKey(out, "rising", entry.rising->source());
     }
+    if (entry.endsReign)
+        out += "ends_reign = true\n";
+}
+
+void AppendRulers(std::string& out, const Catalogue& catalogue, const RulerSection& rulers)
+{
+    const auto table = [&](int index) { return catalogue.tables[static_cast<std::size_t>(index)].name; };
+    out += "\n[rulers]\n";
+    AppendKey(out, "title", rulers.title);
+    AppendKey(out, "names", table(rulers.names));
+    out += "reign = [" + std::to_string(rulers.reignMin) + ", " + std::to_string(rulers.reignMax) + "]\n";
+    AppendKey(out, "crowned", table(rulers.crowned));
+    AppendKey(out, "ends", table(rulers.ends));
+    if (rulers.houses >= 0) {
+        AppendKey(out, "houses", table(rulers.houses));
+        out += "new_house = " + std::to_string(rulers.newHouse) + '\n';
+    }
+    if (rulers.epithets >= 0)
+        AppendKey(out, "epithets", table(rulers.epithets));
 }
 
 void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable& table, bool followUp)
@@ -106,6 +137,10 @@ void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable&
 std::string PrintCatalogue(const Catalogue& catalogue)
 {
     std::string out = kGuide;
+    if (catalogue.rulers) {
+        out += kRulersGuide;
+        AppendRulers(out, catalogue, *catalogue.rulers);
+    }
     for (const EntryTable& category : catalogue.categories)
         AppendTable(out, catalogue, category, false);
     for (const EntryTable& table : catalogue.tables)

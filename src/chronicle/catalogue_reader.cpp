@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chronicle {
@@ -50,7 +51,8 @@ class Reader {
 public:
     Catalogue read(const toml::table& root)
     {
-        CheckKeys(root, {"category", "table"}, u"(a catalogue has [[category]] and [[table]])");
+        CheckKeys(root, {"category", "table", "rulers"},
+                  u"(a catalogue has [[category]], [[table]] and [rulers])");
         const toml::node* categories = root.get("category");
         if (!categories || IsEmptyArray(*categories))
             Refuse({1, 1}, QStringLiteral("the catalogue has no [[category]]"));
@@ -74,6 +76,7 @@ public:
         checkEndTables();
         checkNameTables();
         checkChanges();
+        readRulers(root);
         catalogue_.prepare();
         return std::move(catalogue_);
     }
@@ -136,8 +139,8 @@ private:
         if (names.contains(*name))
             Refuse(nameAt, QStringLiteral("the %1 \"%2\" is named twice").arg(what, *name));
         if (!followUp && IsReservedCategoryName(*name)) {
-            Refuse(nameAt, QStringLiteral("the category name \"%1\" is taken: beginning, current, pinned and rising "
-                                          "name the chronicle's own lines")
+            Refuse(nameAt, QStringLiteral("the category name \"%1\" is taken: beginning, current, pinned, rising, "
+                                          "crowning and reign end name the chronicle's own lines")
                                .arg(*name));
         }
         const std::size_t index = followUp ? catalogue_.tables.size() : catalogue_.categories.size();
@@ -167,12 +170,14 @@ private:
     CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
-            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising"},
-                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds and rising)");
+            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign"},
+                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds, rising and "
+                      u"ends_reign)");
         else
-            CheckKeys(table, {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising"},
-                      u"in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, after, founds "
-                      u"and rising)");
+            CheckKeys(table,
+                      {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising", "ends_reign"},
+                      u"in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, after, founds, "
+                      u"rising and ends_reign)");
         const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
@@ -199,7 +204,39 @@ private:
         if (const std::optional<QString> follow = String(table, "follow"))
             follows_.push_back({followUp, owner, index, *follow, PositionOf(table, "follow")});
         readHistoryKeys(table, followUp, owner, index, entry);
+        readRulerKeys(table, followUp, owner, index, entry);
         return entry;
+    }
+
+    // `ends_reign`, and where {ruler} and {house} stand.
+    void readRulerKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
+                       CatalogueEntry& entry)
+    {
+        if (const toml::node* ends = table.get("ends_reign")) {
+            const std::optional<bool> value = ends->value_exact<bool>();
+            if (!value)
+                Refuse(ends->source().begin, QStringLiteral("\"ends_reign\" must be true or false"));
+            entry.endsReign = *value;
+            if (*value) {
+                endsReign_.push_back({owner, index, followUp, QString(), ends->source().begin});
+                usesRulers_.push_back({ends->source().begin, true});
+            }
+        }
+        if (entry.rising && (entry.rising->namesRuler() || entry.rising->namesHouse())) {
+            Refuse(PositionOf(table, "rising"), QStringLiteral("the realm that rises has no ruler yet at its first "
+                                                               "line: \"rising\" may not name {ruler} or {house}"));
+        }
+        const auto note = [&](const std::optional<EventText>& text, std::string_view key) {
+            if (!text)
+                return;
+            const toml::source_position at = PositionOf(table, key);
+            if (text->namesRuler() || text->namesHouse())
+                usesRulers_.push_back({at, false});
+            if (text->namesHouse())
+                namesHouse_.push_back({owner, index, followUp, QString(), at});
+        };
+        note(entry.text, "text");
+        note(entry.mirror, "mirror");
     }
 
     // `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
@@ -495,6 +532,137 @@ private:
         }
     }
 
+    // The table a key of [rulers] names.
+    int rulerTable(const toml::table& section, std::string_view key)
+    {
+        const std::optional<QString> name = String(section, key);
+        if (!name)
+            return -1;
+        const auto found = tableNames_.constFind(*name);
+        if (found == tableNames_.constEnd()) {
+            Refuse(PositionOf(section, key), QStringLiteral("\"%1\" names the table \"%2\", which the catalogue does "
+                                                            "not have")
+                                                 .arg(Utf16(key), VisibleStart(*name)));
+        }
+        return static_cast<int>(*found);
+    }
+
+    void readRulers(const toml::table& root)
+    {
+        const toml::node* node = root.get("rulers");
+        if (!node) {
+            if (!usesRulers_.empty()) {
+                const RulerUse& first = *std::min_element(
+                    usesRulers_.begin(), usesRulers_.end(), [](const RulerUse& a, const RulerUse& b) {
+                        return std::pair(a.at.line, a.at.column) < std::pair(b.at.line, b.at.column);
+                    });
+                Refuse(first.at, first.endsReign
+                                     ? QStringLiteral("\"ends_reign\" needs a [rulers] section, the line of rulers "
+                                                      "whose reign it ends")
+                                     : QStringLiteral("{ruler} and {house} need a [rulers] section, the line of "
+                                                      "rulers they name"));
+            }
+            return;
+        }
+        const toml::table* section = node->as_table();
+        if (!section)
+            Refuse(node->source().begin, QStringLiteral("\"rulers\" must be a table: [rulers]"));
+        CheckKeys(*section, {"title", "names", "reign", "crowned", "ends", "houses", "new_house", "epithets"},
+                  u"in [rulers] (it has title, names, reign, crowned, ends, houses, new_house and epithets)");
+        static constexpr std::pair<std::string_view, const char*> kRequired[] = {
+            {"names", "the table of given names"},
+            {"reign", "the length of a reign in years, [MIN, MAX]"},
+            {"crowned", "the table of the crowning line"},
+            {"ends", "the table of the line that ends a reign"}};
+        for (const auto& [key, what] : kRequired) {
+            if (!section->get(key)) {
+                Refuse(section->source().begin,
+                       QStringLiteral("[rulers] needs \"%1\", %2").arg(Utf16(key), QLatin1StringView(what)));
+            }
+        }
+        RulerSection rulers;
+        if (const std::optional<QString> title = String(*section, "title")) {
+            if (const std::optional<QString> fault = LineTextFault(*title)) {
+                Refuse(PositionOf(*section, "title"),
+                       QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, VisibleStart(*title)));
+            }
+            rulers.title = *title;
+        }
+        const toml::node* reign = section->get("reign");
+        const toml::array* pair = reign->as_array();
+        std::optional<std::int64_t> least;
+        std::optional<std::int64_t> most;
+        if (pair && pair->size() == 2) {
+            least = (*pair)[0].value_exact<std::int64_t>();
+            most = (*pair)[1].value_exact<std::int64_t>();
+        }
+        if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
+            Refuse(reign->source().begin,
+                   QStringLiteral("\"reign\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %1")
+                       .arg(kLongestLasting));
+        }
+        rulers.reignMin = static_cast<int>(*least);
+        rulers.reignMax = static_cast<int>(*most);
+        rulers.names = rulerTable(*section, "names");
+        rulers.crowned = rulerTable(*section, "crowned");
+        rulers.ends = rulerTable(*section, "ends");
+        rulers.houses = rulerTable(*section, "houses");
+        rulers.epithets = rulerTable(*section, "epithets");
+        if (const std::optional<std::int64_t> chance = Integer(*section, "new_house")) {
+            const toml::source_position at = PositionOf(*section, "new_house");
+            if (*chance < 0 || *chance > 100)
+                Refuse(at, QStringLiteral("\"new_house\" must be a whole number from 0 to 100, a chance in percent"));
+            if (rulers.houses < 0)
+                Refuse(at, QStringLiteral("\"new_house\" goes with \"houses\", the table of house names"));
+            rulers.newHouse = static_cast<int>(*chance);
+        }
+
+        // Names, houses and epithets are drawn whole.
+        for (const std::string_view key : {"names", "houses", "epithets"}) {
+            const int table = rulerTable(*section, key);
+            if (table < 0)
+                continue;
+            const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
+            for (const CatalogueEntry& name : names.entries) {
+                if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0
+                    || name.result != Outcome::None || name.endsReign) {
+                    Refuse(PositionOf(*section, key),
+                           QStringLiteral("the names of the table \"%1\" are drawn whole: its entries may hold no "
+                                          "placeholders and no follow-ups")
+                               .arg(names.name));
+                }
+            }
+        }
+        // The crowning and end lines are the realm's own.
+        for (const std::string_view key : {"crowned", "ends"}) {
+            const EntryTable& lines = catalogue_.tables[static_cast<std::size_t>(rulerTable(*section, key))];
+            for (const CatalogueEntry& line : lines.entries) {
+                if (line.text.namesOther() || line.mirror || line.result != Outcome::None || line.founds >= 0
+                    || line.endsReign) {
+                    Refuse(PositionOf(*section, key),
+                           QStringLiteral("the lines of the table \"%1\" are the realm's own: its entries may not "
+                                          "name {other} nor have result, founds, rising or ends_reign")
+                               .arg(lines.name));
+                }
+            }
+        }
+        // {house} names the house of the ruler being crowned.
+        for (const NamedTable& named : namesHouse_) {
+            if (!named.inTable || static_cast<int>(named.owner) != rulers.crowned) {
+                Refuse(named.at, QStringLiteral("{house} belongs in the entries of the crowning table \"%1\"")
+                                     .arg(catalogue_.tables[static_cast<std::size_t>(rulers.crowned)].name));
+            }
+        }
+        // A reign ends with a line of its realm's own draw.
+        for (const NamedTable& named : endsReign_) {
+            if (named.inTable && !isEndTable(named.owner)) {
+                Refuse(named.at, QStringLiteral("\"ends_reign\" belongs on an entry of a category or of a table "
+                                                "named by a lasting event's \"ends\""));
+            }
+        }
+        catalogue_.rulers = rulers;
+    }
+
     Catalogue catalogue_;
     QHash<QString, std::size_t> categoryNames_;
     QHash<QString, std::size_t> tableNames_;
@@ -504,6 +672,14 @@ private:
     std::vector<NamedTable> results_;
     std::vector<NamedTable> tableEntries_;  // table entries with {other} or a mirror
     std::vector<NamedChange> changes_;
+    // ends_reign, {ruler} and {house}, which need [rulers].
+    struct RulerUse {
+        toml::source_position at;
+        bool endsReign;
+    };
+    std::vector<RulerUse> usesRulers_;
+    std::vector<NamedTable> namesHouse_;  // texts and mirrors that name {house}
+    std::vector<NamedTable> endsReign_;
 };
 
 } // namespace

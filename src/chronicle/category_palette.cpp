@@ -33,6 +33,9 @@ constexpr Pair kCurrent = {"#999999", "#777777"};
 constexpr Pair kPinned = {"#000000", "#FFFFFF"};
 // A realm that rises: an olive apart from the greys and every category.
 constexpr Pair kRising = {"#7B8B3C", "#7B8B3C"};
+// A ruler crowned: a gold; a reign that ends: a magenta.
+constexpr Pair kCrowning = {"#C0A060", "#C0A060"};
+constexpr Pair kReignEnd = {"#A0007A", "#A0007A"};
 
 std::string_view Pick(const Pair& pair, ColourScheme scheme)
 {
@@ -60,6 +63,16 @@ std::string_view BeginningColour(ColourScheme scheme)
 std::string_view RisingColour(ColourScheme scheme)
 {
     return Pick(kRising, scheme);
+}
+
+std::string_view CrowningColour(ColourScheme scheme)
+{
+    return Pick(kCrowning, scheme);
+}
+
+std::string_view ReignEndColour(ColourScheme scheme)
+{
+    return Pick(kReignEnd, scheme);
 }
 
 std::string_view CurrentColour(ColourScheme scheme)

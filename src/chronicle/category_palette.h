@@ -12,8 +12,8 @@ namespace chronicle {
 // of darker (light scheme) or paler (dark scheme) tones follows, drawn with a
 // hollow shape so that shape separates what hue alone may not. Within one
 // scheme every two colours of the palette (the event categories' and the
-// opening, closing and pinned lines') differ by more than 20 in CIELAB
-// Delta E 1976. Beyond the palette the colours come round again, each round
+// opening, closing, pinned, rising, crowning and end-of-reign lines') differ
+// by more than 20 in CIELAB Delta E 1976. Beyond the palette the colours come round again, each round
 // with the other shape.
 enum class ColourScheme { Light, Dark };
 
@@ -30,6 +30,9 @@ CategoryShape EventCategoryShape(int index);
 std::string_view BeginningColour(ColourScheme scheme);
 // The first line of a realm that rises in the world.
 std::string_view RisingColour(ColourScheme scheme);
+// The lines of a ruler's crowning and of the end of a reign.
+std::string_view CrowningColour(ColourScheme scheme);
+std::string_view ReignEndColour(ColourScheme scheme);
 std::string_view CurrentColour(ColourScheme scheme);
 std::string_view PinnedColour(ColourScheme scheme);
 

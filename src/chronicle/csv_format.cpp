@@ -1,12 +1,13 @@
 // The csv format (RFC 4180): a header
-// "realm,year,label,era,category,event,partner,id,cause", then one record per
+// "realm,year,label,era,category,event,partner,id,cause,ruler", then one record per
 // line of the chronicle, the opening and closing lines included. The year is
 // the signed year of the walk (-150 for 00150 BC), so that the records sort by
 // it; the label is the year as the chronicle shows it, without trailing
 // blanks. The partner is the other realm of an event between realms, on both
 // of its lines, and empty on every other line. The id is the line's place in
 // the output (from 1); the cause is the id of the line that made it, empty
-// when none did. A field is quoted when it
+// when none did. The ruler is the style of the ruler reigning in the line's
+// chronicle, empty without rulers. A field is quoted when it
 // holds a comma, a quote, CR or LF, with its quotes doubled. Records end with
 // CR LF (or LF).
 #include "chronicle/format_writer.h"
@@ -67,7 +68,7 @@ public:
     void begin() override
     {
         std::string& out = context_.output.bytes();
-        out += "realm,year,label,era,category,event,partner,id,cause";
+        out += "realm,year,label,era,category,event,partner,id,cause,ruler";
         out += lineEnd_;
     }
 
@@ -96,6 +97,12 @@ public:
         out += ',';
         if (line.cause > 0)
             AppendDecimal(out, line.cause);
+        out += ',';
+        if (!line.ruler.isEmpty()) {
+            ruler_.clear();
+            AppendUtf8(ruler_, line.ruler);
+            AppendField(out, ruler_);
+        }
         out += lineEnd_;
     }
 
@@ -114,6 +121,7 @@ private:
     std::vector<std::string> realms_;
     std::vector<std::string> eras_;  // ",ABBREVIATION," by age
     std::vector<std::string> categories_;
+    std::string ruler_;
 };
 
 } // namespace

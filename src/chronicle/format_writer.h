@@ -3,6 +3,7 @@
 #include "chronicle/chronicle_request.h"
 #include "chronicle/output_sink.h"
 #include "engine/realm_walker.h"
+#include "engine/world_timeline.h"
 #include "engine/year_labels.h"
 
 #include <QStringView>
@@ -19,6 +20,10 @@ public:
     virtual ~FormatWriter() = default;
     virtual void begin() = 0;
     virtual void line(const ChronicleLine& line) = 0;
+    // A reign that is over, told before the line that ends it (see
+    // WorldTimeline::setReignListener). Most formats show the reigns in the
+    // lines alone.
+    virtual void reign(const Reign&) {}
     virtual void end() = 0;
 };
 
@@ -57,7 +62,7 @@ struct FormatContext {
     std::vector<std::string> categoryNames;
     bool severalRealms;
 
-    static constexpr int kFirstEventSlot = static_cast<int>(LineKind::Rising) + 1;
+    static constexpr int kFirstEventSlot = static_cast<int>(LineKind::ReignEnd) + 1;
 
 private:
     void addRisenNames() const;

@@ -692,6 +692,10 @@ private:
                 colour = RisingColour(scheme);
             } else if (slot == static_cast<std::size_t>(LineKind::Current)) {
                 colour = CurrentColour(scheme);
+            } else if (slot == static_cast<std::size_t>(LineKind::Crowning)) {
+                colour = CrowningColour(scheme);
+            } else if (slot == static_cast<std::size_t>(LineKind::ReignEnd)) {
+                colour = ReignEndColour(scheme);
             } else {
                 colour = PinnedColour(scheme);
             }
@@ -720,7 +724,10 @@ private:
         };
         for (std::size_t slot = FormatContext::kFirstEventSlot; slot < slotCount; ++slot)
             item(slot);
-        for (std::size_t slot = 1; slot < FormatContext::kFirstEventSlot; ++slot)
+        // The crowning and end-of-reign lines only in a world with rulers.
+        const std::size_t ownLines = catalogue().rulers ? FormatContext::kFirstEventSlot
+                                                        : static_cast<std::size_t>(LineKind::Crowning);
+        for (std::size_t slot = 1; slot < ownLines; ++slot)
             item(slot);
         out += "</ul></fieldset>\n";
     }

@@ -4,8 +4,10 @@
 // "label" (the year as the chronicle shows it, without trailing blanks),
 // "era", "category", "event", "partner" (the other realm of an event between
 // realms, on both of its lines; null on every other line), "id" (the line's
-// place in the output, from 1) and "cause" (the id of the line that made it;
-// null when none did), in this order, one object to a line of output.
+// place in the output, from 1), "cause" (the id of the line that made it;
+// null when none did) and "ruler" (the style of the ruler reigning in the
+// line's chronicle; null without rulers), in this order, one object to a line
+// of output.
 #include "chronicle/format_writer.h"
 #include "chronicle/text_escaping.h"
 
@@ -61,6 +63,14 @@ public:
             out += std::to_string(line.cause);
         else
             out += "null";
+        out += ", \"ruler\": ";
+        if (line.ruler.isEmpty()) {
+            out += "null";
+        } else {
+            text_.clear();
+            AppendUtf8(text_, line.ruler);
+            AppendString(out, text_);
+        }
         out += '}';
     }
 

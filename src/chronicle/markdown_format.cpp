@@ -3,10 +3,17 @@
 // The year cell is the label without its trailing blanks ("00150 BC").
 // Characters that markdown would read as markup are escaped with a
 // backslash, so every name and text shows as written.
+//
+// With rulers, the chronicle is followed by each realm's rulers, in realm
+// order: a heading "## Rulers of REALM" ("## Rulers" in a world of one
+// realm) and a table of ruler (the full name), house (with houses), from, to
+// and how the reign ended (the text of the line that ended it; "Still
+// reigning." for the last). The reigns are kept until the end to write them.
 #include "chronicle/format_writer.h"
 #include "chronicle/text_escaping.h"
 
 #include <string_view>
+#include <vector>
 
 namespace chronicle {
 
@@ -44,11 +51,65 @@ public:
         out += " |\n";
     }
 
-    void end() override {}
+    void reign(const Reign& reign) override
+    {
+        const auto realm = static_cast<std::size_t>(reign.realm);
+        if (reigns_.size() <= realm)
+            reigns_.resize(realm + 1);
+        std::string row = "| ";
+        text_.clear();
+        AppendUtf8(text_, reign.name);
+        AppendEscaped(row, text_, Escaping::Markdown);
+        row += " | ";
+        if (houses_) {
+            text_.clear();
+            AppendUtf8(text_, reign.house);
+            AppendEscaped(row, text_, Escaping::Markdown);
+            row += " | ";
+        }
+        context_.labels.appendShortLabel(row, static_cast<std::int16_t>(reign.from));
+        row += " | ";
+        context_.labels.appendShortLabel(row, static_cast<std::int16_t>(reign.to));
+        row += " | ";
+        if (reign.ending == ReignEnding::Reigning) {
+            row += "Still reigning.";
+        } else {
+            text_.clear();
+            AppendUtf8(text_, reign.endText);
+            AppendEscaped(row, text_, Escaping::Markdown);
+        }
+        row += " |\n";
+        reigns_[realm].push_back(std::move(row));
+    }
+
+    void end() override
+    {
+        std::string& out = context_.output.bytes();
+        const bool oneRealm = context_.worldRealms.size() == 1;
+        for (std::size_t realm = 0; realm < reigns_.size(); ++realm) {
+            if (reigns_[realm].empty())
+                continue;
+            if (oneRealm) {
+                out += "\n## Rulers\n\n";
+            } else {
+                out += "\n## Rulers of ";
+                AppendEscaped(out, context_.realmName(static_cast<int>(realm)), Escaping::Markdown);
+                out += "\n\n";
+            }
+            out += houses_ ? "| Ruler | House | From | To | End |\n| --- | --- | --- | --- | --- |\n"
+                           : "| Ruler | From | To | End |\n| --- | --- | --- | --- |\n";
+            for (const std::string& row : reigns_[realm])
+                out += row;
+            context_.output.maybeFlush();
+        }
+    }
 
 private:
     const FormatContext& context_;
     std::string text_;
+    bool houses_ = context_.request.catalogue && context_.request.catalogue->rulers
+                   && context_.request.catalogue->rulers->houses >= 0;
+    std::vector<std::vector<std::string>> reigns_;  // per realm, in the order they ended
 };
 
 } // namespace

@@ -49,9 +49,15 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
         } else if (name == u"new") {
             part = Part::New;
             text.namesNew_ = true;
+        } else if (name == u"ruler") {
+            part = Part::Ruler;
+            text.namesRuler_ = true;
+        } else if (name == u"house") {
+            part = Part::House;
+            text.namesHouse_ = true;
         } else {
-            return QStringLiteral("unknown placeholder \"{%1}\" (the placeholders are {realm}, {other} and {new}; "
-                                  "{{ and }} write braces)")
+            return QStringLiteral("unknown placeholder \"{%1}\" (the placeholders are {realm}, {other}, {new}, "
+                                  "{ruler} and {house}; {{ and }} write braces)")
                 .arg(name);
         }
         text.hasPlaceholders_ = true;
@@ -63,7 +69,8 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
     return text;
 }
 
-void EventText::appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen) const
+void EventText::appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen,
+                             QStringView ruler, QStringView house) const
 {
     for (const Piece& piece : pieces_) {
         switch (piece.part) {
@@ -71,6 +78,8 @@ void EventText::appendPieces(QString& out, QStringView realm, QStringView other,
         case Part::Realm: out += realm; break;
         case Part::Other: out += other; break;
         case Part::New: out += risen; break;
+        case Part::Ruler: out += ruler; break;
+        case Part::House: out += house; break;
         }
     }
 }
@@ -141,7 +150,8 @@ void Catalogue::prepare()
 
 bool IsReservedCategoryName(QStringView name)
 {
-    return name == u"beginning" || name == u"current" || name == u"pinned" || name == u"rising";
+    return name == u"beginning" || name == u"current" || name == u"pinned" || name == u"rising"
+           || name == u"crowning" || name == u"reign end";
 }
 
 } // namespace chronicle

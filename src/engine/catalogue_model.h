@@ -13,8 +13,9 @@ namespace chronicle {
 
 // An event text with its placeholders: {realm} names the realm whose
 // chronicle the line is in, {other} the other realm of an event between two
-// realms, {new} the realm that the entry makes rise; {{ and }} write a brace.
-// A substituted name is never read again.
+// realms, {new} the realm that the entry makes rise, {ruler} the ruler
+// reigning in the chronicle the line is in, {house} that ruler's house; {{ and
+// }} write a brace. A substituted name is never read again.
 class EventText {
 public:
     // The text as written, or the message that tells what is wrong with its
@@ -22,35 +23,41 @@ public:
     static std::variant<EventText, QString> parse(const QString& source);
 
     // Appends the text with its placeholders filled in.
-    void appendTo(QString& out, QStringView realm, QStringView other, QStringView risen = {}) const
+    void appendTo(QString& out, QStringView realm, QStringView other, QStringView risen = {},
+                  QStringView ruler = {}, QStringView house = {}) const
     {
         if (plain_)
             out += source_;  // no placeholder and no doubled brace
         else
-            appendPieces(out, realm, other, risen);
+            appendPieces(out, realm, other, risen, ruler, house);
     }
 
     const QString& source() const { return source_; }
     bool namesOther() const { return namesOther_; }
     bool namesNew() const { return namesNew_; }
+    bool namesRuler() const { return namesRuler_; }
+    bool namesHouse() const { return namesHouse_; }
     // Whether it has any placeholder.
     bool hasPlaceholders() const { return hasPlaceholders_; }
 
     friend bool operator==(const EventText& a, const EventText& b) { return a.source_ == b.source_; }
 
 private:
-    enum class Part : std::uint8_t { Literal, Realm, Other, New };
+    enum class Part : std::uint8_t { Literal, Realm, Other, New, Ruler, House };
     struct Piece {
         Part part;
         QString literal;
     };
 
-    void appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen) const;
+    void appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen, QStringView ruler,
+                      QStringView house) const;
 
     QString source_;
     std::vector<Piece> pieces_;
     bool namesOther_ = false;
     bool namesNew_ = false;
+    bool namesRuler_ = false;
+    bool namesHouse_ = false;
     bool hasPlaceholders_ = false;
     bool plain_ = false;
 };
@@ -88,6 +95,7 @@ struct CatalogueEntry {
     Outcome result = Outcome::None;  // entries of a table named by `ends`
     int founds = -1;                 // a realm rises, named from this table
     std::optional<EventText> rising; // the first line of the realm that rises
+    bool endsReign = false;          // the line ends the reign of the realm's ruler
 
     bool lasts() const { return lastsMin > 0; }
 
@@ -152,6 +160,22 @@ private:
     bool unitWeights_ = true;
 };
 
+// The line of rulers of every realm: how a ruler is named, how long a reign
+// lasts, and the tables of the lines that crown a ruler and end a reign.
+struct RulerSection {
+    QString title;      // written before the given name; may be empty
+    int names = -1;     // the given names (index into Catalogue::tables)
+    int reignMin = 1;   // the length of a reign in years, drawn at each crowning
+    int reignMax = 1;
+    int crowned = -1;   // the table of the crowning line
+    int ends = -1;      // the table of the line that ends a reign
+    int houses = -1;    // the house names; -1: rulers have no house
+    int newHouse = 0;   // the chance in percent that a succession brings a new house
+    int epithets = -1;  // drawn when a reign ends; -1: no epithets
+
+    friend bool operator==(const RulerSection&, const RulerSection&) = default;
+};
+
 // The largest total weight a draw can have: RollRange draws 16-bit widths.
 inline constexpr int kMostWeight = 32767;
 
@@ -176,6 +200,7 @@ class Catalogue {
 public:
     std::vector<EntryTable> categories;
     std::vector<EntryTable> tables;  // follow-up tables
+    std::optional<RulerSection> rulers;  // every realm's line of rulers; none: no rulers
 
     // Makes the draws. The weights are checked already: every total lies
     // within 1..kMostWeight.
@@ -205,7 +230,7 @@ public:
 
     friend bool operator==(const Catalogue& a, const Catalogue& b)
     {
-        return a.categories == b.categories && a.tables == b.tables;
+        return a.categories == b.categories && a.tables == b.tables && a.rulers == b.rulers;
     }
 
 private:

@@ -10,6 +10,8 @@ QStringView KindName(LineKind kind)
     case LineKind::Current: return u"current";
     case LineKind::Pinned: return u"pinned";
     case LineKind::Rising: return u"rising";
+    case LineKind::Crowning: return u"crowning";
+    case LineKind::ReignEnd: return u"reign end";
     }
     return u"";
 }

@@ -15,10 +15,12 @@ enum class LineKind : int {
     Current,    // the closing line
     Pinned,     // an event the user fixed at its year
     Rising,     // the opening line of a realm that rises in the world
+    Crowning,   // a ruler is crowned
+    ReignEnd,   // a reign ends
 };
 
 // The name of a kind that is not an event in the csv and json outputs:
-// "beginning", "current", "pinned", "rising".
+// "beginning", "current", "pinned", "rising", "crowning", "reign end".
 QStringView KindName(LineKind kind);
 
 // Rolls `draw` with Module1::RollRange over its bounds and gives the choice.

@@ -31,6 +31,10 @@ struct ChronicleLine {
     std::int64_t cause = 0;  // the id of the line that made it; 0: none
     int lastsUntil = kNotLasting;  // the start of a lasting event: the year it ends (or kOpenEnded)
     bool falls = false;      // the last line of a realm that falls
+    // The style of the ruler reigning in the line's chronicle as known at the
+    // line (with the epithet from the end of the reign on); empty without
+    // rulers and before the first crowning. Valid as long as the text.
+    QStringView ruler;
 };
 
 // Where one step of a walk ends.

@@ -78,6 +78,18 @@ struct WorldTimeline::Realm {
     std::vector<Lasting> lasting;  // by end year; of one year, in the order started
     std::vector<int> lastingWith;  // the realms in a lasting event with it
     std::vector<Change> changes;
+
+    // The reigning ruler.
+    struct Ruler {
+        int reignEnd = INT_MAX;  // the year the reign ends
+        int from = 0;            // the year of the crowning
+        std::int64_t crowning = 0;
+        int house = -1;  // index into the houses table
+        QString style;   // the title, the given name and the regnal number
+        QString name;    // the full name: the style and, once drawn, the epithet
+    };
+    Ruler ruler;
+    std::vector<int> givenNames;  // per given name: how many of the realm's rulers bore it
 };
 
 WorldTimeline::WorldTimeline(const WorldPlan& plan)
@@ -110,6 +122,8 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan)
         for (const QString& name : names_)
             taken_.insert(name);
     }
+    if (catalogue_.rulers)
+        rulers_ = &*catalogue_.rulers;
 }
 
 WorldTimeline::~WorldTimeline() = default;
@@ -121,6 +135,7 @@ const ChronicleLine* WorldTimeline::next()
             Slot& slot = queue_[head_++];
             if (slot.ownText)
                 slot.line.text = slot.text;
+            slot.line.ruler = slot.ruler;
             return &slot.line;
         }
         if (current_ >= 0) {
@@ -164,6 +179,8 @@ WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category,
     slot.line.id = ++lastId_;
     slot.text.resize(0);  // keeps its room
     slot.ownText = true;
+    if (rulers_)
+        slot.ruler = realms_[static_cast<std::size_t>(realm)]->ruler.name;
     return slot;
 }
 
@@ -184,6 +201,8 @@ void WorldTimeline::produce(int index)
             slot.ownText = false;
             slot.line.text = kBeginning;
         }
+        if (rulers_)
+            crown(index, 0);
         return;
     case Realm::Stop::Event:
         drawEvent(index);
@@ -203,12 +222,16 @@ void WorldTimeline::produce(int index)
             slot.ownText = false;
             slot.line.text = pin->text;
         }
+        if (realm.stop != Realm::Stop::Fallen && realm.ruler.reignEnd == year_)
+            endReign(index);
         return;
     case Realm::Stop::Closing: {
         realm.stop = Realm::Stop::Done;
         Slot& slot = push(index, LineKind::Current);
         slot.ownText = false;
         slot.line.text = kCurrent;
+        if (rulers_)
+            reignOver(index, ReignEnding::Reigning, count_ - 1);
         return;
     }
     case Realm::Stop::Done:
@@ -240,6 +263,8 @@ void WorldTimeline::planStop(Realm& realm)
         int scheduled = pin ? int{pin->year} : INT_MAX;
         if (!realm.lasting.empty() && realm.lasting.front().endYear <= module.EndYear)
             scheduled = std::min(scheduled, realm.lasting.front().endYear);
+        if (realm.ruler.reignEnd <= module.EndYear)
+            scheduled = std::min(scheduled, realm.ruler.reignEnd);
         if (scheduled == module.WalkYear) {
             realm.stop = Realm::Stop::Scheduled;
             return;
@@ -300,10 +325,25 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
     for (int table = entry->follow; table >= 0; table = entry->follow) {
         entry = &catalogue_.tables[static_cast<std::size_t>(table)]
                      .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
-        entry->text.appendTo(line.text, names_[realm], QStringView());
-        if (mirror)
-            entry->text.appendTo(mirror->text, names_[partner], QStringView());
+        entry->text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
+        if (mirror) {
+            entry->text.appendTo(mirror->text, names_[partner], QStringView(), QStringView(), rulerOf(partner),
+                                 houseOf(partner));
+        }
     }
+}
+
+QStringView WorldTimeline::rulerOf(int realm) const
+{
+    return realms_[static_cast<std::size_t>(realm)]->ruler.name;
+}
+
+QStringView WorldTimeline::houseOf(int realm) const
+{
+    const int house = realms_[static_cast<std::size_t>(realm)]->ruler.house;
+    if (house < 0)
+        return {};
+    return catalogue_.tables[static_cast<std::size_t>(rulers_->houses)].entries[static_cast<std::size_t>(house)].text.source();
 }
 
 void WorldTimeline::drawEvent(int index)
@@ -351,6 +391,9 @@ void WorldTimeline::drawEvent(int index)
                                .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                .text.source());
     }
+    const bool endsReign = entry.endsReign && rulers_;
+    if (endsReign)
+        drawEpithet(realm);
 
     const std::size_t at = count_;
     push(index, LineKind::Event, category, partner);
@@ -359,9 +402,9 @@ void WorldTimeline::drawEvent(int index)
     Slot& line = queue_[at];
     Slot* mirror = partner >= 0 ? &queue_[at + 1] : nullptr;
     const QStringView partnerName = partner >= 0 ? QStringView(names_[partner]) : QStringView();
-    entry.text.appendTo(line.text, names_[index], partnerName, risen);
+    entry.text.appendTo(line.text, names_[index], partnerName, risen, rulerOf(index), houseOf(index));
     if (mirror) {
-        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen);
+        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen, rulerOf(partner), houseOf(partner));
         mirror->line.cause = line.line.id;
     }
     appendFollowUps(&entry, line, mirror, index, partner, module);
@@ -394,6 +437,10 @@ void WorldTimeline::drawEvent(int index)
     }
     if (entry.founds >= 0)
         rise(index, entry, risen, line.line.id);
+    if (endsReign) {
+        reignOver(index, ReignEnding::Event, at);
+        crown(index, queue_[at].line.id);
+    }
 }
 
 bool WorldTimeline::hasPinFrom(const Realm& realm, int year) const
@@ -442,6 +489,10 @@ void WorldTimeline::endLasting(int index)
                                .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                .text.source());
     }
+    // An outcome that ends the realm ends its reign with it.
+    const bool endsReign = entry.endsReign && rulers_ && entry.result != Outcome::Annexed;
+    if (endsReign)
+        drawEpithet(realm);
     const std::size_t at = count_;
     push(index, LineKind::Event, lasting.category, lasting.partner);
     if (lasting.partner >= 0)
@@ -450,9 +501,10 @@ void WorldTimeline::endLasting(int index)
     Slot* mirror = lasting.partner >= 0 ? &queue_[at + 1] : nullptr;
     line.line.cause = lasting.start;
     const QStringView partnerName = mirror ? QStringView(names_[lasting.partner]) : QStringView();
-    entry.text.appendTo(line.text, names_[index], partnerName, risen);
+    entry.text.appendTo(line.text, names_[index], partnerName, risen, rulerOf(index), houseOf(index));
     if (mirror) {
-        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen);
+        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen, rulerOf(lasting.partner),
+                               houseOf(lasting.partner));
         mirror->line.cause = line.line.id;
     }
     appendFollowUps(&entry, line, mirror, index, lasting.partner, module);
@@ -461,11 +513,15 @@ void WorldTimeline::endLasting(int index)
     if (entry.founds >= 0)
         rise(index, entry, risen, id);
     if (entry.result == Outcome::Annexes && mirror) {
-        mirror->line.falls = true;
-        fall(lasting.partner);
+        queue_[at + 1].line.falls = true;
+        fall(lasting.partner, at + 1);
     } else if (entry.result == Outcome::Annexed) {
-        line.line.falls = true;
-        fall(index);
+        queue_[at].line.falls = true;
+        fall(index, at);
+    }
+    if (endsReign) {
+        reignOver(index, ReignEnding::Event, at);
+        crown(index, id);
     }
 }
 
@@ -494,9 +550,11 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     now_.push_back(index);  // it begins this year, after the realms before it
 }
 
-void WorldTimeline::fall(int index)
+void WorldTimeline::fall(int index, std::size_t line)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    if (rulers_)
+        reignOver(index, ReignEnding::Fall, line);
     realm.stop = Realm::Stop::Fallen;
     standing_.erase(std::lower_bound(standing_.begin(), standing_.end(), index));
     // Its lasting events with others end now, without end lines.
@@ -508,6 +566,123 @@ void WorldTimeline::fall(int index)
     realm.lasting = {};
     realm.lastingWith = {};
     realm.changes = {};
+}
+
+void WorldTimeline::appendRulerLine(int table, Slot& line, int realm)
+{
+    Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
+    const CatalogueEntry& entry = catalogue_.tables[static_cast<std::size_t>(table)]
+                                      .entries[static_cast<std::size_t>(RollChoice(ruling.module, catalogue_.followDraw(table)))];
+    entry.text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
+    appendFollowUps(&entry, line, nullptr, realm, -1, ruling.module);
+}
+
+void WorldTimeline::crown(int index, std::int64_t cause)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    generator::Module1& module = realm.module;
+    Realm::Ruler& ruler = realm.ruler;
+    const RulerSection& rulers = *rulers_;
+
+    const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(rulers.names)];
+    const int given = RollChoice(module, catalogue_.followDraw(rulers.names));
+    if (realm.givenNames.empty())
+        realm.givenNames.assign(names.entries.size(), 0);
+    const int number = ++realm.givenNames[static_cast<std::size_t>(given)];
+    ruler.style.resize(0);
+    if (!rulers.title.isEmpty()) {
+        ruler.style += rulers.title;
+        ruler.style += u' ';
+    }
+    ruler.style += names.entries[static_cast<std::size_t>(given)].text.source();
+    if (number > 1) {
+        ruler.style += u' ';
+        ruler.style += Roman(number);
+    }
+    ruler.name = ruler.style;
+
+    if (rulers.houses >= 0) {
+        const EntryTable& houses = catalogue_.tables[static_cast<std::size_t>(rulers.houses)];
+        bool drawHouse = ruler.house < 0;  // the first ruler founds a house
+        if (!drawHouse && houses.entries.size() > 1 && rulers.newHouse > 0) {
+            if (rulers.newHouse >= 100) {
+                drawHouse = true;
+            } else {
+                module.RollRange(100, 1);
+                drawHouse = module.RollResult <= rulers.newHouse;
+            }
+        }
+        if (drawHouse && ruler.house < 0) {
+            ruler.house = RollChoice(module, catalogue_.followDraw(rulers.houses));
+        } else if (drawHouse) {
+            // A new house: any but the reigning one.
+            scratch_.reset(houses.firstRoll);
+            for (std::size_t h = 0; h < houses.entries.size(); ++h) {
+                if (static_cast<int>(h) != ruler.house)
+                    scratch_.add(static_cast<int>(h), houses.entries[h].weight);
+            }
+            ruler.house = RollChoice(module, scratch_);
+        }
+    }
+
+    const std::size_t at = count_;
+    push(index, LineKind::Crowning);
+    Slot& line = queue_[at];
+    line.line.cause = cause;
+    appendRulerLine(rulers.crowned, line, index);
+
+    module.RollRange(static_cast<std::int16_t>(rulers.reignMax), static_cast<std::int16_t>(rulers.reignMin));
+    ruler.from = year_;
+    ruler.reignEnd = year_ + module.RollResult;
+    ruler.crowning = line.line.id;
+}
+
+void WorldTimeline::drawEpithet(Realm& realm)
+{
+    if (!rulers_ || rulers_->epithets < 0)
+        return;
+    const CatalogueEntry& epithet =
+        catalogue_.tables[static_cast<std::size_t>(rulers_->epithets)]
+            .entries[static_cast<std::size_t>(RollChoice(realm.module, catalogue_.followDraw(rulers_->epithets)))];
+    realm.ruler.name += u' ';
+    realm.ruler.name += epithet.text.source();
+}
+
+void WorldTimeline::endReign(int index)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    drawEpithet(realm);
+    const std::size_t at = count_;
+    push(index, LineKind::ReignEnd);
+    appendRulerLine(rulers_->ends, queue_[at], index);
+    reignOver(index, ReignEnding::EndLine, at);
+    crown(index, queue_[at].line.id);
+}
+
+void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    Realm::Ruler& ruler = realm.ruler;
+    if (reignListener_ && ruler.crowning > 0) {
+        const Slot& slot = queue_[line];
+        Reign reign;
+        reign.realm = index;
+        reign.from = ruler.from;
+        reign.to = year_;
+        reign.name = ruler.name;
+        reign.house = houseOf(index);
+        reign.ending = ending;
+        reign.crowning = ruler.crowning;
+        if (ending != ReignEnding::Reigning) {
+            reign.ended = slot.line.id;
+            reign.endText = slot.ownText ? QStringView(slot.text) : slot.line.text;
+        }
+        reignListener_(reign);
+    }
+    // Told once: a realm annexed in the current year after its closing line
+    // ends no reign of its own.
+    ruler.crowning = 0;
+    ruler.reignEnd = INT_MAX;
 }
 
 void WorldTimeline::wait(int realm, int year)

@@ -9,10 +9,33 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace chronicle {
+
+// How a reign ended.
+enum class ReignEnding : std::uint8_t {
+    Reigning,  // it is still going on at the current year
+    EndLine,   // with a line of the catalogue's end-of-reign table
+    Event,     // with an event that ends a reign (ends_reign)
+    Fall,      // the realm fell
+};
+
+// One reign of a realm's line of rulers, told when it is over (or, for the
+// last, at the realm's closing line).
+struct Reign {
+    int realm = 0;
+    int from = 0;        // the year of the crowning
+    int to = 0;          // the year it ended; the current year while it goes on
+    QStringView name;    // the ruler's full name: style and epithet
+    QStringView house;   // empty without houses
+    ReignEnding ending = ReignEnding::Reigning;
+    std::int64_t crowning = 0;  // the id of the crowning line
+    std::int64_t ended = 0;     // the id of the line that ended it; 0: none
+    QStringView endText;        // that line's text
+};
 
 // The chronicles of all realms merged into one world timeline, with the world
 // they make together: lines in year order, lines of the same year in realm
@@ -46,6 +69,18 @@ namespace chronicle {
 // rise when the world is full), the name of a realm that rises, the
 // follow-ups.
 //
+// With a catalogue's [rulers], every realm has a line of rulers from its first
+// line to the current year. A ruler is crowned right after the realm's first
+// line (draws: the given name, the house, the crowning line and its
+// follow-ups, the length of the reign). The year a reign ends is a scheduled
+// year: after its lasting events' ends and its pins, the end line (draws: the
+// epithet, the end line and its follow-ups), then the next crowning. An
+// event with ends_reign ends the reign in its year (its epithet drawn after
+// the entry, its partner and the name of a realm it founds); the next ruler is
+// crowned right after its lines. A realm that falls ends its reign without an
+// end line and without an epithet. Regnal numbers count the rulers of each
+// given name per realm.
+//
 // The years are few (at most 18,242), so the merge keeps a list of waiting
 // realms per year instead of a heap.
 class WorldTimeline {
@@ -68,11 +103,17 @@ public:
     // rises in a world that holds as many.
     static constexpr int kMostRealms = 1000;
 
+    // Told of each reign when it ends, before the line that ends it is
+    // handed out, and of each last reign at the realm's closing line. The
+    // reign's texts are valid during the call.
+    void setReignListener(std::function<void(const Reign&)> listener) { reignListener_ = std::move(listener); }
+
 private:
     struct Realm;
     struct Slot {
         ChronicleLine line;
         QString text;
+        QString ruler;         // the line's ruler
         bool ownText = false;  // the line's text is `text`
     };
 
@@ -86,9 +127,16 @@ private:
     int partnerAmongStanding(int realm, int roll) const;
     QString uniqueName(const QString& drawn);
     void rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause);
-    void fall(int realm);
+    void fall(int realm, std::size_t line);
+    void crown(int realm, std::int64_t cause);
+    void endReign(int realm);
+    void drawEpithet(Realm& realm);
+    void reignOver(int realm, ReignEnding ending, std::size_t line);
     void appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
                          generator::Module1& module);
+    void appendRulerLine(int table, Slot& line, int realm);
+    QStringView rulerOf(int realm) const;
+    QStringView houseOf(int realm) const;
     bool hasPinFrom(const Realm& realm, int year) const;
     void wait(int realm, int year);
     bool reachNextYear();
@@ -119,6 +167,8 @@ private:
     WeightedDraw scratch_;               // a draw made for one roll
     std::vector<int> eligible_;          // partners for a lasting event
     std::vector<std::int64_t> weights_;  // the categories' weights with their changes
+    const RulerSection* rulers_ = nullptr;
+    std::function<void(const Reign&)> reignListener_;
 };
 
 } // namespace chronicle

@@ -65,7 +65,7 @@ class EventsBetweenRealms(unittest.TestCase):
         data = run(*WORLD, "--format", "csv").stdout.decode("utf-8")
         reader = csv.DictReader(io.StringIO(data, newline=""), strict=True)
         self.assertEqual(reader.fieldnames,
-                         ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"])
+                         ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause", "ruler"])
         return list(reader)
 
     def test_both_chronicles_get_the_event_in_the_same_year_in_csv(self):
@@ -94,9 +94,10 @@ class EventsBetweenRealms(unittest.TestCase):
         self.assertEqual(len(objects), len(rows))
         for row, obj in zip(rows, objects):
             self.assertEqual(list(obj),
-                             ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"])
+                             ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause", "ruler"])
             self.assertEqual(obj, dict(row, year=int(row["year"]), partner=row["partner"] or None, id=int(row["id"]),
-                                       cause=int(row["cause"]) if row["cause"] else None))
+                                       cause=int(row["cause"]) if row["cause"] else None,
+                                       ruler=row["ruler"] or None))
 
         text = run(*WORLD, "--lf").stdout.decode("utf-8").split("\n")
         self.assertEqual(len(text), len(rows))
@@ -123,7 +124,7 @@ REFUSED = [
     # (catalogue fixture, message after "FILE:")
     ("unknown_key.toml",
      "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, "
-     "after, founds and rising)"),
+     "after, founds, rising and ends_reign)"),
     ("syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                           "(U+0009) are explicitly prohibited"),
     ("follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"),

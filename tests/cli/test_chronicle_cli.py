@@ -117,7 +117,8 @@ def expected_rows(args, realms, eras, pins, no_partner):
         year = -int(digits) if era == eras[1] else int(digits)
         rows.append({"realm": realm, "year": year, "label": label.rstrip(" "), "era": era,
                      "category": category_of(rest, pins), "event": rest, "partner": no_partner,
-                     "id": str(number) if no_partner == "" else number, "cause": no_partner})
+                     "id": str(number) if no_partner == "" else number, "cause": no_partner,
+                     "ruler": no_partner})
     return rows
 
 
@@ -128,7 +129,7 @@ READ_BACK = [
 ]
 
 
-FIELDS = ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"]
+FIELDS = ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause", "ruler"]
 
 
 class ReadBack(unittest.TestCase):

@@ -659,9 +659,9 @@ class CatalogueColours(unittest.TestCase):
         style = page.split("<style>")[1].split("</style>")[0]
         light, dark = style.split("@media (prefers-color-scheme:dark)")
         for scheme in (light, dark):
-            self.assertIn(".c5{--c:#0072b2}", scheme)
-            self.assertIn(".c6{--c:#D55E00}", scheme)
-            self.assertRegex(scheme, r"\.c7\{--c:#[0-9A-F]{6}\}")
+            self.assertIn(".c7{--c:#0072b2}", scheme)
+            self.assertIn(".c8{--c:#D55E00}", scheme)
+            self.assertRegex(scheme, r"\.c9\{--c:#[0-9A-F]{6}\}")
 
     def test_other_formats_do_not_change_with_the_page_options(self):
         for fmt in ("csv", "json", "text"):

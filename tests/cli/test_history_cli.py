@@ -184,14 +184,16 @@ class LinesSayWhyTheyAreThere(unittest.TestCase):
                      and line["cause"] != last["id"]]
             self.assertEqual(after, [])
 
-    def test_csv_has_id_and_cause_after_partner(self):
+    def test_csv_has_id_and_cause_after_partner_and_the_ruler_last(self):
         records = list(csv.reader(io.StringIO(run(*HISTORY, "--format", "csv").stdout.decode())))
-        self.assertEqual(records[0], ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause"])
+        self.assertEqual(records[0],
+                         ["realm", "year", "label", "era", "category", "event", "partner", "id", "cause", "ruler"])
         from_json = json_lines(*HISTORY)
         self.assertEqual(len(records) - 1, len(from_json))
         for record, line in zip(records[1:], from_json):
             self.assertEqual(record[7], str(line["id"]))
             self.assertEqual(record[8], "" if line["cause"] is None else str(line["cause"]))
+            self.assertEqual(record[9], line["ruler"] or "")
 
     def test_mirrors_name_the_line_before_them_as_their_cause(self):
         lines = json_lines(*HISTORY)

@@ -325,8 +325,9 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
          "1:1: Error while parsing root table: expected keys, tables, whitespace or comments, saw '\u013c'"},
         {"unknown_key.toml",
          "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, "
-         "after, founds and rising)"},
-        {"unknown_top_level_key.toml", "1:1: unknown key \"title\" (a catalogue has [[category]] and [[table]])"},
+         "after, founds, rising and ends_reign)"},
+        {"unknown_top_level_key.toml",
+         "1:1: unknown key \"title\" (a catalogue has [[category]], [[table]] and [rulers])"},
         {"mirror_in_follow_up.toml", "13:10: a mirror text goes with a text that names {other}"},
         {"no_categories.toml", "1:1: the catalogue has no [[category]]"},
         {"category_not_an_array.toml", "1:1: \"category\" must be an array of tables, written [[category]]"},
@@ -339,7 +340,7 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"empty_category.toml", "1:1: the category \"treaty\" has no entries"},
         {"empty_follow_up_table.toml", "8:1: the table \"cause\" has no entries"},
         {"reserved_category_name.toml", "2:8: the category name \"pinned\" is taken: beginning, current, "
-                                        "pinned and rising name the chronicle's own lines"},
+                                        "pinned, rising, crowning and reign end name the chronicle's own lines"},
         {"category_named_twice.toml", "8:8: the category \"treaty\" is named twice"},
         {"zero_weight.toml", "6:10: \"weight\" must be a whole number from 1 to 32767"},
         {"fractional_weight.toml", "3:10: \"weight\" must be a whole number from 1 to 32767"},
@@ -351,7 +352,7 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
         {"follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"},
         {"follow_to_itself.toml", "13:10: the follow-ups of the table \"cause\" come back to it: cause -> cause"},
         {"unknown_placeholder.toml", "5:8: unknown placeholder \"{neighbour}\" (the placeholders are {realm}, "
-                                     "{other} and {new}; {{ and }} write braces)"},
+                                     "{other}, {new}, {ruler} and {house}; {{ and }} write braces)"},
         {"unmatched_brace.toml", "5:8: a \"{\" that opens no placeholder (write {{ for a brace)"},
         {"lone_closing_brace.toml", "5:8: a \"}\" that closes no placeholder (write }} for a brace)"},
         {"other_without_mirror.toml", "5:8: the text names {other}, so the entry needs a mirror text"},
@@ -450,7 +451,7 @@ TEST(ChronicleCatalogue, TablesNestedTooDeepAreRefusedBeforeParsing)
     }
 
     // At the limit the file is parsed, and refused for what it holds.
-    const std::string unknown = "1:1: unknown key \"x\" (a catalogue has [[category]] and [[table]])";
+    const std::string unknown = "1:1: unknown key \"x\" (a catalogue has [[category]], [[table]] and [rulers])";
     EXPECT_EQ(Refusal("[x" + Repeated(".a", 49) + "]\n"), "1:2" + unknown.substr(3));
     EXPECT_EQ(Refusal("x = " + Repeated("[", 100) + Repeated("]", 100) + "\n"), unknown);
     // What strings and comments hold nests nothing, nor do the dots of
@@ -468,7 +469,7 @@ TEST(ChronicleCatalogue, TablesNestedTooDeepAreRefusedBeforeParsing)
               unknown);
     EXPECT_EQ(Refusal("x = [" + Repeated("{a.b.c = 1, d.e = [[1], [{f.g = 2}]]}, ", 1000) + "]\n"), unknown);
     EXPECT_EQ(Refusal("\"" + Repeated("a.", 1000) + "\" = 1\n"),
-              "1:1: unknown key \"" + Repeated("a.", 1000) + "\" (a catalogue has [[category]] and [[table]])");
+              "1:1: unknown key \"" + Repeated("a.", 1000) + "\" (a catalogue has [[category]], [[table]] and [rulers])");
 }
 
 TEST(ChronicleCatalogue, NamesAndTextsAreOneLineAndNamesAreShort)
@@ -564,6 +565,109 @@ mirror = "{other} meets {realm}"
     EXPECT_EQ(drawn.partner, 1);
     EXPECT_EQ(text, QStringLiteral("{{other}} meets B{realm}: {other}"));
     EXPECT_EQ(mirror, QStringLiteral("{other} meets B{realm}"));
+}
+
+// A [rulers] section used wrongly: (the catalogue's text, the expected
+// "LINE:COLUMN: TEXT"). The section comes first, so that its lines count
+// from 1; the entry and the tables follow it.
+TEST(ChronicleCatalogue, ARulersSectionUsedWronglyIsRefusedWithItsPlace)
+{
+    const std::string names = "names = \"names\"\n";
+    const std::string reign = "reign = [2, 40]\n";
+    const std::string crowned = "crowned = \"crowned\"\n";
+    const std::string ends = "ends = \"ended\"\n";
+    const std::string section = "[rulers]\n" + names + reign + crowned + ends;  // lines 1 to 5
+    const std::string tables = "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Aldric\"\n"
+                               "[[table]]\nname = \"crowned\"\n[[table.entry]]\ntext = \"{ruler} Crowned.\"\n"
+                               "[[table]]\nname = \"ended\"\n[[table.entry]]\ntext = \"{ruler} Died.\"\n"
+                               "[[table]]\nname = \"houses\"\n[[table.entry]]\ntext = \"Stark\"\n";
+    const std::string reignFault = "\"reign\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= 18242";
+    const std::string drawnWhole = "the names of the table \"names\" are drawn whole: its entries may hold no "
+                                   "placeholders and no follow-ups";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[rulers]\n" + reign + crowned + ends + kOneEntry + tables,
+         "1:1: [rulers] needs \"names\", the table of given names"},
+        {"[rulers]\n" + names + crowned + ends + kOneEntry + tables,
+         "1:1: [rulers] needs \"reign\", the length of a reign in years, [MIN, MAX]"},
+        {"[rulers]\n" + names + reign + ends + kOneEntry + tables,
+         "1:1: [rulers] needs \"crowned\", the table of the crowning line"},
+        {"[rulers]\n" + names + reign + crowned + kOneEntry + tables,
+         "1:1: [rulers] needs \"ends\", the table of the line that ends a reign"},
+        {"[rulers]\n" + names + "reign = [0, 3]\n" + crowned + ends + kOneEntry + tables, "3:9: " + reignFault},
+        {"[rulers]\n" + names + "reign = [4, 3]\n" + crowned + ends + kOneEntry + tables, "3:9: " + reignFault},
+        {"[rulers]\n" + names + "reign = [1, 18243]\n" + crowned + ends + kOneEntry + tables, "3:9: " + reignFault},
+        {"[rulers]\n" + names + "reign = [1.5, 3]\n" + crowned + ends + kOneEntry + tables, "3:9: " + reignFault},
+        {"[rulers]\n" + names + "reign = 3\n" + crowned + ends + kOneEntry + tables, "3:9: " + reignFault},
+        {"[rulers]\n" + names + "reign = [1, 2, 3]\n" + crowned + ends + kOneEntry + tables, "3:9: " + reignFault},
+        {"[rulers]\nnames = \"nowhere\"\n" + reign + crowned + ends + kOneEntry + tables,
+         "2:9: \"names\" names the table \"nowhere\", which the catalogue does not have"},
+        {"[rulers]\n" + names + reign + "crowned = \"nowhere\"\n" + ends + kOneEntry + tables,
+         "4:11: \"crowned\" names the table \"nowhere\", which the catalogue does not have"},
+        {"[rulers]\n" + names + reign + crowned + "ends = \"nowhere\"\n" + kOneEntry + tables,
+         "5:8: \"ends\" names the table \"nowhere\", which the catalogue does not have"},
+        {section + "houses = \"nowhere\"\n" + kOneEntry + tables,
+         "6:10: \"houses\" names the table \"nowhere\", which the catalogue does not have"},
+        {section + "epithets = \"nowhere\"\n" + kOneEntry + tables,
+         "6:12: \"epithets\" names the table \"nowhere\", which the catalogue does not have"},
+        {section + "houses = \"houses\"\nnew_house = 101\n" + kOneEntry + tables,
+         "7:13: \"new_house\" must be a whole number from 0 to 100, a chance in percent"},
+        {section + "houses = \"houses\"\nnew_house = -1\n" + kOneEntry + tables,
+         "7:13: \"new_house\" must be a whole number from 0 to 100, a chance in percent"},
+        {section + "new_house = 15\n" + kOneEntry + tables,
+         "6:13: \"new_house\" goes with \"houses\", the table of house names"},
+        {section + "crown = \"crowned\"\n" + kOneEntry + tables,
+         "6:1: unknown key \"crown\" in [rulers] (it has title, names, reign, crowned, ends, houses, new_house and "
+         "epithets)"},
+        {"rulers = 3\n" + kOneEntry + tables, "1:10: \"rulers\" must be a table: [rulers]"},
+        // {ruler}, {house} and ends_reign need the section.
+        {"[[category]]\nname = \"court\"\n[[category.entry]]\ntext = \"{ruler} Feasts.\"\n",
+         "4:8: {ruler} and {house} need a [rulers] section, the line of rulers they name"},
+        {kOneEntry + "ends_reign = true\n",
+         "5:14: \"ends_reign\" needs a [rulers] section, the line of rulers whose reign it ends"},
+        {kOneEntry + "ends_reign = \"yes\"\n", "5:14: \"ends_reign\" must be true or false"},
+        // {house} is the crowning line's.
+        {section + "[[category]]\nname = \"court\"\n[[category.entry]]\ntext = \"House {house} Feasts.\"\n" + tables,
+         "9:8: {house} belongs in the entries of the crowning table \"crowned\""},
+        {section + kOneEntry + tables + "[[table.entry]]\ntext = \"{house}\"\n",
+         "27:8: {house} belongs in the entries of the crowning table \"crowned\""},
+        // Names, houses and epithets are drawn whole.
+        {section + kOneEntry + "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"{realm}ic\"\n" +
+             tables.substr(tables.find("[[table]]\nname = \"crowned\"")),
+         "2:9: " + drawnWhole},
+        {section + kOneEntry + "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Aldric\"\n"
+             "follow = \"ended\"\n" + tables.substr(tables.find("[[table]]\nname = \"crowned\"")),
+         "2:9: " + drawnWhole},
+        {section + "houses = \"ended\"\n" + kOneEntry + tables,
+         "6:10: the names of the table \"ended\" are drawn whole: its entries may hold no placeholders and no "
+         "follow-ups"},
+        {section + "epithets = \"crowned\"\n" + kOneEntry + tables,
+         "6:12: the names of the table \"crowned\" are drawn whole: its entries may hold no placeholders and no "
+         "follow-ups"},
+        // The crowning and end lines are the realm's own.
+        {"[rulers]\n" + names + reign + crowned + "ends = \"houses\"\n" + kOneEntry + tables +
+             "[[table.entry]]\ntext = \"Arnor\"\nfounds = \"names\"\nrising = \"Risen.\"\n",
+         "5:8: the lines of the table \"houses\" are the realm's own: its entries may not name {other} nor have "
+         "result, founds, rising or ends_reign"},
+        {"[rulers]\n" + names + reign + crowned + "ends = \"houses\"\n" + kOneEntry + tables +
+             "[[table.entry]]\ntext = \"Arnor\"\nends_reign = true\n",
+         "5:8: the lines of the table \"houses\" are the realm's own: its entries may not name {other} nor have "
+         "result, founds, rising or ends_reign"},
+        // ends_reign stands on a category's entry or an end line of a lasting event.
+        {section + kOneEntry + "follow = \"plot\"\n[[table]]\nname = \"plot\"\n[[table.entry]]\n"
+             "text = \"by Poison.\"\nends_reign = true\n" + tables,
+         "15:14: \"ends_reign\" belongs on an entry of a category or of a table named by a lasting event's \"ends\""},
+        {section + kOneEntry + "founds = \"names\"\nrising = \"Risen under {ruler}.\"\n" + tables,
+         "11:10: the realm that rises has no ruler yet at its first line: \"rising\" may not name {ruler} or "
+         "{house}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Refusal(c.text), c.message);
+    }
 }
 
 // The category a draw reports is the one its text comes from, and every
