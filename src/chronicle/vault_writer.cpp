@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 namespace chronicle {
 
@@ -131,6 +132,15 @@ public:
             warNotes_.push_back(wars.add(QString::fromStdString(warTitles_.back())));
             AppendWikiLink(warLinks_.emplace_back(), warNotes_.back(), warTitles_.back());
         }
+        NoteFolder rulers(QStringLiteral("Rulers"));
+        for (std::size_t i = 0; i < history_.reigns.size(); ++i) {
+            const ReignHistory& reign = history_.reigns[i];
+            std::string title = reign.name + " of " + realmOf(reign.realm).nameUtf8;
+            rulerNotes_.push_back(rulers.add(QString::fromStdString(title)));
+            AppendWikiLink(rulerLinks_.emplace_back(), rulerNotes_.back(), reign.name);
+            rulerTitles_.push_back(std::move(title));
+            reignCrownedBy_.emplace(reign.crowning, static_cast<int>(i));
+        }
     }
 
     std::vector<VaultFile> render()
@@ -142,6 +152,8 @@ public:
             files.push_back({realmNotes_[i] + QStringLiteral(".md"), realm(i)});
         for (std::size_t i = 0; i < history_.wars.size(); ++i)
             files.push_back({warNotes_[i] + QStringLiteral(".md"), war(i)});
+        for (std::size_t i = 0; i < history_.reigns.size(); ++i)
+            files.push_back({rulerNotes_[i] + QStringLiteral(".md"), ruler(i)});
         return files;
     }
 
@@ -155,6 +167,16 @@ private:
     NoteText& warLink(NoteText& note, int index) const
     {
         return note.raw(warLinks_[static_cast<std::size_t>(index)]);
+    }
+    NoteText& rulerLink(NoteText& note, int index) const
+    {
+        return note.raw(rulerLinks_[static_cast<std::size_t>(index)]);
+    }
+    // The reign a crowning line begins, or -1.
+    int reignCrownedBy(std::int64_t id) const
+    {
+        const auto found = reignCrownedBy_.find(id);
+        return found == reignCrownedBy_.end() ? -1 : found->second;
     }
 
     // "War of Gondor and Rohan (00120 AC)": the category, the two realms and
@@ -213,6 +235,8 @@ private:
         note.raw(std::to_string(history_.realms.size())).raw(history_.realms.size() == 1 ? " realm" : " realms");
         if (!risen.empty())
             note.raw(" (").raw(std::to_string(risen.size())).raw(" of them risen in its course)");
+        if (!history_.reigns.empty())
+            note.raw(", with ").raw(std::to_string(history_.reigns.size())).raw(" reigns");
         note.raw(". The calendar's ages are in ").link(QStringLiteral("Ages"), "Ages").raw(".\n\n");
 
         note.raw("## Made with\n\nThis command makes the same world again, into the folder FOLDER:\n\n");
@@ -256,8 +280,8 @@ private:
         }
 
         std::vector<TimelineEntry> entries = timeline();
-        note.raw("\n## Timeline\n\nThe block below is for the chronos timeline plugin: the ages, wars, falls, "
-                 "risings and pinned events");
+        note.raw("\n## Timeline\n\nThe block below is for the chronos timeline plugin: the ages, wars, reigns, "
+                 "falls, risings and pinned events");
         note.raw(", at most ").raw(std::to_string(kMostTimelineEntries)).raw(" entries");
         if (entries.size() > static_cast<std::size_t>(kMostTimelineEntries)) {
             note.raw(" (this world has ").raw(std::to_string(entries.size())).raw("; the pinned events, wars and "
@@ -328,6 +352,12 @@ private:
             group(line, realmOf(war.realm).nameUtf8);
             AppendEscaped(line, warTitles_[i], Escaping::Timeline);
             entries.push_back({kWar, war.start, std::move(line)});
+        }
+        for (const ReignHistory& reign : history_.reigns) {
+            std::string line = "@ [" + std::to_string(reign.from) + '~' + std::to_string(reign.to) + "] ";
+            group(line, realmOf(reign.realm).nameUtf8);
+            AppendEscaped(line, reign.name, Escaping::Timeline);
+            entries.push_back({kReign, reign.from, std::move(line)});
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const TimelineEntry& a, const TimelineEntry& b) { return a.year < b.year; });
@@ -400,6 +430,10 @@ private:
             note.raw("- ").label(line.year).raw(": ").text(realm.textOf(line));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
+            if (line.kind == LineKind::Crowning) {
+                if (const int reign = reignCrownedBy(line.id); reign >= 0)
+                    rulerLink(note.raw(" ("), reign).raw(")");
+            }
             note.raw("\n");
         }
         if (!realm.met.empty()) {
@@ -415,6 +449,75 @@ private:
                 span(note, w.start, w.ending == WarHistory::Ending::Open ? std::nullopt : std::optional(w.end));
                 note.raw("\n");
             }
+        }
+        if (!realm.reigns.empty()) {
+            note.raw("\n## Rulers\n\n");
+            for (const int reign : realm.reigns) {
+                const ReignHistory& r = history_.reigns[static_cast<std::size_t>(reign)];
+                rulerLink(note.raw("- "), reign).raw(": ");
+                span(note, r.from, r.ending == ReignEnding::Reigning ? std::nullopt : std::optional(r.to));
+                note.raw("\n");
+            }
+        }
+        return note.take();
+    }
+
+    // How a reign ended, in words: the line that ended it, or what happened.
+    static std::string ReignOutcome(const ReignHistory& reign)
+    {
+        switch (reign.ending) {
+        case ReignEnding::Reigning: return "Reigning at the current year.";
+        case ReignEnding::Fall: return "The realm fell.";
+        case ReignEnding::EndLine:
+        case ReignEnding::Event: break;
+        }
+        return reign.endText;
+    }
+
+    std::string ruler(std::size_t index) const
+    {
+        const ReignHistory& reign = history_.reigns[index];
+        const RealmHistory& realm = realmOf(reign.realm);
+        NoteText note(labels_);
+        note.raw("---\ntype: ruler\n");
+        note.key("name", reign.name);
+        note.key("realm", realm.nameUtf8);
+        if (!reign.house.empty())
+            note.key("house", reign.house);
+        note.year("start", reign.from);
+        if (reign.ending != ReignEnding::Reigning)
+            note.year("end", reign.to);
+        const char* ended = "reigning";
+        switch (reign.ending) {
+        case ReignEnding::Reigning: break;
+        case ReignEnding::EndLine: ended = "end of reign"; break;
+        case ReignEnding::Event: ended = "event"; break;
+        case ReignEnding::Fall: ended = "fall"; break;
+        }
+        note.key("ended", ended);
+        note.key("outcome", ReignOutcome(reign));
+        note.raw("tags: [ruler]\n---\n# ").text(rulerTitles_[index]).raw("\n\nRuler of ");
+        realmLink(note, reign.realm).raw(" from ");
+        span(note, reign.from, reign.ending == ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
+        if (!reign.house.empty())
+            note.raw(", of the house ").text(reign.house);
+        note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Reign\n\n");
+        const auto crowning = std::lower_bound(realm.lines.begin(), realm.lines.end(), reign.crowning,
+                                               [](const HistoryLine& line, std::int64_t id) { return line.id < id; });
+        if (crowning != realm.lines.end() && crowning->id == reign.crowning)
+            note.raw("- Crowned in ").label(reign.from).raw(": ").text(realm.textOf(*crowning)).raw("\n");
+        if (reign.ending == ReignEnding::Reigning)
+            note.raw("- Reigning in ").label(reign.to).raw(".\n");
+        else
+            note.raw("- Ended in ").label(reign.to).raw(": ").text(ReignOutcome(reign)).raw("\n");
+        // The rulers before and after, in the realm's line.
+        const auto at = std::find(realm.reigns.begin(), realm.reigns.end(), static_cast<int>(index));
+        if (at != realm.reigns.end() && (at != realm.reigns.begin() || at + 1 != realm.reigns.end())) {
+            note.raw("\n## Succession\n\n");
+            if (at != realm.reigns.begin())
+                rulerLink(note.raw("- Before: "), *(at - 1)).raw("\n");
+            if (at + 1 != realm.reigns.end())
+                rulerLink(note.raw("- After: "), *(at + 1)).raw("\n");
         }
         return note.take();
     }
@@ -478,6 +581,10 @@ private:
     std::vector<std::string> warTitles_;
     std::vector<std::string> realmLinks_;
     std::vector<std::string> warLinks_;
+    std::vector<QString> rulerNotes_;
+    std::vector<std::string> rulerTitles_;
+    std::vector<std::string> rulerLinks_;
+    std::unordered_map<std::int64_t, int> reignCrownedBy_;  // the id of a crowning line: its reign
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 //   Ages.md        the calendar's ages with their spans
 //   Realms/NAME.md one per realm, risen ones too: every line of its chronicle
 //   Wars/NAME.md   one per lasting event between two realms
+//   Rulers/NAME.md one per reign, with a catalogue's rulers
 //   .yearsmith-vault  the marker, listing the files written
 // The same request gives the same bytes: nothing depends on the folder, the
 // time or the machine. Notes are UTF-8 without a byte-order mark, with LF

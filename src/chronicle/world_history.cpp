@@ -28,6 +28,18 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
         history.categories.push_back(category.name.toStdString());
 
     WorldTimeline timeline(request);
+    timeline.setReignListener([&history](const Reign& reign) {
+        ReignHistory kept;
+        kept.realm = reign.realm;
+        kept.from = static_cast<std::int16_t>(reign.from);
+        kept.to = static_cast<std::int16_t>(reign.to);
+        AppendUtf8(kept.name, reign.name);
+        AppendUtf8(kept.house, reign.house);
+        kept.ending = reign.ending;
+        kept.crowning = reign.crowning;
+        AppendUtf8(kept.endText, reign.endText);
+        history.reigns.push_back(std::move(kept));
+    });
     std::vector<int> realmOfLine{-1};  // by id
     std::unordered_map<std::int64_t, int> warStartedBy;  // the id of a start line: its war
     std::unordered_map<std::int64_t, int> warEndedBy;    // the id of an end line: its war
@@ -109,6 +121,15 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
         realm.lines.push_back(std::move(kept));
     }
 
+    // A realm's reigns in the order they began (a last reign is told at its
+    // realm's closing line, after reigns of other realms ended).
+    std::stable_sort(history.reigns.begin(), history.reigns.end(),
+                     [](const ReignHistory& a, const ReignHistory& b) { return a.crowning < b.crowning; });
+    for (std::size_t i = 0; i < history.reigns.size(); ++i) {
+        const auto realm = static_cast<std::size_t>(history.reigns[i].realm);
+        if (realm < history.realms.size())
+            history.realms[realm].reigns.push_back(static_cast<int>(i));
+    }
     for (RealmHistory& realm : history.realms) {
         std::sort(realm.met.begin(), realm.met.end());
         realm.met.erase(std::unique(realm.met.begin(), realm.met.end()), realm.met.end());

@@ -1,11 +1,12 @@
 #pragma once
 // A world's history gathered whole from its timeline: each realm's lines,
-// when it was founded, rose and fell, the realms it met, and the lasting
-// events between two realms from start to end. For outputs that look at a
+// when it was founded, rose and fell, the realms it met, its reigns, and the
+// lasting events between two realms from start to end. For outputs that look at a
 // realm or a war as a whole (the vault), which keep it all in memory.
 
 #include "chronicle/chronicle_request.h"
 #include "engine/event_draw.h"
+#include "engine/world_timeline.h"
 
 #include <QString>
 
@@ -40,6 +41,7 @@ struct RealmHistory {
     std::string texts;  // the texts of its lines, one after the other, in UTF-8
     std::vector<int> wars;  // its lasting events with other realms, in the order they began
     std::vector<int> met;   // the realms it shared an event with, in realm order
+    std::vector<int> reigns;  // its reigns, in order
 };
 
 // A lasting event between two realms.
@@ -62,9 +64,22 @@ struct WarHistory {
     int lastsUntil = 0;  // the end year drawn when it began (or ChronicleLine::kOpenEnded)
 };
 
+// One reign of a realm's line of rulers; texts in UTF-8.
+struct ReignHistory {
+    int realm = 0;
+    std::int16_t from = 0;  // the year of the crowning
+    std::int16_t to = 0;    // the year it ended; the current year while it goes on
+    std::string name;       // the ruler's full name: style and epithet
+    std::string house;      // empty without houses
+    ReignEnding ending = ReignEnding::Reigning;
+    std::int64_t crowning = 0;  // the id of the crowning line
+    std::string endText;        // the text of the line that ended it; empty when none did
+};
+
 struct WorldHistory {
     std::vector<RealmHistory> realms;  // the realms given, then the risen ones in the order they rose
     std::vector<WarHistory> wars;      // in the order they began
+    std::vector<ReignHistory> reigns;  // in the order they ended
     std::vector<std::string> categories;  // the catalogue's category names, UTF-8
 };
 

@@ -103,8 +103,9 @@ def blocks(body):
 
 
 def without_war_link(item):
-    """A chronicle item without the link to the war it starts or ends."""
-    return re.sub(r" \(\[\[Wars/[^\]]*\]\]\)$", "", item)
+    """A chronicle item without the link to the war it starts or ends, or
+    to the ruler it crowns."""
+    return re.sub(r" \(\[\[(Wars|Rulers)/[^\]]*\]\]\)$", "", item)
 
 
 def list_items(body, heading):
@@ -208,6 +209,30 @@ class DoneWhen(VaultCase):
             own = [line for line in lines if line["realm"] == front["name"]]
             shown = [without_war_link(item) for item in list_items(note, "Chronicle")]
             self.assertEqual(shown, [f"{line['label']}: {line['event']}" for line in own], path)
+        # Rulers: each realm's reigns run without gap from its first year to
+        # its fall or the current year, and link back and forth.
+        rulers = [(path, front, note) for path, (front, note) in parsed.items() if path.startswith("Rulers/")]
+        self.assertTrue(rulers)
+        for name, front in realms.items():
+            note = parsed[next(p for p in parsed if p.startswith("Realms/") and parsed[p][0]["name"] == name)][1]
+            reigns = [parsed[target_name + ".md"][0] for target_name, _ in
+                      LINK.findall(note.split("## Rulers\n", 1)[1])]
+            self.assertEqual(reigns[0]["start"], front["founded"])
+            for before, after in zip(reigns, reigns[1:]):
+                self.assertEqual(before["end"], after["start"])
+                self.assertEqual(before["realm"], name)
+            self.assertEqual(reigns[-1].get("end", 500), front.get("fell", 500))
+            self.assertEqual(reigns[-1]["ended"], "fall" if "fell" in front else "reigning")
+        for path, front, note in rulers:
+            self.assertEqual(front["type"], "ruler")
+            self.assertIn(front["realm"], realms)
+            self.assertIsInstance(front["outcome"], str)
+            self.assertIn(front["ended"], ("end of reign", "event", "fall", "reigning"))
+            self.assertEqual("end" in front, front["ended"] != "reigning")
+            if front["ended"] in ("end of reign", "event"):
+                self.assertTrue(any(line["realm"] == front["realm"] and line["year"] == front["end"]
+                                    and line["event"] == front["outcome"] for line in lines), front)
+            self.assertIn("[[Realms/", note)
         for war in wars:
             self.assertEqual(war["type"], "war")
             self.assertEqual(len(war["realms"]), 2)
@@ -240,6 +265,7 @@ class DoneWhen(VaultCase):
         self.assertIn("@ [0~500] AC", block)
         self.assertIn("- [0] Year of the Star.", block)
         self.assertIn("- [100] {Rohan} Edoras (Built).", block)
+        self.assertTrue(any(line.startswith("@ [-500~") and "{Gondor} King " in line for line in block))
         self.assertTrue(any(line.startswith("@ [") and "War of" in line for line in block))
         self.assertTrue(any("Founded by" in line or "Broke Away" in line for line in block))
 
@@ -314,7 +340,7 @@ class HostileNames(VaultCase):
                 self.assertEqual(found[0], ("h1", 0, name.strip()))
                 structure = [(kind, level) for kind, level, _ in found[1:]]
                 expected = [("h2", 0), ("list", 0)]
-                for heading in ("## Realms met", "## Wars"):
+                for heading in ("## Realms met", "## Wars", "## Rulers"):
                     if heading in body:
                         expected += [("h2", 0), ("list", 0)]
                 self.assertEqual(structure, expected, body[:2000])
@@ -323,12 +349,18 @@ class HostileNames(VaultCase):
                                  [f"{line['label']}: {line['event']}" for line in own])
                 # Shown names in links: as written, but for ] and |.
                 for target_name, shown in LINK.findall(body):
-                    self.assertTrue(target_name.startswith(("Realms/", "World", "Wars/")))
+                    self.assertTrue(target_name.startswith(("Realms/", "World", "Wars/", "Rulers/")))
         self.assertEqual(world_front["realms"], names)
         kinds = [kind for kind, _, _ in blocks(world_body)]
         self.assertEqual(kinds, ["h1", "h2", "fence", "h2", "list", "h2", "list", "h2", "fence"], blocks(world_body))
         wars = [(front, body) for path, (front, body) in parsed.items() if path.startswith("Wars/")]
         self.assertTrue(any(set(front["realms"]) & set(HOSTILE) for front, _ in wars))
+        for path, (front, body) in parsed.items():
+            if path.startswith("Rulers/"):
+                with self.subTest(ruler=path):
+                    self.assertEqual(blocks(body)[0], ("h1", 0, f"{front['name']} of {front['realm']}".strip()))
+                    self.assertIn([kind for kind, _, _ in blocks(body)[1:]],
+                                  (["h2", "list"], ["h2", "list", "h2", "list"]))
         for front, body in wars:
             with self.subTest(war=front["name"]):
                 found = blocks(body)
