@@ -306,7 +306,7 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "--seed", "-1"],
      "the seed '-1' is not a whole number from 0 to 4294967295"),
     (["--from", "0", "--to", "10", "--format", "xml"],
-     "unknown format 'xml' (text, markdown, csv, json or html)\n"
+     "unknown format 'xml' (text, markdown, csv, json, html or vault)\n"
      "Try 'yearsmith-chronicle --help' for more information."),
     (["--from", "0", "--to", "10", "--colour"],
      "Unknown option 'colour'.\nTry 'yearsmith-chronicle --help' for more information."),
