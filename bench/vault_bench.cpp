@@ -4,7 +4,7 @@
 // writing the same files' bytes with plain QFile writes into a new folder in
 // the same run: the file system's cost is the floor. Also the same vault
 // written over the one before (which is removed in the run), and the
-// rendering alone. Time: the median of nine repetitions each, taking turns.
+// rendering alone. Time: the median of five repetitions each, taking turns.
 #include "support/bench_support.h"
 
 #include "chronicle/option_table.h"
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
 
     for (const auto& [name, function] : {std::pair{"NewVault", &NewVault}, std::pair{"ReplacedVault", &ReplacedVault},
                                          std::pair{"PlainFiles", &PlainFiles}, std::pair{"RenderOnly", &RenderOnly}}) {
-        benchmark::RegisterBenchmark(name, function)->Iterations(3)->Repetitions(9)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     }
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
