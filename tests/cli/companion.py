@@ -7,6 +7,7 @@ and hands over to main().
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 PROGRAM = None
@@ -38,3 +39,15 @@ def run(*args, expect=0, timeout=300, cwd=None):
     if expect is not None and result.returncode != expect:
         raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
     return result
+
+
+def mount_tmpfs(test, options):
+    """A tmpfs with these mount options over a fresh folder, unmounted when
+    the test ends. Mounting needs root; without it the test skips."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
+    if mounted.returncode != 0:
+        raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
+    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
+    return folder
