@@ -672,7 +672,7 @@ public:
         // What the script needs for the history: the year a lasting event
         // ends ("o": still going on at the current year), the row of the
         // line that caused this one, and whether the realm falls here.
-        if (line.lastsUntil >= 0) {
+        if (line.lasts()) {
             out += "\" data-u=\"";
             if (line.lastsUntil == ChronicleLine::kOpenEnded)
                 out += 'o';

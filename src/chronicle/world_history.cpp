@@ -77,7 +77,7 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
                 Meet(history.realms[static_cast<std::size_t>(line->partner)], line->realm);
             const auto started = warStartedBy.find(line->cause);
             const auto ended = warEndedBy.find(line->cause);
-            if (line->lastsUntil != ChronicleLine::kNotLasting) {
+            if (line->lasts()) {
                 WarHistory* war = started != warStartedBy.end() ? &history.wars[static_cast<std::size_t>(started->second)]
                                                                 : nullptr;
                 if (war && war->realm == line->partner && war->partner == line->realm && war->start == line->year) {

@@ -35,6 +35,9 @@ struct ChronicleLine {
     // line (with the epithet from the end of the reign on); empty without
     // rulers and before the first crowning. Valid as long as the text.
     QStringView ruler;
+
+    // Whether the line starts a lasting event (or is the mirror of one).
+    bool lasts() const { return lastsUntil != kNotLasting; }
 };
 
 // Where one step of a walk ends.

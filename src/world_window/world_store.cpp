@@ -55,7 +55,7 @@ void WorldStore::append(const ChronicleLine& line)
 
     // A lasting event: its start line, not the mirror that follows it in the
     // partner's chronicle.
-    if (line.lastsUntil >= 0) {
+    if (line.lasts()) {
         const bool mirror = !lasting_.empty() && lasting_.back().line == index - 1 && line.cause == index &&
                             lasting_.back().partner == line.realm;
         if (!mirror) {
