@@ -25,6 +25,14 @@
 // script, named from their first row) with a mark where a realm falls, and
 // the line that caused one in its details.
 //
+// Rulers: a reign is told when it is over, so the page cannot name it at its
+// crowning row. The writer holds each reign it is told until the next row
+// (a few at most: the reigns that end in one stop of a realm) and writes it
+// there as attributes: the crowning's row, the reign's last year, the
+// ruler's full name and the house. The script draws from them each realm's
+// reigns as bands under its marks, and names a line's ruler in its details:
+// the reign of its realm crowned last at or before its row.
+//
 // Large worlds: up to kMarkLimit lines the timeline has one mark per line,
 // each a link to its row. Beyond that marks would overlap by the dozen on
 // every pixel, and the lanes show density instead: the years cut into bins,
@@ -156,7 +164,13 @@ gap:.25rem;height:100%;padding-right:.5rem;background:var(--bg);min-width:0}
 .m.hollow{width:4px;margin-left:-2px;background:none;border-left:1px solid var(--c);border-right:1px solid var(--c);
 box-sizing:border-box}
 .m:hover,.m:focus{outline:2px solid var(--fg);outline-offset:1px;z-index:4}
-.life{position:absolute;top:50%;height:2px;margin-top:-1px;box-sizing:border-box;background:var(--life)}
+.life{position:absolute;top:50%;height:2px;margin-top:-1px;box-sizing:border-box;background:var(--life);z-index:1}
+.rb{position:absolute;top:.1rem;bottom:.1rem;min-width:2px;box-sizing:border-box;z-index:0;
+border-left:1px solid color-mix(in srgb,var(--fg) 55%,transparent);background:color-mix(in srgb,var(--fg) 6%,transparent)}
+.rb.h1{background:color-mix(in srgb,var(--fg) 20%,transparent)}
+.rb.h2{background:color-mix(in srgb,var(--fg) 13%,transparent)}
+.rb.h3{background:color-mix(in srgb,var(--fg) 27%,transparent)}
+.rb:hover,.rb:focus{outline:2px solid var(--fg);outline-offset:-2px}
 .life.rises{border-left:3px solid var(--fg);height:.8rem;margin-top:-.4rem;background:linear-gradient(var(--life),var(--life))
 0 50%/100% 2px no-repeat}
 .fall{position:absolute;top:.1rem;bottom:.1rem;width:.45rem;margin-left:3px;border-left:3px solid var(--fg);
@@ -171,6 +185,7 @@ border-bottom:3px solid var(--c);pointer-events:none;z-index:1}
 .key .sp{width:100%;height:100%;--c:var(--mute)}
 .key .fall{height:100%;left:.3rem}
 .key .life{width:100%}
+.key .rb{top:0;bottom:0}
 .d{position:absolute;top:.3rem;height:1rem;background:var(--dens)}
 .d:focus,.d:hover{outline:2px solid var(--fg);z-index:4}
 .sel{position:absolute;top:0;bottom:0;background:#0072b233;border:1px solid #0072b2;pointer-events:none;z-index:7}
@@ -212,7 +227,7 @@ border-left:4px solid var(--c)}
 *{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 body{margin:0}
 .skip,#details,.tools,.who input,.legend input,.sel{display:none!important}
-.m:focus,.m:hover{outline:none}
+.m:focus,.m:hover,.rb:focus,.rb:hover{outline:none}
 .chart{overflow:visible}
 .inner{width:auto!important;min-width:0}
 .lane{break-inside:avoid}
@@ -270,6 +285,14 @@ constexpr std::string_view kScript = R"js(
       details.append(doc.createElement("br"), "after: ", isolated(k[0].textContent), " ", isolated(k[1].textContent),
                      ": ", isolated(k[3].textContent));
     }
+    var reign = reignOf(row);
+    if (reign) details.append(doc.createElement("br"), "ruler: ", isolated(reign.name));
+  }
+  // A reign's ruler, house and years.
+  function describeReign(reign) {
+    details.replaceChildren(isolated(reign.name));
+    if (reign.house !== null) details.append(" \u00b7 house ", isolated(reign.house));
+    details.append(" \u00b7 ", isolated(reign.fromLabel), " to ", isolated(reign.toLabel));
   }
   // The realms that rise get their lanes here, after those of the realms
   // given and in the order they rise, each named from its first row.
@@ -285,12 +308,53 @@ constexpr std::string_view kScript = R"js(
   }
   var lanes = chart.querySelectorAll(".lane"), tracks = chart.querySelectorAll(".track");
   // Each realm's years: from its first line to its last, or to its fall.
-  var first = [], last = [], fell = [];
+  var first = [], last = [], lastRow = [], fell = [];
   for (var i = 0; i < rows.length; ++i) {
     var realm = Number(rows[i].getAttribute("data-r")), year = Number(rows[i].getAttribute("data-y"));
     if (first[realm] === undefined) first[realm] = year;
     last[realm] = year;
+    lastRow[realm] = i;
     if (rows[i].hasAttribute("data-f")) fell[realm] = year;
+  }
+  // Each realm's reigns in order, each told on a row (or after the table)
+  // once it was over: the row of its crowning, its last year, the ruler's
+  // full name and the house. A reign lasts from its crowning to the next.
+  // Each house of a lane keeps its shade; a new house takes the next one,
+  // never that of the reign before it.
+  var reigns = [], SHADES = 4;
+  doc.querySelectorAll("#chronicle [data-g]").forEach(function (told) {
+    var at = Number(told.getAttribute("data-g")), crowning = rows[at];
+    if (!crowning) return;
+    var realm = Number(crowning.getAttribute("data-r"));
+    (reigns[realm] || (reigns[realm] = [])).push({at: at, from: Number(crowning.getAttribute("data-y")),
+      to: Number(told.getAttribute("data-t")), name: told.getAttribute("data-n"), house: told.getAttribute("data-h")});
+  });
+  reigns.forEach(function (list, realm) {
+    list.sort(function (a, b) { return a.at - b.at; });
+    var shades = new Map(), houses = 0, before = -1;
+    list.forEach(function (reign, j) {
+      var shade = shades.get(reign.house);
+      if (shade === undefined) {
+        shade = houses++ % SHADES;
+        if (shade === before) shade = houses++ % SHADES;
+        shades.set(reign.house, shade);
+      }
+      reign.shade = before = shade;
+      reign.fromLabel = rows[reign.at].cells[0].textContent;
+      reign.toLabel = rows[j + 1 < list.length ? list[j + 1].at : lastRow[realm]].cells[0].textContent;
+    });
+  });
+  function bandReign(band) {
+    return reigns[Number(band.getAttribute("data-r"))][Number(band.getAttribute("data-i"))];
+  }
+  // The reign of a row's realm crowned last at or before the row.
+  function reignOf(row) {
+    var list = reigns[Number(row.getAttribute("data-r"))], at = Number(row.id.slice(1)), a = 0, b = list ? list.length : 0;
+    while (a < b) {
+      var mid = (a + b) >> 1;
+      if (list[mid].at <= at) a = mid + 1; else b = mid;
+    }
+    return a > 0 ? list[a - 1] : null;
   }
   // The end of a lasting event on the axis (in years from the start, the
   // current year's end when it goes on): a realm that falls ends its
@@ -332,12 +396,25 @@ constexpr std::string_view kScript = R"js(
                       '" style="left:' + place(year) + '"></a>');
     if (!dense && partner > realm) joins.push([realm, partner, year, row.className]);
   }
+  // The reigns lie under the marks, and come after them from the keyboard.
   for (var k = 0; k < tracks.length; ++k) {
-    tracks[k].innerHTML = under[k].concat(marks[k]).join("") +
+    var bands = (reigns[k] || []).map(function (reign, j) {
+      return '<span class="rb h' + reign.shade + '" role="img" tabindex="0" data-r="' + k + '" data-i="' + j +
+             '" style="left:' +
+             place(reign.from) + ";width:" + ((reign.to - reign.from) / span * 100) + '%"></span>';
+    });
+    tracks[k].innerHTML = under[k].concat(marks[k], bands).join("") +
       (fell[k] !== undefined ? '<span class="fall" style="left:' + place(fell[k]) + '"></span>' : "");
+    tracks[k].querySelectorAll(".rb").forEach(function (band) {
+      var reign = bandReign(band);
+      band.setAttribute("aria-label", "\u2068" + reign.name + "\u2069" +
+                        (reign.house !== null ? ", house \u2068" + reign.house + "\u2069" : "") + ", \u2068" +
+                        reign.fromLabel + "\u2069 to \u2068" + reign.toLabel + "\u2069");
+    });
   }
   // The key to the history's marks, when there is any.
-  doc.getElementById("key").hidden = !(lasting || fell.length || laneCount > given);
+  doc.getElementById("reigns").hidden = !reigns.length;
+  doc.getElementById("key").hidden = !(lasting || fell.length || laneCount > given || reigns.length);
   function drawJoins() {
     var html = [];
     function middle(lane) { return lane.offsetTop + lane.offsetHeight / 2; }
@@ -511,6 +588,8 @@ constexpr std::string_view kScript = R"js(
       describe(doc.getElementById(target.getAttribute("href").slice(1)));
     } else if (target.classList.contains("d")) {
       details.textContent = target.getAttribute("aria-label");
+    } else if (target.classList.contains("rb")) {
+      describeReign(bandReign(target));
     } else if (target.closest && target.closest(".who")) {
       details.replaceChildren(isolated(target.closest(".who").querySelector(".name").textContent));
     }
@@ -530,6 +609,8 @@ constexpr std::string_view kScript = R"js(
   chart.addEventListener("keydown", function (event) {
     if (event.key === "Enter" && event.target.classList.contains("d"))
       land(rows[Number(event.target.getAttribute("data-first"))]);
+    else if (event.key === "Enter" && event.target.classList.contains("rb"))
+      land(rows[bandReign(event.target).at]);
   });
 })();
 )js";
@@ -635,7 +716,9 @@ public:
         out += "<p class=\"key\" id=\"key\" hidden><span><i><span class=\"sp\"></span></i> an event that lasts, "
                "in a realm's lane or between two</span><span><i><span class=\"life rises\"></span></i> a realm "
                "rises</span><span><i><span class=\"life\"></span><span class=\"fall\"></span></i> a realm "
-               "falls</span></p>\n";
+               "falls</span><span id=\"reigns\" hidden><i><span class=\"rb\" style=\"left:0;width:50%\"></span>"
+               "<span class=\"rb h1\" style=\"left:50%;width:50%\"></span></i> reigns, a shade for each "
+               "house</span></p>\n";
         out += "<div class=\"chart\" id=\"chart\" data-from=\"" + std::to_string(request.from) + "\" data-to=\"" +
                std::to_string(request.to) + "\">\n<div class=\"inner\">\n";
         appendAxis(out);
@@ -685,7 +768,16 @@ public:
         }
         if (line.falls)
             out += "\" data-f=\"1";
-        out += "\" data-y=\"";
+        out += '"';
+        // A reign told since the last row.
+        if (toldHead_ < told_.size()) {
+            out += told_[toldHead_++];
+            if (toldHead_ == told_.size()) {
+                told_.clear();
+                toldHead_ = 0;
+            }
+        }
+        out += " data-y=\"";
         if (line.year != year_) {
             year_ = line.year;
             yearCell_.clear();
@@ -718,6 +810,26 @@ public:
         }
     }
 
+    // A reign that is over: its attributes wait for the next row.
+    void reign(const Reign& reign) override
+    {
+        std::string& attributes = told_.emplace_back(" data-g=\"");
+        AppendDecimal(attributes, reign.crowning - 1);  // ids count from 1, rows from 0
+        attributes += "\" data-t=\"";
+        AppendDecimal(attributes, reign.to);
+        attributes += "\" data-n=\"";
+        text_.clear();
+        AppendUtf8(text_, reign.name);
+        AppendHtml(attributes, text_);
+        if (!reign.house.isEmpty()) {
+            attributes += "\" data-h=\"";
+            text_.clear();
+            AppendUtf8(text_, reign.house);
+            AppendHtml(attributes, text_);
+        }
+        attributes += '"';
+    }
+
     const std::string& realmCell(int realm)
     {
         while (realmCells_.size() <= static_cast<std::size_t>(realm))
@@ -730,6 +842,9 @@ public:
         std::string& out = context_.output.bytes();
         if (rowsInPart_ > 0)
             out += "</tbody></table></div>\n";
+        // Reigns told after the last row.
+        for (; toldHead_ < told_.size(); ++toldHead_)
+            out += "<p hidden" + told_[toldHead_] + "></p>\n";
         out += "</div>\n";
         // Known only now: whether the Partner column has anything to show.
         if (!anyPartner_)
@@ -1002,6 +1117,9 @@ private:
     long long row_ = 0;  // the rows so far
     bool anyPartner_ = false;
     std::string text_;
+    // The reigns told and not yet written, from toldHead_ on.
+    std::vector<std::string> told_;
+    std::size_t toldHead_ = 0;
 };
 
 } // namespace

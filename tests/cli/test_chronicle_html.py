@@ -41,7 +41,7 @@ DENSE = ["--from", "-3000", "--to", "3000", "--increment", "2", "--seed", "5",
 # A history of three realms in 400 years: wars between realms and events of
 # one realm that last, some still going on at the current year, realms that
 # fall and realms that rise.
-HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "1",
+HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "44",
            "--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor"]
 
 
@@ -423,12 +423,19 @@ class HistoryRows(unittest.TestCase):
         self.assertGreater(ends, 0)
         self.assertGreater(open_, 0)
 
+    def test_each_reign_is_told_once_naming_its_crowning_row(self):
+        records = csv_records(HISTORY)
+        told = re.findall(r'data-g="(\d+)" data-t="(-?\d+)"', run(*HISTORY, "--format", "html").decode())
+        self.assertEqual(sorted(int(row) for row, _ in told),
+                         [i for i, r in enumerate(records) if r["category"] == "crowning"])
+        self.assertTrue(all(int(records[int(row)]["year"]) <= int(end) for row, end in told))
+
     def test_a_catalogue_without_history_writes_none_of_it(self):
         for catalogue in ("classic", "world"):
             with self.subTest(catalogue=catalogue):
                 rows = row_attributes(run(*WORLD, "--catalogue", catalogue, "--format", "html").decode())
                 self.assertGreater(len(rows), 10)
-                self.assertFalse(any("data-u" in r or "data-f" in r for r in rows))
+                self.assertFalse(any("data-u" in r or "data-f" in r or "data-g" in r for r in rows))
 
 
 def probe(jobs):
@@ -543,6 +550,8 @@ class PageInChromium(unittest.TestCase):
              "steps": ["history", "tabToCause", "hoverCause"]},
             {"key": "history zoomed", "page": cls.history, "width": 1280, "height": 800,
              "steps": ["zoomIn", "history"]},
+            {"key": "reigns", "page": cls.history, "width": 1280, "height": 800,
+             "steps": ["history", "reigns", "tabToReign"]},
             {"key": "pdf", "page": cls.meet, "width": 794, "height": 1123, "media": "print", "pdf": cls.pdf},
         ]
         for job in jobs:
@@ -815,6 +824,90 @@ class PageInChromium(unittest.TestCase):
         self.assertIsNotNone(hovered["row"])
         if records[int(hovered["row"][1:])]["cause"]:
             self.assertEqual(hovered["details"].split("\n")[1], after(hovered["row"]))
+
+    def test_reigns_are_bands_that_follow_each_other_named_as_the_rulers_table_names_them(self):
+        records = csv_records(HISTORY)
+        rulers = markdown_rulers(run(*HISTORY, "--format", "markdown").decode())
+        h = self.results["reigns"]["steps"]["history"]
+        r = self.results["reigns"]["steps"]["reigns"]
+        span = h["to"] - h["from"] + 1
+        width = h["track"]["right"] - h["track"]["left"]
+        realms = [lane["name"] for lane in h["lanes"]]
+        self.assertTrue(r["keyShown"])
+        self.assertEqual(sorted(rulers), sorted(name for name, bands in zip(realms, r["lanes"]) if bands))
+        shaded = False
+        for name, lane, bands in zip(realms, h["lanes"], r["lanes"]):
+            with self.subTest(realm=name):
+                table = rulers[name]
+                self.assertEqual([band_parts(b["label"]) for b in bands],
+                                 [(t["ruler"], t["house"], t["from"], t["to"]) for t in table])
+                self.assertEqual({b["role"] for b in bands}, {"img"})
+                # From the realm's first line (its founding or rising) to
+                # its last (the current year or its fall), without gap.
+                self.assertAlmostEqual(bands[0]["box"]["left"], lane["life"]["left"], delta=2)
+                self.assertAlmostEqual(bands[-1]["box"]["right"], lane["life"]["right"], delta=2)
+                for before, after in zip(bands, bands[1:]):
+                    self.assertAlmostEqual(after["box"]["left"], before["box"]["right"], delta=2)
+                for band in bands:
+                    self.assertGreaterEqual(band["box"]["top"], lane["box"]["top"])
+                    self.assertLessEqual(band["box"]["bottom"], lane["box"]["bottom"])
+                # A house keeps its shade in a lane, and a change of house
+                # changes it.
+                shade = {}
+                for band, row in zip(bands, table):
+                    self.assertEqual(shade.setdefault(row["house"], band["background"]), band["background"])
+                for (a, ra), (b, rb) in zip(zip(bands, table), zip(bands[1:], table[1:])):
+                    if ra["house"] != rb["house"]:
+                        shaded = True
+                        self.assertNotEqual(a["background"], b["background"])
+        self.assertTrue(shaded)
+        # Each line's details name the ruler of its realm at that line: the
+        # csv's style of the ruler, with the epithet the reign ends with.
+        named = 0
+        for row, details in r["details"].items():
+            record = records[int(row[1:])]
+            found = [line[len("ruler: "):] for line in details.split("\n") if line.startswith("ruler: ")]
+            with self.subTest(line=record["id"]):
+                if not record["ruler"]:
+                    self.assertEqual(found, [])
+                    continue
+                named += 1
+                self.assertEqual(len(found), 1)
+                self.assertTrue(found[0] == record["ruler"] or found[0].startswith(record["ruler"] + " "))
+                self.assertIn(found[0], [t["ruler"] for t in rulers[record["realm"]]])
+        self.assertGreater(named, 0)
+        # A band is reached by keyboard and named; Enter goes to its crowning.
+        tabbed = self.results["reigns"]["steps"]["tabToReign"]
+        self.assertGreater(tabbed["tabs"], 0)
+        ruler, house, start, _ = band_parts(tabbed["label"])
+        self.assertTrue(tabbed["details"].startswith(ruler))
+        crowning = records[int(tabbed["hash"][2:])]
+        self.assertEqual(crowning["category"], "crowning")
+        self.assertEqual(crowning["label"].strip(), start)
+        self.assertTrue(ruler == crowning["ruler"] or ruler.startswith(crowning["ruler"] + " "))
+        # Pages of catalogues without rulers draw none.
+        for name in ("world", "meet"):
+            self.assertEqual(self.results[(name, 1280, "screen", "light")]["facts"]["reignBands"], 0)
+
+
+def markdown_rulers(page):
+    """The markdown's Rulers tables: per realm, each reign's ruler, house,
+    from and to."""
+    rulers = {}
+    for realm, table in re.findall(r"^## Rulers of (.*)\n\n((?:\|.*\n)+)", page, re.M):
+        lines = table.splitlines()
+        head = [c.strip() for c in lines[0].strip("|").split("|")]
+        rulers[realm] = [dict(zip([h.lower() for h in head], (re.sub(r"\\(.)", r"\1", c.strip())
+                                                              for c in line.strip("|").split(" | "))))
+                         for line in lines[2:]]
+    return rulers
+
+
+def band_parts(label):
+    """A band's name, read back: ruler, house, from, to."""
+    parts = re.fullmatch("\u2068(.*?)\u2069(?:, house \u2068(.*?)\u2069)?, \u2068(.*?)\u2069 to \u2068(.*?)\u2069", label)
+    ruler, house, start, end = parts.groups()
+    return ruler, house, start.strip(), end.strip()
 
 
 class CatalogueColours(unittest.TestCase):

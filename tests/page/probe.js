@@ -101,7 +101,7 @@ function facts() {
     laneMarks: Array.from(document.querySelectorAll(".track")).map((t) => Array.from(t.querySelectorAll(".m")).map((m) => ({row: m.getAttribute("href").slice(1), box: rect(m)}))),
     shownRows: Array.from(document.querySelectorAll("#chronicle tbody tr")).filter((r) => !r.hidden && getComputedStyle(r).display !== "none").map((r) => [r.id, Number(r.dataset.r), Number(r.dataset.y), r.className]),
     ticks: Array.from(document.querySelectorAll(".tick")).filter((t) => getComputedStyle(t).display !== "none" && !t.classList.contains("hid")).map((t) => t.textContent),
-    keyShown: !document.getElementById("key").hidden,
+    keyShown: !document.getElementById("key").hidden, reignBands: document.querySelectorAll(".track .rb").length,
     colours, hash: location.hash, details: document.getElementById("details").textContent,
   };
 }
@@ -198,6 +198,37 @@ const steps = {
       const top = document.elementFromPoint(at.x, at.y);
       return {row: top && top.matches(".m") ? top.getAttribute("href").slice(1) : null, details: document.getElementById("details").innerText};
     }, at);
+  },
+  async reigns(page) {
+    // Each lane's reign bands: box, shade, accessible name; and what the
+    // details say of each mark's line when it has the focus.
+    return page.evaluate(() => {
+      const rect = (e) => { const r = e.getBoundingClientRect(); return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
+      const lanes = Array.from(document.querySelectorAll(".track"), (t) => Array.from(t.querySelectorAll(".rb"), (b) => ({
+        label: b.getAttribute("aria-label"), role: b.getAttribute("role"), box: rect(b), background: getComputedStyle(b).backgroundColor,
+      })));
+      const details = {};
+      for (const m of document.querySelectorAll(".m")) {
+        m.focus();
+        details[m.getAttribute("href").slice(1)] = document.getElementById("details").innerText;
+      }
+      document.activeElement.blur();
+      return {lanes, details, keyShown: !document.getElementById("reigns").hidden};
+    });
+  },
+  async tabToReign(page) {
+    // Tab from the top of the page until a reign's band has the focus; what
+    // the details say then, and where Enter goes.
+    for (let i = 0; i < 1000; ++i) {
+      await page.keyboard.press("Tab");
+      const on = await page.evaluate(() => document.activeElement.classList.contains("rb") ? document.activeElement.getAttribute("aria-label") : null);
+      if (on) {
+        const details = await page.evaluate(() => document.getElementById("details").innerText);
+        await page.keyboard.press("Enter");
+        return {tabs: i + 1, label: on, details, hash: await page.evaluate(() => location.hash)};
+      }
+    }
+    return {tabs: -1};
   },
   async hoverName(page) {
     const box = await page.evaluate(() => { const r = document.querySelector(".name").getBoundingClientRect(); return {x: r.left + 5, y: r.top + r.height / 2}; });
