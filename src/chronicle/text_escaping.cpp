@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace chronicle {
 
@@ -24,102 +25,63 @@ struct Rule {
     bool reserves(unsigned char byte) const { return byte < 0x80 && (named[byte] != nullptr || numbered(byte)); }
 };
 
+// A character's named escape.
+struct NamedEscape {
+    char character;
+    const char* escape;
+};
+
+// `rule` with the named escapes of `names`.
+constexpr Rule Naming(Rule rule, std::initializer_list<NamedEscape> names)
+{
+    for (const NamedEscape& name : names)
+        rule.named[static_cast<unsigned char>(name.character)] = name.escape;
+    return rule;
+}
+
 constexpr Rule TomlRule()
 {
-    Rule rule;
-    rule.named['"'] = "\\\"";
-    rule.named['\\'] = "\\\\";
-    rule.named['\b'] = "\\b";
-    rule.named['\t'] = "\\t";
-    rule.named['\n'] = "\\n";
-    rule.named['\f'] = "\\f";
-    rule.named['\r'] = "\\r";
-    rule.numberPrefix = "\\u00";
-    rule.escapesDelete = true;
-    return rule;
+    return Naming({.numberPrefix = "\\u00", .escapesDelete = true},
+                  {{'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\f', "\\f"},
+                   {'\r', "\\r"}});
 }
 
 constexpr Rule JsonRule()
 {
-    Rule rule;
-    rule.named['"'] = "\\\"";
-    rule.named['\\'] = "\\\\";
-    rule.named['\n'] = "\\n";
-    rule.named['\r'] = "\\r";
-    rule.named['\t'] = "\\t";
-    rule.numberPrefix = "\\u00";
-    rule.hexDigits = "0123456789abcdef";
-    return rule;
+    return Naming({.numberPrefix = "\\u00", .hexDigits = "0123456789abcdef"},
+                  {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}});
 }
 
 constexpr Rule HtmlRule()
 {
-    Rule rule;
-    rule.named['&'] = "&amp;";
-    rule.named['<'] = "&lt;";
-    rule.named['>'] = "&gt;";
-    rule.named['"'] = "&quot;";
-    rule.named['\''] = "&#39;";
-    rule.numberPrefix = "&#x";
-    rule.numberSuffix = ";";
-    rule.escapesDelete = true;
-    return rule;
+    return Naming({.numberPrefix = "&#x", .numberSuffix = ";", .escapesDelete = true},
+                  {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}});
 }
 
 constexpr Rule MarkdownRule()
 {
-    Rule rule;
-    rule.named['\\'] = "\\\\";
-    rule.named['`'] = "\\`";
-    rule.named['*'] = "\\*";
-    rule.named['_'] = "\\_";
-    rule.named['['] = "\\[";
-    rule.named[']'] = "\\]";
-    rule.named['<'] = "\\<";
-    rule.named['>'] = "\\>";
-    rule.named['|'] = "\\|";
-    rule.named['#'] = "\\#";
-    rule.named['&'] = "\\&";
-    rule.named['~'] = "\\~";
-    rule.numbersControls = false;
-    return rule;
+    return Naming({.numbersControls = false},
+                  {{'\\', "\\\\"}, {'`', "\\`"}, {'*', "\\*"}, {'_', "\\_"}, {'[', "\\["}, {']', "\\]"},
+                   {'<', "\\<"}, {'>', "\\>"}, {'|', "\\|"}, {'#', "\\#"}, {'&', "\\&"}, {'~', "\\~"}});
 }
 
 constexpr Rule WikiLinkShownRule()
 {
-    Rule rule = MarkdownRule();
-    rule.named['['] = "(";
-    rule.named[']'] = ")";
-    rule.named['|'] = "/";
-    return rule;
+    return Naming(MarkdownRule(), {{'[', "("}, {']', ")"}, {'|', "/"}});
 }
 
 constexpr Rule TimelineRule()
 {
-    Rule rule;
-    rule.named['['] = "(";
-    rule.named[']'] = ")";
-    rule.named['{'] = "(";
-    rule.named['}'] = ")";
-    rule.named['|'] = "/";
-    rule.named['~'] = "-";
-    rule.numbersControls = false;
-    return rule;
+    return Naming({.numbersControls = false},
+                  {{'[', "("}, {']', ")"}, {'{', "("}, {'}', ")"}, {'|', "/"}, {'~', "-"}});
 }
 
 // The bytes from 0x80 up are the YAML rule's own (AppendYaml); this is its
 // ASCII part.
 constexpr Rule YamlRule()
 {
-    Rule rule;
-    rule.named['"'] = "\\\"";
-    rule.named['\\'] = "\\\\";
-    rule.named['\t'] = "\\t";
-    rule.named['\n'] = "\\n";
-    rule.named['\r'] = "\\r";
-    rule.numberPrefix = "\\x";
-    rule.escapesDelete = true;
-    return rule;
+    return Naming({.numberPrefix = "\\x", .escapesDelete = true},
+                  {{'"', "\\\""}, {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}});
 }
 
 constexpr std::array<Rule, 7> kRules{TomlRule(),          JsonRule(),     HtmlRule(), MarkdownRule(),
