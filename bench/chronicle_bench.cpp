@@ -418,6 +418,26 @@ long MeasureChild(const char* self, int realms, bool shortRange = false, const Q
 
 } // namespace
 
+// Prints "KIND: WHAT A ms, BASELINE B ms, ratio R (GOAL)" for the processor
+// time of two benchmarks, and for their wall time too when `wall`, when both
+// ran.
+void PrintRatio(KeepingReporter& reporter, const std::string& measured, const std::string& baseline,
+                const std::string& what, const std::string& baselineWhat, const std::string& goal, bool wall)
+{
+    const auto print = [&](const char* kind, std::map<std::string, std::vector<double>>& times) {
+        const double a = Median(times[measured]);
+        const double b = Median(times[baseline]);
+        if (a > 0 && b > 0) {
+            std::printf("%s: %s %.1f ms, %s %.1f ms, ratio %.3f%s\n", kind, what.c_str(), a * 1e3,
+                        baselineWhat.c_str(), b * 1e3, a / b, goal.empty() ? "" : (" (" + goal + ")").c_str());
+        }
+    };
+    if (wall)
+        print("time", reporter.seconds);
+    print("processor time", reporter.cpuSeconds);
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv)
 {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory-child") == 0)
@@ -477,50 +497,13 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    const double alone = Median(reporter.seconds["OneRealmThousandTimes"]);
-    const double world = Median(reporter.seconds["ThousandRealms"]);
-    if (alone > 0 && world > 0) {
-        std::printf("time: 1,000 realms %.0f ms, 1,000 runs of one realm %.0f ms, ratio %.3f (goal at most 1.2)\n",
-                    world * 1e3, alone * 1e3, world / alone);
-        const double aloneCpu = Median(reporter.cpuSeconds["OneRealmThousandTimes"]);
-        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
-        std::printf("processor time: 1,000 realms %.0f ms, 1,000 runs of one realm %.0f ms, ratio %.3f\n",
-                    worldCpu * 1e3, aloneCpu * 1e3, worldCpu / aloneCpu);
-    }
-
-    const double csv = Median(reporter.seconds["OneRealmCsv"]);
-    const double page = Median(reporter.seconds["OneRealmHtml"]);
-    if (csv > 0 && page > 0) {
-        std::printf("time: html page of 18,243 lines %.2f ms, its csv %.2f ms, ratio %.2f (goal at most 3)\n",
-                    page * 1e3, csv * 1e3, page / csv);
-        const double csvCpu = Median(reporter.cpuSeconds["OneRealmCsv"]);
-        const double pageCpu = Median(reporter.cpuSeconds["OneRealmHtml"]);
-        std::printf("processor time: html page %.2f ms, its csv %.2f ms, ratio %.2f\n", pageCpu * 1e3, csvCpu * 1e3,
-                    pageCpu / csvCpu);
-    }
-
-    const double classic = Median(reporter.seconds["ThousandRealmsClassicFromFile"]);
-    if (classic > 0 && world > 0) {
-        std::printf("time: 1,000 realms, classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
-                    "ratio %.3f (goal at most 1.1)\n",
-                    classic * 1e3, world * 1e3, classic / world);
-        const double classicCpu = Median(reporter.cpuSeconds["ThousandRealmsClassicFromFile"]);
-        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
-        std::printf("processor time: classic catalogue from its file %.0f ms, built-in catalogue %.0f ms, "
-                    "ratio %.3f\n",
-                    classicCpu * 1e3, worldCpu * 1e3, classicCpu / worldCpu);
-    }
-
-    const double ages = Median(reporter.seconds["ThousandRealmsThreeAges"]);
-    if (ages > 0 && world > 0) {
-        std::printf("time: 1,000 realms, calendar of three ages %.0f ms, two eras %.0f ms, ratio %.3f "
-                    "(goal at most 1.05)\n",
-                    ages * 1e3, world * 1e3, ages / world);
-        const double agesCpu = Median(reporter.cpuSeconds["ThousandRealmsThreeAges"]);
-        const double worldCpu = Median(reporter.cpuSeconds["ThousandRealms"]);
-        std::printf("processor time: calendar of three ages %.0f ms, two eras %.0f ms, ratio %.3f\n",
-                    agesCpu * 1e3, worldCpu * 1e3, agesCpu / worldCpu);
-    }
+    PrintRatio(reporter, "ThousandRealms", "OneRealmThousandTimes", "1,000 realms", "1,000 runs of one realm",
+               "goal at most 1.2", true);
+    PrintRatio(reporter, "OneRealmHtml", "OneRealmCsv", "html page of 18,243 lines", "its csv", "goal at most 3", true);
+    PrintRatio(reporter, "ThousandRealmsClassicFromFile", "ThousandRealms",
+               "1,000 realms, classic catalogue from its file", "built-in catalogue", "goal at most 1.1", true);
+    PrintRatio(reporter, "ThousandRealmsThreeAges", "ThousandRealms", "1,000 realms, calendar of three ages",
+               "two eras", "goal at most 1.05", true);
 
     const long one = MeasureChild(argv[0], 1);
     const long thousand = MeasureChild(argv[0], kRealms);
@@ -558,35 +541,18 @@ int main(int argc, char** argv)
                     worldThousand, worldOne, static_cast<double>(worldThousand) / static_cast<double>(worldOne));
     }
 
-    const double withWorld = Median(reporter.cpuSeconds["ThousandRealmsWorld"]);
-    const double withHistory = Median(reporter.cpuSeconds["ThousandRealmsHistory"]);
-    if (withWorld > 0 && withHistory > 0) {
-        std::printf("processor time: 1,000 realms, history catalogue %.0f ms, world catalogue %.0f ms, ratio %.3f "
-                    "(goal at most 1.5)\n",
-                    withHistory * 1e3, withWorld * 1e3, withHistory / withWorld);
-    }
+    PrintRatio(reporter, "ThousandRealmsHistory", "ThousandRealmsWorld", "1,000 realms, history catalogue",
+               "world catalogue", "goal at most 1.5", false);
     // Text writes the same kind of line on both sides; csv adds the ruler
     // field to every line with rulers.
-    const double textRulers = Median(reporter.cpuSeconds["ThousandRealmsHistoryText"]);
-    const double textWithout = Median(reporter.cpuSeconds["ThousandRealmsHistoryTextWithoutRulers"]);
-    if (textRulers > 0 && textWithout > 0) {
-        std::printf("processor time: 1,000 realms, history catalogue in text, with rulers %.1f ms, without [rulers] "
-                    "%.1f ms, ratio %.3f (goal at most 1.2)\n",
-                    textRulers * 1e3, textWithout * 1e3, textRulers / textWithout);
-    }
-    const double withoutRulers = Median(reporter.cpuSeconds["ThousandRealmsHistoryWithoutRulers"]);
-    if (withHistory > 0 && withoutRulers > 0) {
-        std::printf("processor time: 1,000 realms, history catalogue in csv, with rulers %.1f ms (its ruler field "
-                    "on every line), without [rulers] %.1f ms, ratio %.3f\n",
-                    withHistory * 1e3, withoutRulers * 1e3, withHistory / withoutRulers);
-    }
-    const double standingWorld = Median(reporter.cpuSeconds["StandingRealmsWorld"]);
-    const double standingHistory = Median(reporter.cpuSeconds["StandingRealmsHistory"]);
-    if (standingWorld > 0 && standingHistory > 0) {
-        std::printf("processor time: 1,000 realms over %d years (most of them standing), history catalogue "
-                    "%.1f ms, world catalogue %.1f ms, ratio %.3f (goal at most 1.5)\n",
-                    kStandingYears, standingHistory * 1e3, standingWorld * 1e3, standingHistory / standingWorld);
-    }
+    PrintRatio(reporter, "ThousandRealmsHistoryText", "ThousandRealmsHistoryTextWithoutRulers",
+               "1,000 realms, history catalogue in text, with rulers", "without [rulers]", "goal at most 1.2", false);
+    PrintRatio(reporter, "ThousandRealmsHistory", "ThousandRealmsHistoryWithoutRulers",
+               "1,000 realms, history catalogue in csv, with rulers (its ruler field on every line)",
+               "without [rulers]", "", false);
+    PrintRatio(reporter, "StandingRealmsHistory", "StandingRealmsWorld",
+               "1,000 realms over " + std::to_string(kStandingYears) + " years (most of them standing), history "
+               "catalogue", "world catalogue", "goal at most 1.5", false);
     const QString historyCatalogue = kShipped + QStringLiteral("history.toml");
     const long historyThousand = MeasureChild(argv[0], kRealms, false, historyCatalogue);
     const long historyShort = MeasureChild(argv[0], {QStringLiteral("--memory-child-short"), QString::number(kRealms),
