@@ -51,3 +51,15 @@ def mount_tmpfs(test, options):
         raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
     test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
     return folder
+
+
+def check_catalogue_refused(test, folder, body, message, *realms):
+    """A catalogue file holding `body` is refused with FILE:`message`, exit status 2, before anything is written."""
+    path = os.path.join(folder, "bad.toml")
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(body)
+    target = os.path.join(folder, "out.txt")
+    arguments = [arg for realm in realms for arg in ("--realm", realm)]
+    result = run("--catalogue", path, *arguments, "--from", "0", "--to", "10", "-o", target, expect=2)
+    test.assertEqual(result.stderr.decode().strip(), f"yearsmith-chronicle: {path}:{message}")
+    test.assertFalse(os.path.exists(target))

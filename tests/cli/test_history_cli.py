@@ -278,14 +278,7 @@ class HistoryKeysUsedWrongly(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for body, message in REFUSED:
                 with self.subTest(message=message):
-                    path = os.path.join(folder, "bad.toml")
-                    with open(path, "w", encoding="utf-8") as file:
-                        file.write(WAR + body)
-                    target = os.path.join(folder, "out.txt")
-                    result = run("--catalogue", path, "--realm", "A", "--realm", "B", "--from", "0", "--to", "10", "-o", target,
-                                 expect=2)
-                    self.assertEqual(result.stderr.decode().strip(), f"yearsmith-chronicle: {path}:{message}")
-                    self.assertFalse(os.path.exists(target))
+                    companion.check_catalogue_refused(self, folder, WAR + body, message, "A", "B")
 
 
 if __name__ == "__main__":

@@ -11,19 +11,12 @@ import io
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
 
-PROGRAM = None
-
-
-def run(*args, expect=0):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=300)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
+import companion
+from companion import run
 
 
 GONDOR = ["--catalogue", "history", "--realm", "Gondor", "--from", "-1000", "--to", "1000", "--seed", "3"]
@@ -158,16 +151,8 @@ class RulersUsedWrongly(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for body, message in REFUSED:
                 with self.subTest(message=message):
-                    path = os.path.join(folder, "bad.toml")
-                    with open(path, "w", encoding="utf-8") as file:
-                        file.write(body)
-                    target = os.path.join(folder, "out.txt")
-                    result = run("--catalogue", path, "--realm", "A", "--from", "0", "--to", "10", "-o", target,
-                                 expect=2)
-                    self.assertEqual(result.stderr.decode().strip(), f"yearsmith-chronicle: {path}:{message}")
-                    self.assertFalse(os.path.exists(target))
+                    companion.check_catalogue_refused(self, folder, body, message, "A")
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1]
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()
