@@ -15,20 +15,7 @@ mkdir -p "$out"
 source scripts/screenshot-desktop.sh
 start_virtual_desktop 1200x800
 
-cat > "$scratch/middle-earth.toml" <<'WORLD'
-realms = ["Gondor", "Rohan", "Mordor"]
-from = "-300"
-to = "100"
-increment = 30
-seed = 42
-catalogue = "history"
-calendar = "three-ages"
-
-[[pin]]
-realm = "Rohan"
-year = "-120"
-text = "Founding of Edoras."
-WORLD
+cp docs/examples/middle-earth.toml "$scratch/"
 
 XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=xcb "$program" "$scratch/middle-earth.toml" >/dev/null 2>&1 &
 pids+=($!)

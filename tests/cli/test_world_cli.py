@@ -15,23 +15,12 @@ import companion
 from companion import run
 
 
-WORLD = """realms = ["Gondor", "Rohan", "Mordor"]
-from = "-300"
-to = 100
-increment = 30
-seed = 42
-catalogue = "history"
-calendar = "three-ages"
+# The example world of the README and the screenshot, with a pin for every
+# realm more.
+def example_world():
+    with open(companion.source_path("docs", "examples", "middle-earth.toml"), encoding="utf-8") as file:
+        return file.read() + '\n[[pin]]\nyear = 0\ntext = "The sun rises."\n'
 
-[[pin]]
-realm = "Rohan"
-year = "-120"
-text = "Founding of Edoras."
-
-[[pin]]
-year = 0
-text = "The sun rises."
-"""
 
 OPTIONS = ["--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor", "--from", "-300", "--to", "100",
            "--increment", "30", "--seed", "42", "--catalogue", "history", "--calendar", "three-ages",
@@ -50,7 +39,7 @@ class WorldFiles(unittest.TestCase):
         return path
 
     def test_a_world_file_makes_the_chronicle_of_its_options_in_every_format(self):
-        world = self.write("world.toml", WORLD)
+        world = self.write("world.toml", example_world())
         for format in ["text", "markdown", "csv", "json", "html"]:
             with self.subTest(format=format):
                 made = run("--world", world, "--format", format).stdout
@@ -85,14 +74,14 @@ class WorldFiles(unittest.TestCase):
         self.assertIn(b"seed ", run("--world", world).stderr)
 
     def test_output_options_may_be_added(self):
-        world = self.write("world.toml", WORLD)
+        world = self.write("world.toml", example_world())
         target = os.path.join(self.folder.name, "out.csv")
         run("--world", world, "--format", "csv", "--lf", "-o", target)
         with open(target, "rb") as file:
             self.assertEqual(file.read(), run(*OPTIONS, "--format", "csv", "--lf").stdout)
 
     def test_an_option_the_file_also_sets_is_a_conflict(self):
-        world = self.write("world.toml", WORLD)
+        world = self.write("world.toml", example_world())
         cases = [
             (["--realm", "X"], "--realm conflicts with --world: the world file sets it too"),
             (["--from", "0"], "--from conflicts with --world: the world file sets it too"),
