@@ -6,10 +6,11 @@
 // decimals) and writes every full block to /dev/null. Before it is timed, its
 // bytes are checked against the companion's (size and a hash).
 //
-// The companion is the program itself, started as a child writing to
-// /dev/null; its processor time (user and system, from wait4) is taken net
-// of start-up: less the processor time of the same program writing one realm
-// over one year. The floor's processor time is that of this process. The
+// The companion is the program itself, started as a child writing to its
+// standard output, which is /dev/null (older programs refuse "-o
+// /dev/null"); its processor time (user and system, from wait4) is taken
+// net of start-up: less the processor time of the same program writing one
+// realm over one year. The floor's processor time is that of this process. The
 // three take turns, five times each; the figures are medians.
 //
 // The worlds (built-in catalogue, seed 1, realms "Realm 1000" on):
@@ -76,8 +77,7 @@ std::vector<std::string> ArgumentsOf(const World& world)
 {
     std::vector<std::string> arguments{"--from",      std::to_string(kFrom), "--to",   std::to_string(kTo),
                                        "--increment", std::to_string(world.increment), "--seed", "1",
-                                       "--format",    world.format == chronicle::Format::Csv ? "csv" : "text",
-                                       "-o",          "/dev/null"};
+                                       "--format",    world.format == chronicle::Format::Csv ? "csv" : "text"};
     for (int i = 0; i < world.realms; ++i) {
         arguments.push_back("--realm");
         arguments.push_back("Realm " + std::to_string(1000 + i));
@@ -89,7 +89,7 @@ std::vector<std::string> ArgumentsOf(const World& world)
 const std::vector<std::string>& StartUpArguments()
 {
     static const std::vector<std::string> arguments{"--realm", "Realm 1000", "--from", "0", "--to", "0",
-                                                    "--seed",  "1",          "-o",     "/dev/null"};
+                                                    "--seed",  "1"};
     return arguments;
 }
 

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,8 +82,9 @@ inline long PeakResidentKilobytes()
     return -1;
 }
 
-// The processor time (user and system) of one run of a program, in
-// seconds, or -1 when it could not be run or failed.
+// The processor time (user and system) of one run of a program, its
+// standard output sent to /dev/null, in seconds, or -1 when it could not be
+// run or failed.
 inline double ChildProcessorSeconds(const char* program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -94,6 +96,9 @@ inline double ChildProcessorSeconds(const char* program, const std::vector<std::
     if (child < 0)
         return -1;
     if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
+            _exit(127);
         execv(program, argv.data());
         _exit(127);
     }
