@@ -300,29 +300,6 @@ void StandingRealmsWith(benchmark::State& state, const char* file)
     WriteWorld(state, std::move(request), Load(kShipped + QString::fromLatin1(file)));
 }
 
-// The processor time of one run of a program (seconds), or -1.
-double ChildProcessorSeconds(const std::string& program, const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
 // 1,000 realms with the classic catalogue, this build's program against the
 // parent commit's, alternating runs.
 void CompareWithBaseline()
@@ -342,8 +319,8 @@ void CompareWithBaseline()
     std::vector<double> old;
     std::vector<double> now;
     for (int run = 0; run < 5; ++run) {
-        old.push_back(ChildProcessorSeconds(baseline, arguments));
-        now.push_back(ChildProcessorSeconds(YEARSMITH_CHRONICLE_PROGRAM, arguments));
+        old.push_back(bench_support::ChildProcessorSeconds(baseline, arguments));
+        now.push_back(bench_support::ChildProcessorSeconds(YEARSMITH_CHRONICLE_PROGRAM, arguments));
     }
     const double before = bench_support::Median(old);
     const double after = bench_support::Median(now);

@@ -1,8 +1,13 @@
 #pragma once
 // What the benchmarks share: a reporter that keeps every run's time, the
-// median, and the process's peak resident size.
+// median, the process's peak resident size and a child's processor time.
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -75,6 +80,34 @@ inline long PeakResidentKilobytes()
             return std::stol(line.substr(6));
     }
     return -1;
+}
+
+// The processor time (user and system) of one run of a program, its
+// standard output sent to /dev/null, in seconds, or -1 when it could not be
+// run or failed.
+inline double ChildProcessorSeconds(const char* program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || dup2(null, STDOUT_FILENO) < 0)
+            _exit(127);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 } // namespace bench_support

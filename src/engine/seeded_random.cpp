@@ -1,14 +1,53 @@
 #include "engine/seeded_random.h"
 
 #include <algorithm>
-#include <random>
 
 namespace chronicle {
 
 void MersenneTwister32::seed(std::uint32_t first, std::uint32_t second)
 {
-    std::seed_seq words{first, second};
-    words.generate(state_.begin(), state_.end());
+    // std::seed_seq{first, second}.generate over the 624 words, as the
+    // standard lays it down, with the indices stepped round the state instead
+    // of taken modulo its size: the same words at a fraction of the cost,
+    // which counts when a thousand realms are seeded.
+    constexpr std::size_t n = kSize;
+    constexpr std::size_t t = 11;  // for n >= 623
+    constexpr std::size_t p = (n - t) / 2;
+    constexpr std::size_t q = p + t;
+    constexpr std::uint32_t kWords = 2;
+    const auto mix = [](std::uint32_t x) { return x ^ (x >> 27); };
+    std::uint32_t* const b = state_.data();
+    std::fill(state_.begin(), state_.end(), 0x8b8b8b8bu);
+    // m = max(s + 1, n) = n: k runs once round the state, then once more.
+    std::size_t kp = p;
+    std::size_t kq = q;
+    std::size_t before = n - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t r1 = 1664525u * mix(b[k] ^ b[kp] ^ b[before]);
+        std::uint32_t r2 = r1 + static_cast<std::uint32_t>(k);
+        if (k == 0)
+            r2 = r1 + kWords;
+        else if (k == 1)
+            r2 += first;
+        else if (k == 2)
+            r2 += second;
+        b[kp] += r1;
+        b[kq] += r2;
+        b[k] = r2;
+        before = k;
+        kp = kp + 1 == n ? 0 : kp + 1;
+        kq = kq + 1 == n ? 0 : kq + 1;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t r3 = 1566083941u * mix(b[k] + b[kp] + b[before]);
+        const std::uint32_t r4 = r3 - static_cast<std::uint32_t>(k);
+        b[kp] ^= r3;
+        b[kq] ^= r4;
+        b[k] = r4;
+        before = k;
+        kp = kp + 1 == n ? 0 : kp + 1;
+        kq = kq + 1 == n ? 0 : kq + 1;
+    }
     // As the standard's engine: a state of zeros (but for the lower bits of
     // the first word) would give only zeros, so it is replaced.
     if ((state_[0] & 0x80000000u) == 0

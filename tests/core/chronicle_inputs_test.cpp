@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -245,6 +248,27 @@ TEST(ChronicleSeeds, TheEngineIsStdMt19937SeededBySeedSeq)
         chronicle::MersenneTwister32 ours;
         ours.seed(seed, realm);
         for (int i = 0; i < 100000; ++i)
+            ASSERT_EQ(ours(), standard()) << seed << " " << realm << " output " << i;
+    }
+}
+
+// The seeding is written out for two words: its first twist of outputs
+// against the standard's for seeds and realms drawn from an independent
+// sequence, the edges of both words among them.
+TEST(ChronicleSeeds, EverySeedAndRealmStartAsTheStandardEngine)
+{
+    std::seed_seq start{20261213u};
+    std::mt19937 pick(start);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs{
+        {0u, 0u}, {0u, 4294967295u}, {4294967295u, 0u}, {4294967295u, 4294967295u}, {2026u, 999u}};
+    for (int i = 0; i < 2000; ++i)
+        pairs.emplace_back(pick(), static_cast<std::uint32_t>(i % 3 == 0 ? pick() : pick() % 1000));
+    for (const auto& [seed, realm] : pairs) {
+        std::seed_seq words{seed, realm};
+        std::mt19937 standard(words);
+        chronicle::MersenneTwister32 ours;
+        ours.seed(seed, realm);
+        for (int i = 0; i < 700; ++i)
             ASSERT_EQ(ours(), standard()) << seed << " " << realm << " output " << i;
     }
 }

@@ -1,9 +1,12 @@
 // How the outputs write whole numbers and escape the characters each format
 // reserves.
+#include "chronicle/format_writer.h"
 #include "chronicle/text_escaping.h"
 #include "engine/decimal_text.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <climits>
 #include <string>
@@ -101,6 +104,31 @@ TEST(TextWriting, ShellWordsReadBackAsWritten)
         std::string out;
         chronicle::AppendShellWord(out, word);
         EXPECT_EQ(out, expected) << word;
+    }
+}
+
+// Texts are narrowed in blocks while they are ASCII: a character that is not
+// (a two-byte letter, a three-byte one, a surrogate pair, a lone surrogate)
+// at each place around a block's edges, behind what was written before.
+TEST(TextWriting, Utf8OfTextsWithOtherCharactersAnywhere)
+{
+    const QString others[] = {QStringLiteral("\u00e9"), QStringLiteral("\u2026"), QStringLiteral("\U0001F451"),
+                              QString(QChar(0xd800))};
+    for (const QString& other : others) {
+        for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 70}) {
+            for (int at = 0; at <= length; ++at) {
+                QString text(length, u'a');
+                for (int i = 0; i < length; ++i)
+                    text[i] = QChar(u'a' + i % 26);
+                text.insert(at, other);
+                std::string out = "before ";
+                chronicle::AppendUtf8(out, text);
+                ASSERT_EQ(out, "before " + text.toUtf8().toStdString()) << length << " " << at;
+            }
+        }
+        std::string plain;
+        chronicle::AppendUtf8(plain, QString(40, u'x'));
+        EXPECT_EQ(plain, std::string(40, 'x'));
     }
 }
 
