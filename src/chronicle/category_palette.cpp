@@ -55,33 +55,23 @@ CategoryShape EventCategoryShape(int index)
     return hollow ? CategoryShape::Hollow : CategoryShape::Solid;
 }
 
-std::string_view BeginningColour(ColourScheme scheme)
+std::string_view LineKindColour(LineKind kind, ColourScheme scheme)
 {
-    return Pick(kBeginning, scheme);
-}
-
-std::string_view RisingColour(ColourScheme scheme)
-{
-    return Pick(kRising, scheme);
-}
-
-std::string_view CrowningColour(ColourScheme scheme)
-{
-    return Pick(kCrowning, scheme);
-}
-
-std::string_view ReignEndColour(ColourScheme scheme)
-{
-    return Pick(kReignEnd, scheme);
-}
-
-std::string_view CurrentColour(ColourScheme scheme)
-{
-    return Pick(kCurrent, scheme);
-}
-
-std::string_view PinnedColour(ColourScheme scheme)
-{
+    switch (kind) {
+    case LineKind::Beginning:
+        return Pick(kBeginning, scheme);
+    case LineKind::Rising:
+        return Pick(kRising, scheme);
+    case LineKind::Crowning:
+        return Pick(kCrowning, scheme);
+    case LineKind::ReignEnd:
+        return Pick(kReignEnd, scheme);
+    case LineKind::Current:
+        return Pick(kCurrent, scheme);
+    case LineKind::Pinned:
+    case LineKind::Event:
+        break;
+    }
     return Pick(kPinned, scheme);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/event_draw.h"
+
 #include <QStringView>
 
 #include <string_view>
@@ -26,15 +28,10 @@ inline constexpr int kPaletteSize = 12;
 std::string_view EventCategoryColour(int index, ColourScheme scheme);
 CategoryShape EventCategoryShape(int index);
 
-// "#RRGGBB" of the chronicle's own lines.
-std::string_view BeginningColour(ColourScheme scheme);
-// The first line of a realm that rises in the world.
-std::string_view RisingColour(ColourScheme scheme);
-// The lines of a ruler's crowning and of the end of a reign.
-std::string_view CrowningColour(ColourScheme scheme);
-std::string_view ReignEndColour(ColourScheme scheme);
-std::string_view CurrentColour(ColourScheme scheme);
-std::string_view PinnedColour(ColourScheme scheme);
+// "#RRGGBB" of the chronicle's own lines, the kinds that are no event: the
+// opening and closing lines, pins, the first line of a realm that rises in
+// the world, a ruler's crowning and the end of a reign.
+std::string_view LineKindColour(LineKind kind, ColourScheme scheme);
 
 // Whether a catalogue's colour has the form "#RRGGBB" (hexadecimal digits
 // in either case).

@@ -908,18 +908,8 @@ private:
                     AppendUtf8(colour, categories[index].colour);
                 else
                     colour = EventCategoryColour(static_cast<int>(index), scheme);
-            } else if (slot == static_cast<std::size_t>(LineKind::Beginning)) {
-                colour = BeginningColour(scheme);
-            } else if (slot == static_cast<std::size_t>(LineKind::Rising)) {
-                colour = RisingColour(scheme);
-            } else if (slot == static_cast<std::size_t>(LineKind::Current)) {
-                colour = CurrentColour(scheme);
-            } else if (slot == static_cast<std::size_t>(LineKind::Crowning)) {
-                colour = CrowningColour(scheme);
-            } else if (slot == static_cast<std::size_t>(LineKind::ReignEnd)) {
-                colour = ReignEndColour(scheme);
             } else {
-                colour = PinnedColour(scheme);
+                colour = LineKindColour(static_cast<LineKind>(slot), scheme);
             }
             out += ".c" + std::to_string(slot) + "{--c:" + colour + "}\n";
         }

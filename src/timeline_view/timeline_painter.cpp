@@ -130,12 +130,12 @@ TimelineColours TimelineColours::For(const QPalette& palette)
     TimelineColours c;
     for (int i = 0; i < chronicle::kPaletteSize; ++i)
         c.events[std::size_t(i)] = Colour(chronicle::EventCategoryColour(i, scheme));
-    c.beginning = Colour(chronicle::BeginningColour(scheme));
-    c.rising = Colour(chronicle::RisingColour(scheme));
-    c.current = Colour(chronicle::CurrentColour(scheme));
-    c.pinned = Colour(chronicle::PinnedColour(scheme));
-    c.crowning = Colour(chronicle::CrowningColour(scheme));
-    c.reignEnd = Colour(chronicle::ReignEndColour(scheme));
+    c.beginning = Colour(chronicle::LineKindColour(chronicle::LineKind::Beginning, scheme));
+    c.rising = Colour(chronicle::LineKindColour(chronicle::LineKind::Rising, scheme));
+    c.current = Colour(chronicle::LineKindColour(chronicle::LineKind::Current, scheme));
+    c.pinned = Colour(chronicle::LineKindColour(chronicle::LineKind::Pinned, scheme));
+    c.crowning = Colour(chronicle::LineKindColour(chronicle::LineKind::Crowning, scheme));
+    c.reignEnd = Colour(chronicle::LineKindColour(chronicle::LineKind::ReignEnd, scheme));
     c.base = palette.color(QPalette::Base);
     c.alternateBase = palette.color(QPalette::AlternateBase);
     c.window = palette.color(QPalette::Window);
