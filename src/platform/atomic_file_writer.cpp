@@ -12,14 +12,6 @@
 #endif
 
 namespace platform {
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("platform::AtomicFileWriter", text);
-}
-
-} // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) : file_(path) {}
 

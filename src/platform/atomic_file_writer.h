@@ -4,6 +4,7 @@
 #include "platform/replace_rule.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <QString>
 
@@ -20,6 +21,8 @@ namespace platform {
 // allows, and its mode bits exactly, except set-user-ID and set-group-ID,
 // which a rewritten file loses.
 class AtomicFileWriter {
+    Q_DECLARE_TR_FUNCTIONS(platform::AtomicFileWriter)
+
 public:
     explicit AtomicFileWriter(const QString& path);
     AtomicFileWriter(const AtomicFileWriter&) = delete;

@@ -20,11 +20,6 @@
 namespace platform {
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("platform::AtomicFolderWriter", text);
-}
-
 QString SystemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -39,7 +34,7 @@ std::optional<QString> Rename(const QString& from, const QString& to)
     return std::nullopt;
 #else
     if (!QDir().rename(from, to))
-        return tr("It could not be renamed.");
+        return AtomicFolderWriter::tr("It could not be renamed.");
     return std::nullopt;
 #endif
 }

@@ -4,6 +4,7 @@
 #include "platform/replace_rule.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ namespace platform {
 // files): a power cut during the writing, or just after it, may leave files of
 // the new folder empty. Every other failure leaves the old folder whole.
 class AtomicFolderWriter {
+    Q_DECLARE_TR_FUNCTIONS(platform::AtomicFolderWriter)
+
 public:
     // `marker`: the name of the marker file; `markerHeading`: the comment
     // line it starts with; `keptFolders`: the folders kept as they are.
