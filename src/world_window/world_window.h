@@ -28,6 +28,7 @@ class Prompts;
 
 namespace timeline {
 class TimelineSource;
+class TimelineView;
 }
 
 namespace world_window {
@@ -82,6 +83,7 @@ public:
     void setFilter(const LineFilter& filter);
     // The timeline's source over the world last made (none before).
     std::shared_ptr<timeline::TimelineSource> timelineSource() const { return timelineSource_; }
+    timeline::TimelineView& timelineView() { return *timeline_; }
 
     // The format an export's file name asks for (by its extension; text
     // when it names none of the others).
@@ -113,6 +115,10 @@ private:
     // Runs `work` off the window's thread, then `done` on it.
     void runJob(const QString& what, bool measured, std::function<void()> work, std::function<void()> done);
     void filterChosen();
+    // A mark of the timeline was focused or activated: its row is selected.
+    // A row the filter hides is told of; activating the mark clears the
+    // filter to show it.
+    void selectLine(std::int64_t line, bool activated);
     void reportFailure(const QString& text);
     QString offeredPath(const QString& name) const;
     void rememberFolder(const QString& path);
@@ -121,7 +127,7 @@ private:
     WorldForm* form_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
-    QWidget* timelinePlace_ = nullptr;
+    timeline::TimelineView* timeline_ = nullptr;
     QTableView* tableView_ = nullptr;
     ChronicleTableModel* model_ = nullptr;
     QComboBox* realmFilter_ = nullptr;
@@ -141,6 +147,7 @@ private:
     QThread* job_ = nullptr;
     MakingProgress progressState_;
     bool closeWhenDone_ = false;
+    bool rowFollowsTimeline_ = false;
 };
 
 } // namespace world_window
