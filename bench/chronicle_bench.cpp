@@ -21,7 +21,9 @@
 //
 // Rulers: the same 1,000 realms with the history catalogue and its lines of
 // rulers against the same catalogue with [rulers] taken out after reading
-// (its {ruler} texts left empty), processor time, the median of five.
+// (its {ruler} texts left empty), processor time, the median of five, in
+// text (the same kind of line on both sides) and in csv (whose ruler field
+// the lines without rulers leave empty).
 //
 // History: the same 1,000 realms with the history catalogue (lasting events,
 // falls, risings, changes of odds, rulers) against the world catalogue (time), over
@@ -271,12 +273,16 @@ void ThousandRealmsWith(benchmark::State& state, const char* file)
     WriteWorld(state, LargestRequest(kRealms, 1), Load(kShipped + QString::fromLatin1(file)));
 }
 
-// The history catalogue with its [rulers] taken out.
-void ThousandRealmsHistoryWithoutRulers(benchmark::State& state)
+// The history catalogue with or without its [rulers] (taken out after
+// reading), 1,000 realms in one format.
+void ThousandRealmsHistoryRulers(benchmark::State& state, bool rulers, chronicle::Format format)
 {
     auto catalogue = std::make_shared<chronicle::Catalogue>(*Load(kShipped + QStringLiteral("history.toml")));
-    catalogue->rulers.reset();
-    WriteWorld(state, LargestRequest(kRealms, 1), std::move(catalogue));
+    if (!rulers)
+        catalogue->rulers.reset();
+    chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
+    request.format = format;
+    WriteWorld(state, std::move(request), std::move(catalogue));
 }
 
 // The same realms over their first 20 years only, where most of them stand
@@ -441,7 +447,14 @@ int main(int argc, char** argv)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ThousandRealmsHistory", ThousandRealmsWith, "history.toml")
         ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ThousandRealmsHistoryWithoutRulers", ThousandRealmsHistoryWithoutRulers)
+    benchmark::RegisterBenchmark("ThousandRealmsHistoryWithoutRulers", ThousandRealmsHistoryRulers, false,
+                                 chronicle::Format::Csv)
+        ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsHistoryText", ThousandRealmsHistoryRulers, true,
+                                 chronicle::Format::Text)
+        ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ThousandRealmsHistoryTextWithoutRulers", ThousandRealmsHistoryRulers, false,
+                                 chronicle::Format::Text)
         ->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StandingRealmsWorld", StandingRealmsWith, "world.toml")
         ->Iterations(10)->Repetitions(5)->Unit(benchmark::kMillisecond);
@@ -552,10 +565,19 @@ int main(int argc, char** argv)
                     "(goal at most 1.5)\n",
                     withHistory * 1e3, withWorld * 1e3, withHistory / withWorld);
     }
+    // Text writes the same kind of line on both sides; csv adds the ruler
+    // field to every line with rulers.
+    const double textRulers = Median(reporter.cpuSeconds["ThousandRealmsHistoryText"]);
+    const double textWithout = Median(reporter.cpuSeconds["ThousandRealmsHistoryTextWithoutRulers"]);
+    if (textRulers > 0 && textWithout > 0) {
+        std::printf("processor time: 1,000 realms, history catalogue in text, with rulers %.1f ms, without [rulers] "
+                    "%.1f ms, ratio %.3f (goal at most 1.2)\n",
+                    textRulers * 1e3, textWithout * 1e3, textRulers / textWithout);
+    }
     const double withoutRulers = Median(reporter.cpuSeconds["ThousandRealmsHistoryWithoutRulers"]);
     if (withHistory > 0 && withoutRulers > 0) {
-        std::printf("processor time: 1,000 realms, history catalogue with rulers %.1f ms, without [rulers] %.1f ms, "
-                    "ratio %.3f (goal at most 1.2)\n",
+        std::printf("processor time: 1,000 realms, history catalogue in csv, with rulers %.1f ms (its ruler field "
+                    "on every line), without [rulers] %.1f ms, ratio %.3f\n",
                     withHistory * 1e3, withoutRulers * 1e3, withHistory / withoutRulers);
     }
     const double standingWorld = Median(reporter.cpuSeconds["StandingRealmsWorld"]);

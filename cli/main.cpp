@@ -8,6 +8,7 @@
 #include "chronicle/request_builder.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/world_file.h"
+#include "chronicle/vault_writer.h"
 #include "platform/random_source.h"
 #include "platform/standard_descriptors.h"
 
@@ -62,6 +63,12 @@ const char kEpilog[] =
     "by any name that leads to them, /dev/fd/N (a descriptor the program was given),\n"
     "character devices and pipes are written as a stream where they stand: \">> log\"\n"
     "appends. Standard input is refused.\n"
+    "\n"
+    "Vault: --format vault -o FOLDER writes the world as a folder of linked\n"
+    "Markdown notes (World.md, Ages.md, Realms/, Wars/) that a note tool opens as a\n"
+    "vault. FOLDER must be new, empty, or a vault written before (its marker file\n"
+    ".yearsmith-vault lists the files written); such a vault is replaced whole, its\n"
+    ".obsidian folder kept. Any other folder is refused.\n"
     "\n"
     "Exit status: 0 when the chronicle was written, 1 when the output could not be\n"
     "written, 2 when an input was refused (nothing is written).\n"
@@ -120,6 +127,38 @@ std::unique_ptr<chronicle::ByteSink> OpenSink(const chronicle::OptionValues& opt
         status = fault.failedWrite ? kExitTrouble : kExitUsage;
     }
     return sink;
+}
+
+// Tells the seed drawn from the clock, when none was given.
+void ChooseSeed(const chronicle::OptionValues& options, chronicle::ChronicleRequest& request)
+{
+    if (options.given(chronicle::Option::Seed))
+        return;
+    request.seed = platform::ClockSeed();
+    std::fprintf(stderr, "%s: seed %u (--seed %u makes this chronicle again)\n", kProgram,
+                 static_cast<unsigned>(request.seed), static_cast<unsigned>(request.seed));
+}
+
+// --format vault: the folder of -o, checked before anything is written, then
+// written whole.
+int WriteVault(const chronicle::OptionValues& options, chronicle::ChronicleRequest& request)
+{
+    const QString target = *options.value(chronicle::Option::Output);
+    if (target.isEmpty())
+        return Refuse(QStringLiteral("the output folder name is empty"));
+    chronicle::SinkFault fault;
+    const std::unique_ptr<platform::AtomicFolderWriter> folder = chronicle::OpenVaultFolder(target, fault);
+    if (!folder) {
+        PrintError(fault.message);
+        return fault.failedWrite ? kExitTrouble : kExitUsage;
+    }
+    ChooseSeed(options, request);
+    const platform::FileResult written = chronicle::WriteVault(request, options, *folder);
+    if (!written.ok) {
+        PrintError(QStringLiteral("cannot write the vault: %1").arg(written.reason));
+        return kExitTrouble;
+    }
+    return 0;
 }
 
 // --print-catalogue: the selected catalogue, or the built-in one.
@@ -203,17 +242,16 @@ int main(int argc, char* argv[])
         return Refuse(refusal->message, refusal->suggestHelp);
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
 
+    if (request.format == chronicle::Format::Vault)
+        return WriteVault(options, request);
+
     // The target is checked before anything is written.
     int status = 0;
     const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(options, status);
     if (!sink)
         return status;
 
-    if (!options.given(chronicle::Option::Seed)) {
-        request.seed = platform::ClockSeed();
-        std::fprintf(stderr, "%s: seed %u (--seed %u makes this chronicle again)\n", kProgram,
-                     static_cast<unsigned>(request.seed), static_cast<unsigned>(request.seed));
-    }
+    ChooseSeed(options, request);
 
     if (!chronicle::WriteChronicle(request, *sink)) {
         PrintError(QStringLiteral("cannot write the chronicle: %1").arg(sink->errorText()));

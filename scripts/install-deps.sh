@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth openbox dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils scrot
   poppler-utils python3 chromium nodejs
+  python3-yaml python3-markdown-it
   desktop-file-utils appstream libxml2-utils dpkg-dev file
 )
 

@@ -11,33 +11,10 @@ cd "$(dirname "$0")/.."
 program=${1:-build/app/yearsmith}
 out=docs/screenshots
 [ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
-for tool in Xvfb openbox xdotool scrot; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
-done
 mkdir -p "$out"
 
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -f "${displayfile:-}"
-}
-trap cleanup EXIT
-
-# A display number the X server picks itself.
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x560x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$displayfile")"
-[ "$DISPLAY" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
-
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.05
-done
+source scripts/screenshot-desktop.sh
+start_virtual_desktop 800x560
 
 QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
 pids+=($!)

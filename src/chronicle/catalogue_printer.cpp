@@ -1,6 +1,6 @@
 #include "chronicle/catalogue_printer.h"
 
-#include "chronicle/text_escaping.h"
+#include "chronicle/toml_writing.h"
 
 namespace chronicle {
 
@@ -44,21 +44,8 @@ constexpr char kRulersGuide[] =
     "# changes with the chance new_house in percent. An entry with\n"
     "# ends_reign = true ends the reign of the realm's ruler in its year.\n";
 
-// A TOML basic string.
-void AppendString(std::string& out, const QString& text)
-{
-    out += '"';
-    AppendEscaped(out, text.toStdString(), Escaping::TomlString);
-    out += '"';
-}
-
-void AppendKey(std::string& out, const char* key, const QString& value)
-{
-    out += key;
-    out += " = ";
-    AppendString(out, value);
-    out += '\n';
-}
+using toml_writing::AppendKey;
+using toml_writing::AppendString;
 
 void AppendWeight(std::string& out, int weight)
 {

@@ -18,6 +18,26 @@ namespace {
 
 using namespace toml_reading;
 
+// A number of years drawn from a range, [MIN, MAX] with 1 <= MIN <= MAX and
+// no longer than a chronicle: `lasts` of a lasting event, `reign` of rulers.
+std::pair<int, int> YearsRange(const toml::node& node, QStringView key)
+{
+    const toml::array* pair = node.as_array();
+    std::optional<std::int64_t> least;
+    std::optional<std::int64_t> most;
+    if (pair && pair->size() == 2) {
+        least = (*pair)[0].value_exact<std::int64_t>();
+        most = (*pair)[1].value_exact<std::int64_t>();
+    }
+    if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
+        Refuse(node.source().begin,
+               QStringLiteral("\"%1\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %2")
+                   .arg(key)
+                   .arg(kLongestLasting));
+    }
+    return {static_cast<int>(*least), static_cast<int>(*most)};
+}
+
 // A table or category named by an entry's `ends`, `founds` or `after`,
 // resolved once every table is known.
 struct NamedTable {
@@ -244,20 +264,9 @@ private:
                          CatalogueEntry& entry)
     {
         if (const toml::node* lasts = table.get("lasts")) {
-            const toml::array* pair = lasts->as_array();
-            std::optional<std::int64_t> least;
-            std::optional<std::int64_t> most;
-            if (pair && pair->size() == 2) {
-                least = (*pair)[0].value_exact<std::int64_t>();
-                most = (*pair)[1].value_exact<std::int64_t>();
-            }
-            if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
-                Refuse(lasts->source().begin,
-                       QStringLiteral("\"lasts\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %1")
-                           .arg(kLongestLasting));
-            }
-            entry.lastsMin = static_cast<int>(*least);
-            entry.lastsMax = static_cast<int>(*most);
+            const auto [least, most] = YearsRange(*lasts, u"lasts");
+            entry.lastsMin = least;
+            entry.lastsMax = most;
         }
         const std::optional<QString> ends = String(table, "ends");
         if (entry.lasts() && !ends)
@@ -588,21 +597,9 @@ private:
             }
             rulers.title = *title;
         }
-        const toml::node* reign = section->get("reign");
-        const toml::array* pair = reign->as_array();
-        std::optional<std::int64_t> least;
-        std::optional<std::int64_t> most;
-        if (pair && pair->size() == 2) {
-            least = (*pair)[0].value_exact<std::int64_t>();
-            most = (*pair)[1].value_exact<std::int64_t>();
-        }
-        if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
-            Refuse(reign->source().begin,
-                   QStringLiteral("\"reign\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %1")
-                       .arg(kLongestLasting));
-        }
-        rulers.reignMin = static_cast<int>(*least);
-        rulers.reignMax = static_cast<int>(*most);
+        const auto [least, most] = YearsRange(*section->get("reign"), u"reign");
+        rulers.reignMin = least;
+        rulers.reignMax = most;
         rulers.names = rulerTable(*section, "names");
         rulers.crowned = rulerTable(*section, "crowned");
         rulers.ends = rulerTable(*section, "ends");

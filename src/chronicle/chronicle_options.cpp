@@ -96,7 +96,9 @@ std::variant<Format, QString> ParseFormat(const QString& text)
         return Format::Json;
     if (text == u"html")
         return Format::Html;
-    return QStringLiteral("unknown format '%1' (text, markdown, csv, json or html)").arg(text);
+    if (text == u"vault")
+        return Format::Vault;
+    return QStringLiteral("unknown format '%1' (text, markdown, csv, json, html or vault)").arg(text);
 }
 
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,

@@ -35,7 +35,7 @@ std::variant<Calendar, QString> ParseAges(const QStringList& texts);
 // --seed: a whole number 0..4294967295, digits only.
 std::variant<std::uint32_t, QString> ParseSeed(const QString& text);
 
-// --format: text, markdown, csv, json or html.
+// --format: text, markdown, csv, json, html or vault.
 std::variant<Format, QString> ParseFormat(const QString& text);
 
 // --pin: a fixed event, "REALM@YEAR:TEXT" (the named realm) or "YEAR:TEXT"

@@ -5,7 +5,7 @@
 
 namespace chronicle {
 
-enum class Format { Text, Markdown, Csv, Json, Html };
+enum class Format { Text, Markdown, Csv, Json, Html, Vault };
 
 enum class LineEnd { CrLf, Lf };
 

@@ -17,6 +17,7 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
     case Format::Csv: writer = MakeCsvWriter(context); break;
     case Format::Json: writer = MakeJsonWriter(context); break;
     case Format::Html: writer = MakeHtmlWriter(context); break;
+    case Format::Vault: return false;  // a folder of notes, not a stream: WriteVault
     }
 
     if (request.catalogue && request.catalogue->rulers)

@@ -13,11 +13,20 @@
 #include "chronicle/format_writer.h"
 #include "engine/decimal_text.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace chronicle {
 
 namespace {
+
+// Whether two texts are the same, compared as bytes (a ruler's name is
+// compared on every line).
+bool Same(QStringView a, QStringView b)
+{
+    return a.size() == b.size()
+           && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0;
+}
 
 bool NeedsQuotes(std::string_view field)
 {
@@ -98,11 +107,8 @@ public:
         if (line.cause > 0)
             AppendDecimal(out, line.cause);
         out += ',';
-        if (!line.ruler.isEmpty()) {
-            ruler_.clear();
-            AppendUtf8(ruler_, line.ruler);
-            AppendField(out, ruler_);
-        }
+        if (!line.ruler.isEmpty())
+            out += ruler(line.realm, line.ruler);
         out += lineEnd_;
     }
 
@@ -116,12 +122,32 @@ private:
         return realms_[static_cast<std::size_t>(index)];
     }
 
+    // A ruler's field, made once per reign of each realm.
+    const std::string& ruler(int realm, QStringView name)
+    {
+        if (rulers_.size() <= static_cast<std::size_t>(realm))
+            rulers_.resize(static_cast<std::size_t>(realm) + 1);
+        RulerField& field = rulers_[static_cast<std::size_t>(realm)];
+        if (!Same(field.name, name)) {
+            field.name = name.toString();
+            std::string text;
+            AppendUtf8(text, name);
+            field.field = Field(text);
+        }
+        return field.field;
+    }
+
+    struct RulerField {
+        QString name;
+        std::string field;
+    };
+
     const FormatContext& context_;
     const char* lineEnd_;
     std::vector<std::string> realms_;
     std::vector<std::string> eras_;  // ",ABBREVIATION," by age
     std::vector<std::string> categories_;
-    std::string ruler_;
+    std::vector<RulerField> rulers_;  // per realm: the last ruler written
 };
 
 } // namespace

@@ -11,11 +11,20 @@
 #include "chronicle/format_writer.h"
 #include "chronicle/text_escaping.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace chronicle {
 
 namespace {
+
+// Whether two texts are the same, compared as bytes (a ruler's name is
+// compared on every line).
+bool Same(QStringView a, QStringView b)
+{
+    return a.size() == b.size()
+           && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0;
+}
 
 void AppendString(std::string& out, std::string_view text)
 {
@@ -64,20 +73,39 @@ public:
         else
             out += "null";
         out += ", \"ruler\": ";
-        if (line.ruler.isEmpty()) {
+        if (line.ruler.isEmpty())
             out += "null";
-        } else {
-            text_.clear();
-            AppendUtf8(text_, line.ruler);
-            AppendString(out, text_);
-        }
+        else
+            out += ruler(line.realm, line.ruler);
         out += '}';
     }
 
     void end() override { context_.output.bytes() += "\n]\n"; }
 
 private:
+    // A ruler's string, made once per reign of each realm.
+    const std::string& ruler(int realm, QStringView name)
+    {
+        if (rulers_.size() <= static_cast<std::size_t>(realm))
+            rulers_.resize(static_cast<std::size_t>(realm) + 1);
+        RulerString& ruler = rulers_[static_cast<std::size_t>(realm)];
+        if (!Same(ruler.name, name)) {
+            ruler.name = name.toString();
+            text_.clear();
+            AppendUtf8(text_, name);
+            ruler.json.clear();
+            AppendString(ruler.json, text_);
+        }
+        return ruler.json;
+    }
+
+    struct RulerString {
+        QString name;
+        std::string json;
+    };
+
     const FormatContext& context_;
+    std::vector<RulerString> rulers_;  // per realm: the last ruler written
     std::string text_;
     std::string label_;
     bool first_ = true;

@@ -27,7 +27,8 @@ constexpr OptionSpec kOptions[] = {
      "Label the years in a shipped calendar (three-ages, no-year-zero) or a calendar file."},
     {Option::Age, "age", nullptr, "ABBR,START,FIRST,forward|backward,NAME", nullptr,
      "An age of the calendar, in order; repeat for each age. START empty: open towards the past."},
-    {Option::Format, "format", nullptr, "FORMAT", "text", "Output format: text, markdown, csv, json or html."},
+    {Option::Format, "format", nullptr, "FORMAT", "text",
+     "Output format: text, markdown, csv, json, html or vault (a folder of linked notes; needs -o FOLDER)."},
     {Option::Lf, "lf", nullptr, nullptr, nullptr, "End text and csv lines with LF instead of CR LF."},
     {Option::Title, "title", nullptr, "TEXT", nullptr,
      "Give the html page this heading and title (default: \"Chronicle of\" and the first four realms)."},
@@ -42,7 +43,8 @@ constexpr OptionSpec kOptions[] = {
      "Write the selected catalogue (default: the built-in one) as a catalogue file and exit."},
     {Option::Output, "output", "o", "FILE", "-",
      "Write to FILE, replacing it whole once the chronicle is complete; - is standard output. Standard output "
-     "and error by any name, /dev/fd/N, devices and pipes are written as a stream."},
+     "and error by any name, /dev/fd/N, devices and pipes are written as a stream. With --format vault, FILE is "
+     "a folder, required: a new or empty one, or a vault written before, which is replaced whole."},
     {Option::Help, "help", "h", nullptr, nullptr, "Show this help and exit."},
     {Option::Version, "version", nullptr, nullptr, nullptr, "Show the version and exit."},
 };
@@ -110,6 +112,29 @@ QStringList OptionValues::values(Option option) const
     if (const char* fallback = SpecOf(option).defaultValue)
         return {QString::fromUtf8(fallback)};
     return {};
+}
+
+void OptionValues::clear(Option option)
+{
+    given_[IndexOf(option)].reset();
+}
+
+QStringList CommandLineOf(const OptionValues& values)
+{
+    QStringList words;
+    for (const OptionSpec& row : kOptions) {
+        if (!values.given(row.option))
+            continue;
+        const QString name = row.shortName ? QStringLiteral("-") + QString::fromLatin1(row.shortName)
+                                           : QStringLiteral("--") + QString::fromLatin1(row.name);
+        if (!row.valueName) {
+            words.push_back(name);
+            continue;
+        }
+        for (const QString& value : values.values(row.option))
+            words << name << value;
+    }
+    return words;
 }
 
 void AddOptions(QCommandLineParser& parser)

@@ -58,6 +58,8 @@ public:
     // Sets an option as given: its values in order (none for a switch).
     void set(Option option, QStringList values);
     void set(Option option, const QString& value) { set(option, QStringList{value}); }
+    // Forgets an option, as if it was not given.
+    void clear(Option option);
 
     // Whether the option was given.
     bool given(Option option) const;
@@ -72,6 +74,12 @@ public:
 private:
     std::array<std::optional<QStringList>, kOptionCount> given_;
 };
+
+// The options given, as the words of a command line that gives them again
+// (after the program's name): in the order of the table, each value of an
+// option with its name ("--realm", "Gondor"; the short one where it has one,
+// "-o"), switches alone.
+QStringList CommandLineOf(const OptionValues& values);
 
 // Puts every option of the table into the parser.
 void AddOptions(QCommandLineParser& parser);

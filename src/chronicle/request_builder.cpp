@@ -123,6 +123,11 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
     if (const QString* message = std::get_if<QString>(&format))
         return UsageError{*message, true};
     request.format = std::get<Format>(format);
+    if (request.format == Format::Vault) {
+        const std::optional<QString> target = options.value(Option::Output);
+        if (!options.given(Option::Output) || target == u"-")
+            return UsageError{QStringLiteral("--format vault writes a folder: name it with -o FOLDER"), true};
+    }
     request.lineEnd = options.given(Option::Lf) ? LineEnd::Lf : LineEnd::CrLf;
     request.title = options.value(Option::Title);
     request.showSeed = !options.given(Option::NoSeed);

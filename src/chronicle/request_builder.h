@@ -27,7 +27,7 @@ struct UsageError {
 // checks come next and in their order, on the absolute years. Then the realm
 // names (one line each, none named twice), the calendar (--era, --calendar or
 // --age) and whether it can label the chronicle, the pins in the order given,
-// the format, the seed, then the catalogue (read and checked, and able to
+// the format (the vault format needs a folder named with -o), the seed, then the catalogue (read and checked, and able to
 // make a world of that many realms). Without a seed the request's seed stays
 // 0 for the caller to fill in.
 std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options);

@@ -85,7 +85,68 @@ constexpr Rule MarkdownRule()
     return rule;
 }
 
-constexpr std::array<Rule, 4> kRules{TomlRule(), JsonRule(), HtmlRule(), MarkdownRule()};
+constexpr Rule WikiLinkShownRule()
+{
+    Rule rule = MarkdownRule();
+    rule.named['['] = "(";
+    rule.named[']'] = ")";
+    rule.named['|'] = "/";
+    return rule;
+}
+
+constexpr Rule TimelineRule()
+{
+    Rule rule;
+    rule.named['['] = "(";
+    rule.named[']'] = ")";
+    rule.named['{'] = "(";
+    rule.named['}'] = ")";
+    rule.named['|'] = "/";
+    rule.named['~'] = "-";
+    rule.numbersControls = false;
+    return rule;
+}
+
+// The bytes from 0x80 up are the YAML rule's own (AppendYaml); this is its
+// ASCII part.
+constexpr Rule YamlRule()
+{
+    Rule rule;
+    rule.named['"'] = "\\\"";
+    rule.named['\\'] = "\\\\";
+    rule.named['\t'] = "\\t";
+    rule.named['\n'] = "\\n";
+    rule.named['\r'] = "\\r";
+    rule.numberPrefix = "\\x";
+    rule.escapesDelete = true;
+    return rule;
+}
+
+constexpr std::array<Rule, 7> kRules{TomlRule(),          JsonRule(),     HtmlRule(), MarkdownRule(),
+                                     WikiLinkShownRule(), TimelineRule(), YamlRule()};
+
+// The characters of two or three bytes in UTF-8 that a YAML scalar must not
+// hold as they are, and their escapes.
+struct WideEscape {
+    std::string_view bytes;
+    const char* escape;
+};
+constexpr WideEscape kYamlWide[] = {
+    {"\xC2\x85", "\\N"},
+    {"\xE2\x80\xA8", "\\L"},
+    {"\xE2\x80\xA9", "\\P"},
+    {"\xEF\xBF\xBE", "\\uFFFE"},
+    {"\xEF\xBF\xBF", "\\uFFFF"},
+};
+
+const WideEscape* WideAt(std::string_view text, std::size_t at)
+{
+    for (const WideEscape& wide : kYamlWide) {
+        if (text.substr(at, wide.bytes.size()) == wide.bytes)
+            return &wide;
+    }
+    return nullptr;
+}
 
 const Rule& RuleOf(Escaping escaping)
 {
@@ -97,8 +158,28 @@ const Rule& RuleOf(Escaping escaping)
 void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
 {
     const Rule& rule = RuleOf(escaping);
-    for (const char c : text) {
+    const bool yaml = escaping == Escaping::YamlString;
+    const auto plain = [&](unsigned char byte) {
+        return !rule.reserves(byte) && !(yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // The bytes that stay as they are, in one piece.
+        std::size_t run = i;
+        while (run < text.size() && plain(static_cast<unsigned char>(text[run])))
+            ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            return;
+        i = run;
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF)) {
+            if (const WideEscape* wide = WideAt(text, i)) {
+                out += wide->escape;
+                i += wide->bytes.size() - 1;
+                continue;
+            }
+        }
         if (!rule.reserves(byte)) {
             out += c;
         } else if (const char* named = rule.named[byte]) {
@@ -115,7 +196,33 @@ void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
 bool NeedsEscaping(std::string_view text, Escaping escaping)
 {
     const Rule& rule = RuleOf(escaping);
+    if (escaping == Escaping::YamlString) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (WideAt(text, i))
+                return true;
+        }
+    }
     return std::any_of(text.begin(), text.end(), [&](char c) { return rule.reserves(static_cast<unsigned char>(c)); });
+}
+
+void AppendShellWord(std::string& out, std::string_view word)
+{
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
+    };
+    if (!word.empty() && std::all_of(word.begin(), word.end(), plain)) {
+        out += word;
+        return;
+    }
+    out += '\'';
+    for (const char c : word) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    out += '\'';
 }
 
 } // namespace chronicle

@@ -19,6 +19,19 @@ enum class Escaping {
     // In markdown: a backslash before each character markdown reads as
     // markup (\ ` * _ [ ] < > | # & ~).
     Markdown,
+    // The shown name of a wiki link ([[Folder/File|Shown]]) in markdown: the
+    // markdown escapes, except that [ ] and |, which would end the link,
+    // become ( ) and /.
+    WikiLinkShown,
+    // On a line of a chronos timeline block (inside a fenced code block):
+    // the characters that delimit its dates, groups and descriptions
+    // ([ ] { } | ~) become ( ) ( ) / -.
+    Timeline,
+    // Inside a YAML double-quoted scalar: \" \\ \t \n \r, other C0 controls
+    // and DEL as \x.., and the characters YAML reads as line breaks or does not
+    // allow (U+0085, U+2028, U+2029, U+FFFE, U+FFFF) as \N \L \P \uFFFE
+    // \uFFFF, so that no text ends the scalar or the front matter.
+    YamlString,
 };
 
 // Appends UTF-8 text with the characters the format reserves escaped. Bytes
@@ -27,5 +40,10 @@ void AppendEscaped(std::string& out, std::string_view text, Escaping escaping);
 
 // Whether the text has a character the format reserves.
 bool NeedsEscaping(std::string_view text, Escaping escaping);
+
+// Appends one word of a POSIX shell command line: as it is when it holds
+// only letters, digits and _ @ % + = : , . / -, else in single quotes (a
+// single quote in it written '\'').
+void AppendShellWord(std::string& out, std::string_view word);
 
 } // namespace chronicle

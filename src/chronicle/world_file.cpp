@@ -1,7 +1,7 @@
 #include "chronicle/world_file.h"
 
 #include "chronicle/chronicle_options.h"
-#include "chronicle/text_escaping.h"
+#include "chronicle/toml_writing.h"
 #include "chronicle/toml_reading.h"
 
 #include <QDir>
@@ -142,20 +142,8 @@ WorldInputs Read(const toml::table& root)
     return world;
 }
 
-void AppendString(std::string& out, const QString& text)
-{
-    out += '"';
-    AppendEscaped(out, text.toStdString(), Escaping::TomlString);
-    out += '"';
-}
-
-void AppendKey(std::string& out, const char* key, const QString& value)
-{
-    out += key;
-    out += " = ";
-    AppendString(out, value);
-    out += '\n';
-}
+using toml_writing::AppendKey;
+using toml_writing::AppendString;
 
 void AppendList(std::string& out, const char* key, const QStringList& values)
 {

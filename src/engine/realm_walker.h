@@ -18,6 +18,8 @@ struct ChronicleLine {
     // A lasting event's start line (and its mirror) that does not end by the
     // current year.
     static constexpr int kOpenEnded = 1 << 30;
+    // Not the start of a lasting event (years may be negative: -1 is a year).
+    static constexpr int kNotLasting = -(1 << 30);
 
     int realm = 0;  // index into the world's realms: the named ones first, then the risen ones
     std::int16_t year = 0;
@@ -27,7 +29,7 @@ struct ChronicleLine {
     QStringView text;
     std::int64_t id = 0;     // the line's place in the world's output, from 1
     std::int64_t cause = 0;  // the id of the line that made it; 0: none
-    int lastsUntil = -1;     // the start of a lasting event: the year it ends (or kOpenEnded); else -1
+    int lastsUntil = kNotLasting;  // the start of a lasting event: the year it ends (or kOpenEnded)
     bool falls = false;      // the last line of a realm that falls
     // The style of the ruler reigning in the line's chronicle as known at the
     // line (with the epithet from the end of the reign on); empty without

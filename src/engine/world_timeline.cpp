@@ -87,6 +87,10 @@ struct WorldTimeline::Realm {
         int house = -1;  // index into the houses table
         QString style;   // the title, the given name and the regnal number
         QString name;    // the full name: the style and, once drawn, the epithet
+        // Names are never changed in place: a new name is a new string, and
+        // the names it replaced stay here until the realm's next stop, so
+        // that the lines of this stop keep viewing theirs.
+        std::vector<QString> retired;
     };
     Ruler ruler;
     std::vector<int> givenNames;  // per given name: how many of the realm's rulers bore it
@@ -135,7 +139,6 @@ const ChronicleLine* WorldTimeline::next()
             Slot& slot = queue_[head_++];
             if (slot.ownText)
                 slot.line.text = slot.text;
-            slot.line.ruler = slot.ruler;
             return &slot.line;
         }
         if (current_ >= 0) {
@@ -180,7 +183,7 @@ WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category,
     slot.text.resize(0);  // keeps its room
     slot.ownText = true;
     if (rulers_)
-        slot.ruler = realms_[static_cast<std::size_t>(realm)]->ruler.name;
+        slot.line.ruler = realms_[static_cast<std::size_t>(realm)]->ruler.name;
     return slot;
 }
 
@@ -188,6 +191,8 @@ void WorldTimeline::produce(int index)
 {
     count_ = head_ = 0;
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    if (!realm.ruler.retired.empty())
+        realm.ruler.retired.clear();  // no line views them any more
     switch (realm.stop) {
     case Realm::Stop::Opening:
         if (realm.risingCause > 0) {
@@ -325,6 +330,12 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
     for (int table = entry->follow; table >= 0; table = entry->follow) {
         entry = &catalogue_.tables[static_cast<std::size_t>(table)]
                      .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
+        if (!rulers_) {
+            entry->text.appendTo(line.text, names_[realm], QStringView());
+            if (mirror)
+                entry->text.appendTo(mirror->text, names_[partner], QStringView());
+            continue;
+        }
         entry->text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
         if (mirror) {
             entry->text.appendTo(mirror->text, names_[partner], QStringView(), QStringView(), rulerOf(partner),
@@ -340,6 +351,8 @@ QStringView WorldTimeline::rulerOf(int realm) const
 
 QStringView WorldTimeline::houseOf(int realm) const
 {
+    if (!rulers_)
+        return {};
     const int house = realms_[static_cast<std::size_t>(realm)]->ruler.house;
     if (house < 0)
         return {};
@@ -589,16 +602,19 @@ void WorldTimeline::crown(int index, std::int64_t cause)
     if (realm.givenNames.empty())
         realm.givenNames.assign(names.entries.size(), 0);
     const int number = ++realm.givenNames[static_cast<std::size_t>(given)];
-    ruler.style.resize(0);
+    QString style;
     if (!rulers.title.isEmpty()) {
-        ruler.style += rulers.title;
-        ruler.style += u' ';
+        style += rulers.title;
+        style += u' ';
     }
-    ruler.style += names.entries[static_cast<std::size_t>(given)].text.source();
+    style += names.entries[static_cast<std::size_t>(given)].text.source();
     if (number > 1) {
-        ruler.style += u' ';
-        ruler.style += Roman(number);
+        style += u' ';
+        style += Roman(number);
     }
+    if (!ruler.name.isNull())
+        ruler.retired.push_back(std::move(ruler.name));
+    ruler.style = std::move(style);
     ruler.name = ruler.style;
 
     if (rulers.houses >= 0) {
@@ -644,8 +660,8 @@ void WorldTimeline::drawEpithet(Realm& realm)
     const CatalogueEntry& epithet =
         catalogue_.tables[static_cast<std::size_t>(rulers_->epithets)]
             .entries[static_cast<std::size_t>(RollChoice(realm.module, catalogue_.followDraw(rulers_->epithets)))];
-    realm.ruler.name += u' ';
-    realm.ruler.name += epithet.text.source();
+    Realm::Ruler& ruler = realm.ruler;
+    ruler.retired.push_back(std::exchange(ruler.name, ruler.style + u' ' + epithet.text.source()));
 }
 
 void WorldTimeline::endReign(int index)

@@ -113,7 +113,6 @@ private:
     struct Slot {
         ChronicleLine line;
         QString text;
-        QString ruler;         // the line's ruler
         bool ownText = false;  // the line's text is `text`
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -23,5 +24,29 @@ enum class ReplaceTarget {
 // replaces a file of mode 0444. A loop of links is refused: writing there
 // would put a regular file in place of a link.
 ReplaceTarget CheckReplaceTarget(const QString& path);
+
+// What stands at a path where a folder of files is about to be written
+// whole, as the folder rule sees it.
+enum class FolderTarget {
+    Nothing,     // no folder yet: a new one may be made
+    Empty,       // an empty folder, or one that holds only kept folders
+    OwnFolder,   // a folder this program wrote: its marker lists every file in it
+    Foreign,     // a folder holding a file the marker does not list, or no marker
+    NotAFolder,  // a file, a device, a pipe, a socket
+    LinkLoop,    // symbolic links that lead back to themselves
+};
+
+// The one rule that decides whether a folder may be replaced whole: a folder
+// that does not exist, that is empty, or that this program wrote before. A
+// folder the program wrote holds the marker file `marker`, a regular file
+// whose lines (LF, '#' starting a comment) name, relative to the folder and
+// with '/' between folders, every file the program wrote; besides those it
+// may hold only the folders on the way to them and the folders of
+// `keptFolders` (the note tool's own, which the writer keeps as they are),
+// whatever those hold. Anything else in it (a file or link the marker does
+// not name, a folder on no listed path) makes it foreign. A folder that holds
+// only kept folders counts as empty. A link to a folder is judged by the
+// folder it leads to.
+FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const QStringList& keptFolders);
 
 } // namespace platform

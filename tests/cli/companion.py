@@ -7,6 +7,7 @@ and hands over to main().
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 PROGRAM = None
@@ -17,7 +18,7 @@ DATA = None
 def main():
     """Takes the program and the data folder from the command line and runs the script's tests."""
     global PROGRAM, DATA
-    PROGRAM = sys.argv[1]
+    PROGRAM = os.path.abspath(sys.argv[1])
     DATA = os.path.abspath(sys.argv[2])
     unittest.main(module="__main__", argv=sys.argv[:1], verbosity=1)
 
@@ -32,9 +33,21 @@ def test_data(*parts):
     return os.path.join(os.path.dirname(DATA), *parts)
 
 
-def run(*args, expect=0, timeout=300):
+def run(*args, expect=0, timeout=300, cwd=None):
     """Runs the program; an exit status other than `expect` (None: any) fails the test."""
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=timeout)
+    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=timeout, cwd=cwd)
     if expect is not None and result.returncode != expect:
         raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
     return result
+
+
+def mount_tmpfs(test, options):
+    """A tmpfs with these mount options over a fresh folder, unmounted when
+    the test ends. Mounting needs root; without it the test skips."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
+    if mounted.returncode != 0:
+        raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
+    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
+    return folder

@@ -21,7 +21,7 @@ import threading
 import unittest
 
 import companion
-from companion import run
+from companion import mount_tmpfs, run
 
 
 CATEGORIES = [
@@ -306,7 +306,7 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "--seed", "-1"],
      "the seed '-1' is not a whole number from 0 to 4294967295"),
     (["--from", "0", "--to", "10", "--format", "xml"],
-     "unknown format 'xml' (text, markdown, csv, json or html)\n"
+     "unknown format 'xml' (text, markdown, csv, json, html or vault)\n"
      "Try 'yearsmith-chronicle --help' for more information."),
     (["--from", "0", "--to", "10", "--colour"],
      "Unknown option 'colour'.\nTry 'yearsmith-chronicle --help' for more information."),
@@ -673,18 +673,6 @@ class StreamedOutput(unittest.TestCase):
             with self.subTest(name=name):
                 result = self.run_to(name, expect=2)
                 self.assertEqual(result.stdout, b"")
-
-
-def mount_tmpfs(test, options):
-    """A tmpfs with these mount options over a fresh folder, unmounted when
-    the test ends. Mounting needs root; without it the test skips."""
-    folder = tempfile.mkdtemp()
-    test.addCleanup(os.rmdir, folder)
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
-    if mounted.returncode != 0:
-        raise unittest.SkipTest(f"cannot mount a tmpfs here: {mounted.stderr.decode().strip()}")
-    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=True)
-    return folder
 
 
 class SmallDisk:

@@ -7,19 +7,12 @@ Usage: test_world_cli.py PATH-TO-yearsmith-chronicle PATH-TO-tests/data/chronicl
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
-PROGRAM = None
-
-
-def run(*args, expect=0, cwd=None):
-    result = subprocess.run([PROGRAM, *args], capture_output=True, timeout=120, cwd=cwd)
-    if expect is not None and result.returncode != expect:
-        raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
-    return result
+import companion
+from companion import run
 
 
 WORLD = """realms = ["Gondor", "Rohan", "Mordor"]
@@ -178,5 +171,4 @@ class WorldFiles(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = os.path.abspath(sys.argv[1])
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    companion.main()

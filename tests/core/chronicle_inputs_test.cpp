@@ -229,9 +229,10 @@ TEST(ChronicleFormats, TheFiveNamesAndNothingElse)
     EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("csv")), Parsed(Format::Csv));
     EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("json")), Parsed(Format::Json));
     EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("html")), Parsed(Format::Html));
-    for (const char* text : {"", "xml", "Text", "CSV", " json", "md", "HTML", "htm"}) {
+    EXPECT_EQ(chronicle::ParseFormat(QStringLiteral("vault")), Parsed(Format::Vault));
+    for (const char* text : {"", "xml", "Text", "CSV", " json", "md", "HTML", "htm", "Vault"}) {
         EXPECT_EQ(chronicle::ParseFormat(QString::fromUtf8(text)),
-                  Parsed(QStringLiteral("unknown format '%1' (text, markdown, csv, json or html)").arg(text)))
+                  Parsed(QStringLiteral("unknown format '%1' (text, markdown, csv, json, html or vault)").arg(text)))
             << text;
     }
 }

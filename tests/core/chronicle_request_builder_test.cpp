@@ -86,7 +86,7 @@ TEST(ChronicleRequestBuilder, OptionsBecomeTheRequestOrTheFirstRefusal)
     const QString noCurrentYear = QStringLiteral("You must enter the current year");
     const QString badEras = QStringLiteral("The eras \"AC\" must be two names separated by a comma, "
                                            "each 1 to 6 letters or digits, as in AC,BC");
-    const QString badFormat = QStringLiteral("unknown format 'xml' (text, markdown, csv, json or html)");
+    const QString badFormat = QStringLiteral("unknown format 'xml' (text, markdown, csv, json, html or vault)");
     const QString badSeed = QStringLiteral("the seed '-1' is not a whole number from 0 to 4294967295");
     const QString latePin =
         QStringLiteral("The pinned year 11 lies outside the chronicle, which runs from 0 to 10");

@@ -65,6 +65,16 @@ TEST(TextWriting, EachFormatEscapesWhatItReserves)
         {Escaping::Html, "\\ \"x\" é", "\\ &quot;x&quot; é"},
         {Escaping::Markdown, "a_b*c`d[e]f<g>h|i#j&k~l\\m", "a\\_b\\*c\\`d\\[e\\]f\\<g\\>h\\|i\\#j\\&k\\~l\\\\m"},
         {Escaping::Markdown, controls + "\"'", controls + "\"'"},
+        {Escaping::WikiLinkShown, "[[A|B]] *c* #d", "((A/B)) \\*c\\* \\#d"},
+        {Escaping::Timeline, "{Rohan} [x] a|b ~c", "(Rohan) (x) a/b -c"},
+        {Escaping::Timeline, controls + "-#", controls + "-#"},
+        {Escaping::YamlString, "say \"hi\" \\ \t\n\r", "say \\\"hi\\\" \\\\ \\t\\n\\r"},
+        {Escaping::YamlString, controls, "\\x01\\x1F\\x7F"},
+        {Escaping::YamlString, "---\n...: #x", "---\\n...: #x"},
+        // The characters YAML reads as breaks or refuses, and their neighbours.
+        {Escaping::YamlString, "a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d\xEF\xBF\xBE" "e\xEF\xBF\xBF",
+         "a\\Nb\\Lc\\Pd\\uFFFEe\\uFFFF"},
+        {Escaping::YamlString, "\xC2\xA0\xE2\x80\xAA\xEF\xBF\xBD\xE2\x80", "\xC2\xA0\xE2\x80\xAA\xEF\xBF\xBD\xE2\x80"},
     };
     for (const EscapeCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.escaping));
@@ -72,6 +82,25 @@ TEST(TextWriting, EachFormatEscapesWhatItReserves)
         chronicle::AppendEscaped(out, c.text, c.escaping);
         EXPECT_EQ(out, "=" + c.expected);
         EXPECT_EQ(chronicle::NeedsEscaping(c.text, c.escaping), c.expected != c.text);
+    }
+}
+
+TEST(TextWriting, ShellWordsReadBackAsWritten)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"--realm", "--realm"},
+        {"-500", "-500"},
+        {"Rohan@100:Edoras", "Rohan@100:Edoras"},
+        {"", "''"},
+        {"two words", "'two words'"},
+        {"it's", "'it'\\''s'"},
+        {"$HOME `x` \"y\" \\ *", "'$HOME `x` \"y\" \\ *'"},
+        {"Æ", "'Æ'"},
+    };
+    for (const auto& [word, expected] : cases) {
+        std::string out;
+        chronicle::AppendShellWord(out, word);
+        EXPECT_EQ(out, expected) << word;
     }
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+// A world's history gathered whole from its timeline: each realm's lines,
+// when it was founded, rose and fell, the realms it met, its reigns, and the
+// lasting events between two realms from start to end. For outputs that look at a
+// realm or a war as a whole (the vault), which keep it all in memory.
+
+#include "chronicle/chronicle_request.h"
+#include "engine/event_draw.h"
+#include "engine/world_timeline.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chronicle {
+
+// One line of a realm's chronicle. Its text lies in the realm's texts.
+struct HistoryLine {
+    std::int16_t year = 0;
+    LineKind kind = LineKind::Event;
+    int partner = -1;  // the other realm of an event between realms, else -1
+    std::int64_t id = 0;
+    int war = -1;  // the lasting event between realms this line starts or ends, else -1
+    std::uint32_t textStart = 0;
+    std::uint32_t textSize = 0;
+};
+
+struct RealmHistory {
+    std::string_view textOf(const HistoryLine& line) const { return std::string_view(texts).substr(line.textStart, line.textSize); }
+
+    QString name;
+    std::string nameUtf8;
+    std::int16_t founded = 0;         // the year of its first line
+    std::optional<std::int16_t> fell;  // none while it stands
+    int risenFrom = -1;               // the realm whose line made it rise; -1 for a realm given
+    std::vector<HistoryLine> lines;
+    std::string texts;  // the texts of its lines, one after the other, in UTF-8
+    std::vector<int> wars;  // its lasting events with other realms, in the order they began
+    std::vector<int> met;   // the realms it shared an event with, in realm order
+    std::vector<int> reigns;  // its reigns, in order
+};
+
+// A lasting event between two realms.
+struct WarHistory {
+    // How it ended: with its end lines; when one of its realms fell first
+    // (without end lines); without end lines when no outcome could be drawn;
+    // or not by the current year.
+    enum class Ending { Lines, Fall, Quietly, Open };
+
+    int realm = 0;    // the realm that began it
+    int partner = 0;  // the other realm
+    int category = -1;
+    std::int16_t start = 0;
+    std::int16_t end = 0;  // with Ending::Open, the current year
+    Ending ending = Ending::Open;
+    int fallen = -1;  // with Ending::Fall, the realm that fell
+    std::string startText, partnerStartText;
+    std::string endText, partnerEndText;  // with Ending::Lines
+    std::int64_t startId = 0;
+    int lastsUntil = 0;  // the end year drawn when it began (or ChronicleLine::kOpenEnded)
+};
+
+// One reign of a realm's line of rulers; texts in UTF-8.
+struct ReignHistory {
+    int realm = 0;
+    std::int16_t from = 0;  // the year of the crowning
+    std::int16_t to = 0;    // the year it ended; the current year while it goes on
+    std::string name;       // the ruler's full name: style and epithet
+    std::string house;      // empty without houses
+    ReignEnding ending = ReignEnding::Reigning;
+    std::int64_t crowning = 0;  // the id of the crowning line
+    std::string endText;        // the text of the line that ended it; empty when none did
+};
+
+struct WorldHistory {
+    std::vector<RealmHistory> realms;  // the realms given, then the risen ones in the order they rose
+    std::vector<WarHistory> wars;      // in the order they began
+    std::vector<ReignHistory> reigns;  // in the order they ended
+    std::vector<std::string> categories;  // the catalogue's category names, UTF-8
+};
+
+// Walks the world of a checked request to its end and gathers its history.
+WorldHistory GatherHistory(const ChronicleRequest& request);
+
+} // namespace chronicle

@@ -1,0 +1,311 @@
+#include "platform/atomic_folder_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("platform::AtomicFolderWriter", text);
+}
+
+QString SystemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Renames `from` to `to`; the reason when it fails.
+std::optional<QString> Rename(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return SystemMessage(errno);
+    return std::nullopt;
+#else
+    if (!QDir().rename(from, to))
+        return tr("It could not be renamed.");
+    return std::nullopt;
+#endif
+}
+
+// Swaps two folders in one step where the system can; false when it cannot
+// (the caller renames them one after the other instead).
+bool Exchange(const QString& a, const QString& b)
+{
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                       RENAME_EXCHANGE)
+           == 0;
+#else
+    Q_UNUSED(a);
+    Q_UNUSED(b);
+    return false;
+#endif
+}
+
+// Whether a relative path names a file inside the folder: not empty, no
+// empty, "." or ".." part, no line break (the marker holds one a line).
+bool StaysInside(const QString& relative)
+{
+    if (relative.isEmpty() || relative.contains(u'\n') || relative.contains(u'\\'))
+        return false;
+    for (const QStringView part : QStringView(relative).split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+AtomicFolderWriter::AtomicFolderWriter(const QString& path, const QString& marker, const QString& markerHeading,
+                                       const QStringList& keptFolders)
+    : path_(path), marker_(marker), markerHeading_(markerHeading), keptFolders_(keptFolders)
+{
+}
+
+AtomicFolderWriter::~AtomicFolderWriter()
+{
+    closeFolder();
+    if (!committed_)
+        removeNewFolder();
+}
+
+void AtomicFolderWriter::closeFolder()
+{
+#ifdef Q_OS_UNIX
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+#endif
+}
+
+void AtomicFolderWriter::removeNewFolder()
+{
+    if (!newFolder_.isEmpty())
+        QDir(newFolder_).removeRecursively();
+    newFolder_.clear();
+}
+
+FileResult AtomicFolderWriter::fail(const QString& why)
+{
+    if (state_.ok)
+        state_ = FileResult::failure(why);
+    return state_;
+}
+
+FileResult AtomicFolderWriter::open()
+{
+    found_ = CheckFolderTarget(path_, marker_, keptFolders_);
+    refusal_ = found_;
+    switch (found_) {
+    case FolderTarget::Nothing: refusal_ = FolderTarget::Nothing; break;
+    case FolderTarget::Empty:
+    case FolderTarget::OwnFolder:
+        // A link to a folder: the folder is replaced, the link stays.
+        path_ = QFileInfo(path_).canonicalFilePath();
+        refusal_ = FolderTarget::Nothing;
+        break;
+    case FolderTarget::Foreign:
+        refused_ = true;
+        return fail(tr("It holds files that were not written by this program."));
+    case FolderTarget::NotAFolder: refused_ = true; return fail(tr("It is not a folder."));
+    case FolderTarget::LinkLoop: refused_ = true; return fail(tr("It is a loop of symbolic links."));
+    }
+
+    const QFileInfo parent(QFileInfo(path_).absolutePath());
+    if (!parent.isDir()) {
+        refused_ = true;
+        return fail(tr("Its folder does not exist."));
+    }
+    QTemporaryDir made(parent.absoluteFilePath() + QStringLiteral("/.yearsmith-new-XXXXXX"));
+    if (!made.isValid()) {
+        // A folder the user may not write in is the user's to fix; a file
+        // system that cannot take a folder is a failed write.
+        refused_ = !parent.isWritable();
+        return fail(made.errorString());
+    }
+    made.setAutoRemove(false);
+    newFolder_ = made.path();
+#ifdef Q_OS_UNIX
+    folder_ = ::open(QFile::encodeName(newFolder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return fail(SystemMessage(errno));
+#endif
+    open_ = true;
+    return state_;
+}
+
+FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView bytes)
+{
+    if (!open_ || !state_.ok)
+        return state_.ok ? FileResult::failure(tr("The folder is not open.")) : state_;
+    if (!StaysInside(relative) || relative.startsWith(u'#') || relative == marker_ || writtenSet_.contains(relative))
+        return fail(tr("The file name \"%1\" cannot be written.").arg(relative));
+
+    // The folders on the way, each made once.
+    for (qsizetype slash = relative.indexOf(u'/'); slash > 0; slash = relative.indexOf(u'/', slash + 1)) {
+        const QString folder = relative.first(slash);
+        if (madeFolders_.contains(folder))
+            continue;
+        const QString where = newFolder_ + u'/' + folder;
+#ifdef Q_OS_UNIX
+        Q_UNUSED(where);
+        if (::mkdirat(folder_, QFile::encodeName(folder).constData(), 0777) != 0)
+            return fail(SystemMessage(errno));
+#else
+        if (!QDir().mkdir(where))
+            return fail(tr("The folder \"%1\" could not be made.").arg(folder));
+#endif
+        madeFolders_.insert(folder);
+    }
+
+#ifdef Q_OS_UNIX
+    // Straight to the system, a name relative to the new folder: a vault is
+    // thousands of small files.
+    int descriptor = -1;
+    do {
+        descriptor = ::openat(folder_, QFile::encodeName(relative).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return fail(SystemMessage(errno));
+    std::size_t done = 0;
+    const auto size = static_cast<std::size_t>(bytes.size());
+    while (done < size) {
+        // A write the disk can take only part of ends short without an
+        // error: the rest, written once more, fails with the reason.
+        const ssize_t written = ::write(descriptor, bytes.data() + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            ::close(descriptor);
+            return fail(SystemMessage(error));
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::close(descriptor) != 0 && errno != EINTR)
+        return fail(SystemMessage(errno));
+#else
+    QFile file(newFolder_ + u'/' + relative);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    const qint64 size = bytes.size();
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 written = file.write(bytes.data() + done, size - done);
+        if (written <= 0)
+            return fail(file.errorString());
+        done += written;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+#endif
+    written_.push_back(relative);
+    writtenSet_.insert(relative);
+    return state_;
+}
+
+FileResult AtomicFolderWriter::commit()
+{
+    if (!open_ || !state_.ok)
+        return state_.ok ? FileResult::failure(tr("The folder is not open.")) : state_;
+    QByteArray list = "# " + markerHeading_.toUtf8() + '\n';
+    for (const QString& file : written_)
+        list += file.toUtf8() + '\n';
+    QFile marker(newFolder_ + u'/' + marker_);
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+        || marker.write(list) != list.size()) {
+        return fail(marker.errorString());
+    }
+    marker.close();
+    if (marker.error() != QFileDevice::NoError)
+        return fail(marker.errorString());
+
+    closeFolder();
+    const FileResult placed = putInPlace();
+    if (!placed.ok)
+        return fail(placed.reason);
+    committed_ = true;
+    open_ = false;
+    return state_;
+}
+
+FileResult AtomicFolderWriter::putInPlace()
+{
+#ifdef Q_OS_UNIX
+    // The new folder is made readable by the user alone; it takes the mode
+    // of the folder it replaces, or that of a new folder.
+    const QByteArray newName = QFile::encodeName(newFolder_);
+    mode_t mode = 0;
+    struct stat replaced {};
+    if (found_ != FolderTarget::Nothing && ::stat(QFile::encodeName(path_).constData(), &replaced) == 0) {
+        mode = replaced.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0777 & ~mask;
+    }
+    if (::chmod(newName.constData(), mode) != 0)
+        return FileResult::failure(SystemMessage(errno));
+#endif
+
+    if (found_ == FolderTarget::Nothing) {
+        if (const std::optional<QString> why = Rename(newFolder_, path_))
+            return FileResult::failure(*why);
+        newFolder_.clear();
+        return {};
+    }
+
+    // The old folder: swapped with the new one in one step, or moved aside
+    // first. Either way, until the new folder stands in its place, the old
+    // one stays whole.
+    QString old;
+    if (Exchange(newFolder_, path_)) {
+        old = newFolder_;
+    } else {
+        old = newFolder_ + QStringLiteral("-old");
+        if (const std::optional<QString> why = Rename(path_, old))
+            return FileResult::failure(*why);
+        if (const std::optional<QString> why = Rename(newFolder_, path_)) {
+            Rename(old, path_);
+            return FileResult::failure(*why);
+        }
+    }
+    newFolder_ = old;  // what is left to remove
+
+    for (const QString& kept : keptFolders_) {
+        const QFileInfo folder(old + u'/' + kept);
+        if (!folder.isDir() || folder.isSymLink())
+            continue;
+        if (const std::optional<QString> why = Rename(folder.filePath(), path_ + u'/' + kept)) {
+            // Kept where it is, for the user to move back.
+            const QString reason = tr("%1 could not be moved back into the new folder and stays in %2: %3")
+                                       .arg(kept, old, *why);
+            newFolder_.clear();
+            return FileResult::failure(reason);
+        }
+    }
+    removeNewFolder();
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+// The file names of a vault's notes: what every common file system accepts
+// and a wiki link can name, unique within a folder.
+#include "chronicle/vault_names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using chronicle::NoteFileStem;
+using chronicle::NoteFolder;
+
+QString Times(const QString& text, int n)
+{
+    return text.repeated(n);
+}
+
+TEST(VaultNames, EachNameBecomesAFileNameEveryFileSystemTakes)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"Gondor"_qs, u"Gondor"_qs},
+        {u"Gondor/Rohan"_qs, u"Gondor_Rohan"_qs},
+        {u"a/b\\c:d*e?f\"g<h>i|j#k^l[m]n`o"_qs, u"a_b_c_d_e_f_g_h_i_j_k_l_m_n_o"_qs},
+        {u"a\tb"_qs, u"a_b"_qs},
+        {u".hidden"_qs, u"_hidden"_qs},
+        {u".."_qs, u"__"_qs},
+        {u"trailing."_qs, u"trailing"_qs},
+        {u"Dots... "_qs, u"Dots"_qs},
+        {u"  blanks  "_qs, u"blanks"_qs},
+        {u""_qs, u"_"_qs},
+        {u"CON"_qs, u"CON_"_qs},
+        {u"con.txt"_qs, u"con_.txt"_qs},
+        {u"Lpt1"_qs, u"Lpt1_"_qs},
+        {u"COM9.a.b"_qs, u"COM9_.a.b"_qs},
+        {u"NUL .x"_qs, u"NUL _.x"_qs},
+        {u"COM0"_qs, u"COM0"_qs},
+        {u"CONSOLE"_qs, u"CONSOLE"_qs},
+        {u"Ærendal"_qs, u"Ærendal"_qs},
+        // Cut to 117 bytes (120 with ".md"), between characters as the reader
+        // sees them: é is 2 bytes, e with a combining accent 3.
+        {Times(u"é"_qs, 128), Times(u"é"_qs, 58)},
+        {Times(u"e\u0301"_qs, 80), Times(u"e\u0301"_qs, 39)},
+        {Times(u"a"_qs, 116) + u" b"_qs, Times(u"a"_qs, 116)},
+        {Times(u"a"_qs, 115) + u"..b"_qs, Times(u"a"_qs, 115)},
+    };
+    for (const auto& [name, stem] : cases) {
+        EXPECT_EQ(NoteFileStem(name), stem) << name.toStdString();
+        EXPECT_LE(NoteFileStem(name).toUtf8().size() + 3, chronicle::kMostNoteFileBytes);
+    }
+}
+
+TEST(VaultNames, NamesThatComeOutTheSameGetNumbers)
+{
+    NoteFolder folder(u"Realms"_qs);
+    EXPECT_EQ(folder.add(u"Gondor"_qs), u"Realms/Gondor"_qs);
+    EXPECT_EQ(folder.add(u"gondor"_qs), u"Realms/gondor 2"_qs);
+    EXPECT_EQ(folder.add(u"GONDOR"_qs), u"Realms/GONDOR 3"_qs);
+    EXPECT_EQ(folder.add(u"Gondor/"_qs), u"Realms/Gondor_"_qs);
+    EXPECT_EQ(folder.add(u"Gondor?"_qs), u"Realms/Gondor_ 2"_qs);
+    EXPECT_EQ(folder.add(u"\u00e9"_qs), u"Realms/\u00e9"_qs);
+    EXPECT_EQ(folder.add(u"e\u0301"_qs), u"Realms/e\u0301 2"_qs);  // the same letter, decomposed
+    // A long name keeps its number within the size.
+    EXPECT_EQ(folder.add(Times(u"é"_qs, 128)), u"Realms/"_qs + Times(u"é"_qs, 58));
+    EXPECT_EQ(folder.add(Times(u"é"_qs, 127)), u"Realms/"_qs + Times(u"é"_qs, 57) + u" 2"_qs);
+
+    NoteFolder top{QString()};
+    EXPECT_EQ(top.add(u"World"_qs), u"World"_qs);
+}
+
+TEST(VaultNames, LinksNeverHoldWhatEndsThem)
+{
+    std::string out;
+    chronicle::AppendWikiLink(out, u"Realms/x_ 2"_qs, "x]] | [y *z*");
+    EXPECT_EQ(out, "[[Realms/x_ 2|x)) / (y \\*z\\*]]");
+}
+
+} // namespace
