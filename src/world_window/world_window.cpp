@@ -3,6 +3,7 @@
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
+#include "chronicle/vault_writer.h"
 #include "platform/prompts.h"
 #include "platform/save_question.h"
 #include "platform/atomic_file_writer.h"
@@ -207,6 +208,7 @@ void WorldWindow::buildMenus()
     file->addSeparator();
     QAction* exportAction = file->addAction(tr("&Export…"), this, &WorldWindow::exportChosen);
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addAction(tr("Export &Vault…"), this, &WorldWindow::exportVaultChosen);
     file->addAction(tr("Open in &Yearsmith…"), this, &WorldWindow::openInYearsmith);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
@@ -279,6 +281,7 @@ std::optional<chronicle::ChronicleRequest> WorldWindow::request()
         options.set(chronicle::Option::NoSeed, QStringList());
     if (page.lf)
         options.set(chronicle::Option::Lf, QStringList());
+    requestOptions_ = options;
     std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
     if (const auto* refused = std::get_if<chronicle::UsageError>(&built)) {
         form_->showWorldMessage(refused->message);
@@ -336,12 +339,13 @@ bool WorldWindow::regenerate()
     auto result = std::make_shared<std::unique_ptr<WorldStore>>();
     runJob(tr("Making the world…"), true,
            [this, result, plan = std::move(*made)] { *result = MakeWorld(plan, progressState_); },
-           [this, result] {
+           [this, result, options = requestOptions_] {
                if (!*result) {
                    status_->setText(tr("Making the world was cancelled; the world shown is the one made before."));
                    return;
                }
                world_ = std::shared_ptr<const WorldStore>(std::move(*result));
+               worldOptions_ = options;
                model_->setStore(world_);
                if (tableView_->columnWidth(ChronicleTableModel::Event) < 200)
                    tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
@@ -559,6 +563,46 @@ void WorldWindow::exportTo(const QString& path, chronicle::Format format)
                else
                    status_->setText(tr("Exported %1").arg(name));
            });
+}
+
+void WorldWindow::exportVaultTo(const QString& folder)
+{
+    if (job_ || !world_)
+        return;
+    const QString name = QDir::toNativeSeparators(folder);
+    // The folder is checked before anything is written: a new or empty
+    // folder, or a vault written before.
+    chronicle::SinkFault fault;
+    std::shared_ptr<platform::AtomicFolderWriter> writer = chronicle::OpenVaultFolder(folder, fault);
+    if (!writer) {
+        reportFailure(tr("Cannot export the vault to %1: %2").arg(name, fault.message));
+        return;
+    }
+    chronicle::ChronicleRequest plan = world_->request();
+    plan.format = chronicle::Format::Vault;
+    auto written = std::make_shared<platform::FileResult>();
+    runJob(tr("Exporting the vault…"), false,
+           [plan = std::move(plan), options = worldOptions_, writer, written] {
+               *written = chronicle::WriteVault(plan, options, *writer);
+           },
+           [this, name, written] {
+               if (!written->ok)
+                   reportFailure(tr("Cannot export the vault to %1: %2. The folder is as it was.").arg(name, written->reason));
+               else
+                   status_->setText(tr("Exported the vault %1").arg(name));
+           });
+}
+
+void WorldWindow::exportVaultChosen()
+{
+    if (!world_ || job_)
+        return;
+    const std::optional<QString> folder =
+        services_.prompts->folderName(tr("Export Vault"), QFileInfo(offeredPath(QString())).path());
+    if (!folder)
+        return;
+    rememberFolder(*folder);
+    exportVaultTo(*folder);
 }
 
 void WorldWindow::exportChosen()

@@ -69,6 +69,10 @@ public:
     // Exports the current world to `path` in `format`; the outcome comes
     // with jobFinished().
     void exportTo(const QString& path, chronicle::Format format);
+    // Exports the current world as a vault into `folder` (new, empty, or a
+    // vault written before), whole or not at all; the outcome comes with
+    // jobFinished(), or at once when the folder is refused.
+    void exportVaultTo(const QString& folder);
     void cancelWork();
 
     // The world last made, and its seed.
@@ -107,6 +111,7 @@ private:
     void inputsChanged();
     void openWorldChosen();
     void exportChosen();
+    void exportVaultChosen();
     void openInYearsmith();
     void showAbout();
     bool writeWorld(const QString& path);
@@ -140,6 +145,10 @@ private:
 
     QString worldFile_;
     chronicle::WorldInputs savedInputs_;
+    // The options of the last request, and those the world shown was made
+    // from (the vault's command line names them).
+    chronicle::OptionValues requestOptions_;
+    chronicle::OptionValues worldOptions_;
     std::shared_ptr<const WorldStore> world_;
     std::shared_ptr<timeline::TimelineSource> timelineSource_;
 

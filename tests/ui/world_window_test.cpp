@@ -14,7 +14,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
@@ -434,6 +437,59 @@ TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
     ASSERT_TRUE(f.settle());
     EXPECT_EQ(f.opened, QStringList{text});
     EXPECT_EQ(test_support::Bytes(text), Companion(world, QStringLiteral("text")));
+}
+
+TEST(Export, AVaultIntoAChosenFolderIsTheCompanionsAndABusyFolderIsRefused)
+{
+    QTemporaryDir dir;
+    const QString world = dir.filePath(QStringLiteral("w.toml"));
+    const QString vault = dir.filePath(QStringLiteral("vault"));
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    f.prompts.fileAnswers.push_back(world);
+    ASSERT_TRUE(f.window->saveWorld());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+
+    QAction* exportVault = nullptr;
+    for (QAction* action : f.window->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Export &Vault…"))
+            exportVault = action;
+    }
+    ASSERT_NE(exportVault, nullptr);
+    f.prompts.fileAnswers.push_back(vault);
+    exportVault->trigger();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.prompts.folderDialogs.size(), 1u);
+    EXPECT_TRUE(f.window->statusText().startsWith(QStringLiteral("Exported"))) << f.window->statusText().toStdString();
+
+    // The realms' notes are the companion's for the same world file.
+    const QString companion = dir.filePath(QStringLiteral("companion"));
+    QProcess process;
+    process.start(QStringLiteral(YEARSMITH_CHRONICLE_PROGRAM),
+                  {QStringLiteral("--world"), world, QStringLiteral("--format"), QStringLiteral("vault"),
+                   QStringLiteral("-o"), companion});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(vault + QStringLiteral("/.yearsmith-vault")));
+    for (const QString& realm : ThreeRealms().realms) {
+        const QString note = QStringLiteral("/Realms/%1.md").arg(realm);
+        ASSERT_TRUE(QFileInfo::exists(vault + note)) << note.toStdString();
+        EXPECT_EQ(test_support::Bytes(vault + note), test_support::Bytes(companion + note)) << note.toStdString();
+    }
+
+    // A folder holding other files is refused, and left as it was.
+    const QString busy = dir.filePath(QStringLiteral("busy"));
+    ASSERT_TRUE(QDir().mkpath(busy));
+    {
+        QFile other(busy + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("mine");
+    }
+    f.window->exportVaultTo(busy);
+    ASSERT_TRUE(f.settle());
+    EXPECT_TRUE(f.window->statusText().startsWith(QStringLiteral("Cannot export the vault"))) << f.window->statusText().toStdString();
+    EXPECT_EQ(QDir(busy).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{QStringLiteral("notes.txt")});
 }
 
 TEST(Export, TheFileNameChoosesTheFormat)
