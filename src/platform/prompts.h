@@ -49,6 +49,9 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> openFileName(const FileDialogSpec& dialog) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogSpec& dialog) = 0;
+    // A folder chosen (or made) in the folder dialog, which opens at
+    // `folder`; nothing when the user cancelled.
+    virtual std::optional<QString> folderName(const QString& title, const QString& folder) = 0;
     // The printer dialog without selection, page range or print-to-file
     // choices; true when the user chose to print.
     virtual bool printerDialog(QPrinter& printer) = 0;

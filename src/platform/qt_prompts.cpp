@@ -133,6 +133,14 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogSpec& dialog)
     }
 }
 
+std::optional<QString> QtPrompts::folderName(const QString& title, const QString& folder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 bool QtPrompts::printerDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());

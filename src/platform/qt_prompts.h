@@ -11,6 +11,7 @@ public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title) override;
     std::optional<QString> openFileName(const FileDialogSpec& dialog) override;
     std::optional<QString> saveFileName(const FileDialogSpec& dialog) override;
+    std::optional<QString> folderName(const QString& title, const QString& folder) override;
     bool printerDialog(QPrinter& printer) override;
 };
 

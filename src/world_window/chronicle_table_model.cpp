@@ -1,5 +1,6 @@
 #include "world_window/chronicle_table_model.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace world_window {
@@ -76,6 +77,19 @@ std::int64_t ChronicleTableModel::lineOf(int row) const
     return rows_ ? std::int64_t{(*rows_)[static_cast<std::size_t>(row)]} : row;
 }
 
+std::optional<int> ChronicleTableModel::rowOf(std::int64_t line) const
+{
+    if (!store_ || line < 0 || line >= store_->size())
+        return std::nullopt;
+    if (!rows_)
+        return line < rowCount() ? std::optional<int>(static_cast<int>(line)) : std::nullopt;
+    const auto found = std::lower_bound(rows_->begin(), rows_->end(), line,
+                                        [](std::uint32_t row, std::int64_t wanted) { return row < wanted; });
+    if (found == rows_->end() || *found != line || found - rows_->begin() >= rowCount())
+        return std::nullopt;
+    return static_cast<int>(found - rows_->begin());
+}
+
 int ChronicleTableModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !store_)
@@ -115,7 +129,7 @@ QVariant ChronicleTableModel::data(const QModelIndex& index, int role) const
     case Realm: return store_->realmNames().value(line.realm);
     case Category: return store_->categoryName(at);
     case Event: return store_->text(at);
-    case Ruler: return QString();  // worlds hold no rulers yet
+    case Ruler: return store_->ruler(at);
     case Cause: {
         const std::int64_t cause = store_->cause(at);
         return cause >= 0 ? lineSummary(cause) : QString();

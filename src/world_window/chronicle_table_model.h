@@ -41,6 +41,8 @@ public:
     const std::shared_ptr<const WorldStore>& store() const { return store_; }
     // The line a row shows.
     std::int64_t lineOf(int row) const;
+    // The row that shows a line, or none when the filter hides it.
+    std::optional<int> rowOf(std::int64_t line) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -65,14 +65,7 @@ void StoreTimelineSource::marks(int realm, int from, int to, int bucket, std::ve
             if (look - it > 16)
                 break;
         }
-        const WorldStore::Line& line = store_->line(*chosen);
-        timeline::Mark mark;
-        mark.year = line.year;
-        mark.kind = static_cast<LineKind>(line.kind);
-        mark.category = line.category == WorldStore::kNone ? -1 : line.category;
-        mark.line = *chosen;
-        mark.falls = line.falls != 0;
-        out.push_back(mark);
+        out.push_back(markOf(*chosen));
         it = end;
     }
 }
@@ -88,9 +81,85 @@ void StoreTimelineSource::spans(int from, int to, std::vector<timeline::Span>& o
     }
 }
 
-void StoreTimelineSource::reigns(int, int, int, std::vector<timeline::Reign>&) const
+timeline::Mark StoreTimelineSource::markOf(std::int64_t index) const
 {
-    // Worlds hold no reigns yet.
+    const WorldStore::Line& line = store_->line(index);
+    timeline::Mark mark;
+    mark.year = line.year;
+    mark.kind = static_cast<LineKind>(line.kind);
+    mark.category = line.category == WorldStore::kNone ? -1 : line.category;
+    mark.line = index;
+    mark.falls = line.falls != 0;
+    return mark;
+}
+
+void StoreTimelineSource::addSpan(std::uint32_t index, int from, int to, std::vector<timeline::Span>& out) const
+{
+    const WorldStore::Lasting& lasting = store_->lasting()[index];
+    if (lasting.from <= to && lasting.to >= from)
+        out.push_back({lasting.realm, lasting.partner, lasting.from, lasting.to, lasting.category, lasting.line});
+}
+
+void StoreTimelineSource::spansInLanes(int firstRealm, int lastRealm, int from, int to,
+                                       std::vector<timeline::Span>& out) const
+{
+    firstRealm = std::max(firstRealm, 0);
+    lastRealm = std::min(lastRealm, realmCount() - 1);
+    if (firstRealm > lastRealm || from > to)
+        return;
+    const std::vector<WorldStore::Lasting>& all = store_->lasting();
+    // Each event once: from the first of its realms in the lanes.
+    for (int realm = firstRealm; realm <= lastRealm; ++realm) {
+        for (const std::uint32_t index : store_->realmLasting(realm)) {
+            const WorldStore::Lasting& lasting = all[index];
+            if (lasting.from > to)
+                break;  // in order of their start
+            const int low = lasting.partner < 0 ? lasting.realm : std::min(lasting.realm, lasting.partner);
+            const int high = std::max(lasting.realm, lasting.partner);
+            if (realm == (low >= firstRealm ? low : high))
+                addSpan(index, from, to, out);
+        }
+    }
+    // Events whose realms are both outside the lanes, one above and one
+    // below: they reach across the first lane.
+    store_->lastingAcross(firstRealm, [&](const std::vector<std::uint32_t>& list) {
+        for (const std::uint32_t index : list) {
+            const WorldStore::Lasting& lasting = all[index];
+            if (lasting.from > to)
+                break;
+            if (std::min(lasting.realm, lasting.partner) < firstRealm &&
+                std::max(lasting.realm, lasting.partner) > lastRealm)
+                addSpan(index, from, to, out);
+        }
+    });
+}
+
+timeline::YearRange StoreTimelineSource::realmYears(int realm) const
+{
+    if (realm < 0 || realm >= realmCount() || store_->realmLines(realm).empty())
+        return {firstYear(), lastYear()};
+    const std::vector<std::uint32_t>& lines = store_->realmLines(realm);
+    const WorldStore::Line& last = store_->line(lines.back());
+    return {store_->line(lines.front()).year, last.falls ? int{last.year} : lastYear()};
+}
+
+std::optional<timeline::LinePlace> StoreTimelineSource::place(std::int64_t index) const
+{
+    if (index < 0 || index >= store_->size())
+        return std::nullopt;
+    return timeline::LinePlace{store_->line(index).realm, markOf(index)};
+}
+
+void StoreTimelineSource::reigns(int realm, int from, int to, std::vector<timeline::Reign>& out) const
+{
+    const std::vector<WorldStore::Reign>& reigns = store_->reigns(realm);
+    // In order, each ending where or before the next begins.
+    auto it = std::lower_bound(reigns.begin(), reigns.end(), from,
+                               [](const WorldStore::Reign& reign, int year) { return reign.to < year; });
+    for (; it != reigns.end() && it->from <= to; ++it) {
+        if (it->to >= from)
+            out.push_back({it->from, it->to, it->name, it->house, it->line});
+    }
 }
 
 std::vector<timeline::AgeMark> StoreTimelineSource::ages() const
@@ -116,6 +185,8 @@ QString StoreTimelineSource::details(std::int64_t index) const
         return {};
     const WorldStore::Line& line = store_->line(index);
     QString text = QStringLiteral("%1 %2: %3").arg(label(line.year), realmName(line.realm), store_->text(index));
+    if (const QString& ruler = store_->ruler(index); !ruler.isEmpty())
+        text += QStringLiteral("\nruler: %1").arg(ruler);
     if (const std::int64_t cause = store_->cause(index); cause >= 0) {
         const WorldStore::Line& made = store_->line(cause);
         text += QStringLiteral("\nafter: %1 %2: %3").arg(label(made.year), realmName(made.realm), store_->text(cause));

@@ -25,11 +25,17 @@ public:
     void reigns(int realm, int from, int to, std::vector<timeline::Reign>& out) const override;
     std::vector<timeline::AgeMark> ages() const override;
     QString details(std::int64_t line) const override;
+    void spansInLanes(int firstRealm, int lastRealm, int from, int to, std::vector<timeline::Span>& out) const override;
+    timeline::YearRange realmYears(int realm) const override;
+    std::optional<timeline::LinePlace> place(std::int64_t line) const override;
 
     // A line's label without its trailing blanks ("00150 BC").
     QString label(std::int16_t year) const;
 
 private:
+    timeline::Mark markOf(std::int64_t index) const;
+    void addSpan(std::uint32_t lasting, int from, int to, std::vector<timeline::Span>& out) const;
+
     std::shared_ptr<const WorldStore> store_;
     chronicle::YearLabels labels_;
 };

@@ -34,6 +34,24 @@ void WorldStore::append(const ChronicleLine& line)
     stored.category = line.category >= 0 ? static_cast<std::uint16_t>(line.category) : kNone;
     stored.kind = static_cast<std::uint8_t>(line.kind);
     stored.falls = line.falls ? 1 : 0;
+    if (!line.ruler.isEmpty()) {
+        if (rulers_.size() <= stored.realm)
+            rulers_.resize(stored.realm + 1u);
+        std::vector<QString>& known = rulers_[stored.realm];
+        // The ruler is the last one named in this realm's lines, or one of
+        // the few before (a reign's epithet comes with its end).
+        std::size_t found = known.size();
+        for (std::size_t look = known.size(); look > 0 && known.size() - look < 4; --look) {
+            if (known[look - 1] == line.ruler) {
+                found = look - 1;
+                break;
+            }
+        }
+        if (found == known.size() && known.size() < kNone)
+            known.push_back(line.ruler.toString());
+        if (found < known.size())
+            stored.ruler = static_cast<std::uint16_t>(found);
+    }
     const auto index = static_cast<std::int64_t>(lines_.size());
     if (line.cause > 0)
         stored.back = static_cast<std::uint32_t>(index + 1 - line.cause);
@@ -66,10 +84,72 @@ void WorldStore::append(const ChronicleLine& line)
     lines_.push_back(stored);
 }
 
+void WorldStore::addReign(const chronicle::Reign& reign)
+{
+    if (reign.realm < 0)
+        return;
+    Reign kept;
+    kept.from = reign.from;
+    kept.to = reign.to;
+    kept.name = reign.name.toString();
+    if (!reign.house.isEmpty()) {
+        const QString house = reign.house.toString();
+        auto found = houseIndex_.constFind(house);
+        if (found == houseIndex_.cend()) {
+            found = houseIndex_.insert(house, static_cast<int>(houses_.size()));
+            houses_.push_back(house);
+        }
+        kept.house = found.value();
+    }
+    kept.line = reign.crowning - 1;
+    if (reigns_.size() <= static_cast<std::size_t>(reign.realm))
+        reigns_.resize(static_cast<std::size_t>(reign.realm) + 1);
+    reigns_[static_cast<std::size_t>(reign.realm)].push_back(std::move(kept));
+}
+
+const QString& WorldStore::ruler(std::int64_t index) const
+{
+    static const QString none;
+    const Line& stored = line(index);
+    if (stored.ruler == kNone || stored.realm >= rulers_.size())
+        return none;
+    return rulers_[stored.realm][stored.ruler];
+}
+
+const std::vector<WorldStore::Reign>& WorldStore::reigns(int realm) const
+{
+    static const std::vector<Reign> none;
+    if (realm < 0 || static_cast<std::size_t>(realm) >= reigns_.size())
+        return none;
+    return reigns_[static_cast<std::size_t>(realm)];
+}
+
 void WorldStore::finish(const QStringList& realmNames)
 {
     realmNames_ = realmNames;
+    // The lasting events by realm, and those between realms over the range
+    // of realms they join.
+    const std::size_t realms = static_cast<std::size_t>(realmNames_.size());
+    lastingByRealm_.assign(realms, {});
+    across_.assign(2 * realms, {});
+    for (std::size_t i = 0; i < lasting_.size(); ++i) {
+        const Lasting& event = lasting_[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        lastingByRealm_[static_cast<std::size_t>(event.realm)].push_back(index);
+        if (event.partner < 0)
+            continue;
+        lastingByRealm_[static_cast<std::size_t>(event.partner)].push_back(index);
+        std::size_t low = realms + static_cast<std::size_t>(std::min(event.realm, event.partner));
+        std::size_t high = realms + static_cast<std::size_t>(std::max(event.realm, event.partner)) + 1;
+        for (; low < high; low >>= 1, high >>= 1) {
+            if (low & 1)
+                across_[low++].push_back(index);
+            if (high & 1)
+                across_[--high].push_back(index);
+        }
+    }
     textIndex_ = {};
+    houseIndex_ = {};
     texts_.shrink_to_fit();
     // Room left over (realms that fell early) is given back; a close guess
     // is kept, for giving it back would copy every line.
@@ -100,6 +180,16 @@ std::size_t WorldStore::memoryBytes() const
         bytes += list.capacity() * sizeof(std::uint32_t);
     for (const QString& text : texts_)
         bytes += sizeof(QString) + static_cast<std::size_t>(text.capacity()) * 2 + 24;
+    for (const auto& realm : rulers_) {
+        for (const QString& name : realm)
+            bytes += sizeof(QString) + static_cast<std::size_t>(name.capacity()) * 2 + 24;
+    }
+    for (const auto& realm : reigns_)
+        bytes += realm.capacity() * (sizeof(Reign) + 64);
+    for (const auto& list : lastingByRealm_)
+        bytes += list.capacity() * sizeof(std::uint32_t);
+    for (const auto& list : across_)
+        bytes += list.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -108,6 +198,8 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
     auto store = std::make_unique<WorldStore>(request);
     const chronicle::ChronicleRequest& plan = store->request();
     chronicle::WorldTimeline timeline(plan);
+    WorldStore* kept = store.get();
+    timeline.setReignListener([kept](const chronicle::Reign& reign) { kept->addReign(reign); });
     const int years = plan.to - plan.from + 1;
     std::uint32_t count = 0;
     while (const ChronicleLine* line = timeline.next()) {

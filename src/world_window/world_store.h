@@ -2,7 +2,9 @@
 
 #include "chronicle/chronicle_request.h"
 #include "engine/realm_walker.h"
+#include "engine/world_timeline.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,9 @@ namespace world_window {
 
 // A made world, held compactly for the window: each line once, in output
 // order, as 20 bytes (year, realm, partner, category, kind, whether the realm
-// falls there, its text as an index into the world's distinct texts, and
-// its cause as a distance back), plus 4 bytes in its realm's list. A
+// falls there, its ruler as an index into its realm's rulers, its text as an
+// index into the world's distinct texts, and its cause as a distance back),
+// plus 4 bytes in its realm's list. The reigns are kept by realm. A
 // chronicle repeats its texts (the catalogue's entries, the opening and
 // closing lines, the pins), so the distinct texts are few beside the lines.
 class WorldStore {
@@ -32,6 +35,7 @@ public:
         std::uint16_t category = kNone;
         std::uint8_t kind = 0;   // chronicle::LineKind
         std::uint8_t falls = 0;  // the realm's last line: it falls here
+        std::uint16_t ruler = kNone;  // index into the realm's rulers(); kNone: none
         std::uint32_t text = 0;  // index into texts()
         std::uint32_t back = 0;  // the cause: this many lines before; 0: none
     };
@@ -47,10 +51,21 @@ public:
         int category = -1;
     };
 
+    // One reign of a realm.
+    struct Reign {
+        int from = 0;
+        int to = 0;
+        QString name;
+        int house = -1;         // index into houses(); -1: none
+        std::int64_t line = 0;  // the crowning line's index
+    };
+
     explicit WorldStore(chronicle::ChronicleRequest request);
 
     // Adds the next line of the world.
     void append(const chronicle::ChronicleLine& line);
+    // Adds a reign as the world tells it, when it is over.
+    void addReign(const chronicle::Reign& reign);
     // Once the last line is in: the realms' names (the risen ones too) and
     // the lists of each realm's lines.
     void finish(const QStringList& realmNames);
@@ -66,6 +81,29 @@ public:
         return back ? index - back : -1;
     }
     const QStringList& realmNames() const { return realmNames_; }
+    // The style of the ruler reigning in a line's chronicle; empty when none.
+    const QString& ruler(std::int64_t index) const;
+    // A realm's reigns, in order; the houses they name.
+    const std::vector<Reign>& reigns(int realm) const;
+    const QStringList& houses() const { return houses_; }
+    // The lasting events of a realm (its own and those it takes part in), as
+    // indexes into lasting(), in order of their start.
+    const std::vector<std::uint32_t>& realmLasting(int realm) const
+    {
+        return lastingByRealm_[static_cast<std::size_t>(realm)];
+    }
+    // The lasting events between realms whose realms reach across `realm`
+    // (the lower one at or before it, the higher one at or after it), as
+    // indexes into lasting(). Calls `take` with lists, each in order of start.
+    template <typename Take>
+    void lastingAcross(int realm, Take take) const
+    {
+        const std::size_t n = realmNames_.size();
+        if (realm < 0 || static_cast<std::size_t>(realm) >= n)
+            return;
+        for (std::size_t node = n + static_cast<std::size_t>(realm); node > 0; node >>= 1)
+            take(across_[node]);
+    }
     // The category field of a line: the catalogue's category, or the name of
     // the kind ("beginning", "pinned", ...).
     QString categoryName(std::int64_t index) const;
@@ -88,6 +126,18 @@ private:
     std::unordered_map<std::u16string_view, std::uint32_t> textIndex_;
     QStringList realmNames_;
     QStringList categories_;
+    // Each realm's rulers, as its lines name them: a ruler follows another
+    // in a realm's lines, so the last few are looked at, no hashing.
+    std::vector<std::vector<QString>> rulers_;
+    std::vector<std::vector<Reign>> reigns_;
+    QStringList houses_;
+    QHash<QString, int> houseIndex_;
+    std::vector<std::vector<std::uint32_t>> lastingByRealm_;
+    // The lasting events between realms over the realms they join, as a tree
+    // of realm ranges (node i covers the ranges of 2i and 2i+1; the leaves
+    // are at realm count + realm): each event is held by the few nodes whose
+    // ranges make up its own.
+    std::vector<std::vector<std::uint32_t>> across_;
     std::vector<std::vector<std::uint32_t>> byRealm_;
     std::vector<Lasting> lasting_;
 };

@@ -3,9 +3,11 @@
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
+#include "chronicle/vault_writer.h"
 #include "platform/prompts.h"
 #include "platform/save_question.h"
 #include "platform/atomic_file_writer.h"
+#include "timeline_view/timeline_view.h"
 #include "world_window/store_timeline_source.h"
 #include "world_window/world_form.h"
 
@@ -94,6 +96,8 @@ WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(
 
 WorldWindow::~WorldWindow()
 {
+    // The view outlives this window's members: it lets go of the source first.
+    timeline_->setSource(nullptr);
     if (job_) {
         progressState_.cancelled = true;
         job_->wait();
@@ -119,11 +123,11 @@ void WorldWindow::buildCentre()
     formScroll->setWidgetResizable(true);
     formScroll->setAccessibleName(tr("World inputs"));
 
-    // The timeline goes here: a placeholder until the timeline view takes
-    // its place, fed by timelineSource().
-    timelinePlace_ = new QLabel(tr("The timeline of the world"));
-    timelinePlace_->setAccessibleName(tr("Timeline"));
-    timelinePlace_->setMinimumHeight(160);
+    timeline_ = new timeline::TimelineView;
+    timeline_->setAccessibleName(tr("Timeline"));
+    timeline_->setMinimumHeight(160);
+    connect(timeline_, &timeline::TimelineView::lineFocused, this, [this](qint64 line) { selectLine(line, false); });
+    connect(timeline_, &timeline::TimelineView::lineActivated, this, [this](qint64 line) { selectLine(line, true); });
 
     auto* tableArea = new QWidget;
     auto* tableLayout = new QVBoxLayout(tableArea);
@@ -157,14 +161,16 @@ void WorldWindow::buildCentre()
     tableLayout->addWidget(tableView_);
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
+                if (current.isValid() && !rowFollowsTimeline_)
                     emit lineSelected(model_->lineOf(current.row()));
             });
+    // Showing a line does not focus back: the row stays the one chosen.
+    connect(this, &WorldWindow::lineSelected, timeline_, &timeline::TimelineView::showLine);
     connect(realmFilter_, &QComboBox::activated, this, &WorldWindow::filterChosen);
     connect(categoryFilter_, &QComboBox::activated, this, &WorldWindow::filterChosen);
 
     rightSplitter_ = new QSplitter(Qt::Vertical);
-    rightSplitter_->addWidget(timelinePlace_);
+    rightSplitter_->addWidget(timeline_);
     rightSplitter_->addWidget(tableArea);
     rightSplitter_->setStretchFactor(1, 1);
 
@@ -202,6 +208,7 @@ void WorldWindow::buildMenus()
     file->addSeparator();
     QAction* exportAction = file->addAction(tr("&Export…"), this, &WorldWindow::exportChosen);
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addAction(tr("Export &Vault…"), this, &WorldWindow::exportVaultChosen);
     file->addAction(tr("Open in &Yearsmith…"), this, &WorldWindow::openInYearsmith);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
@@ -274,6 +281,7 @@ std::optional<chronicle::ChronicleRequest> WorldWindow::request()
         options.set(chronicle::Option::NoSeed, QStringList());
     if (page.lf)
         options.set(chronicle::Option::Lf, QStringList());
+    requestOptions_ = options;
     std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
     if (const auto* refused = std::get_if<chronicle::UsageError>(&built)) {
         form_->showWorldMessage(refused->message);
@@ -331,16 +339,21 @@ bool WorldWindow::regenerate()
     auto result = std::make_shared<std::unique_ptr<WorldStore>>();
     runJob(tr("Making the world…"), true,
            [this, result, plan = std::move(*made)] { *result = MakeWorld(plan, progressState_); },
-           [this, result] {
+           [this, result, options = requestOptions_] {
                if (!*result) {
                    status_->setText(tr("Making the world was cancelled; the world shown is the one made before."));
                    return;
                }
                world_ = std::shared_ptr<const WorldStore>(std::move(*result));
+               worldOptions_ = options;
                model_->setStore(world_);
                if (tableView_->columnWidth(ChronicleTableModel::Event) < 200)
                    tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
-               timelineSource_ = std::make_shared<StoreTimelineSource>(world_);
+               // The view holds the source by pointer: it takes the new one
+               // before the old one goes.
+               auto source = std::make_shared<StoreTimelineSource>(world_);
+               timeline_->setSource(source.get());
+               timelineSource_ = std::move(source);
                realmFilter_->clear();
                realmFilter_->addItem(tr("Every realm"), -1);
                for (int i = 0; i < world_->realmNames().size(); ++i)
@@ -395,6 +408,33 @@ void WorldWindow::filterChosen()
                model_->setRows(std::move(*rows));
                status_->setText(tr("%L1 of %L2 lines").arg(model_->rowCount()).arg(world_->size()));
            });
+}
+
+void WorldWindow::selectLine(std::int64_t line, bool activated)
+{
+    if (!world_ || line < 0 || line >= world_->size())
+        return;
+    std::optional<int> row = model_->rowOf(line);
+    if (!row && activated && !job_) {
+        // Every line is shown at once: no filtering to wait for.
+        realmFilter_->setCurrentIndex(0);
+        categoryFilter_->setCurrentIndex(0);
+        model_->setRows(std::nullopt);
+        row = model_->rowOf(line);
+    }
+    if (!row) {
+        status_->setText(tr("The table's filter hides %1; activate the mark (Enter or a double click) to show every line.")
+                             .arg(model_->lineSummary(line)));
+        return;
+    }
+    const QModelIndex index = model_->index(*row, ChronicleTableModel::Event);
+    // The row follows the timeline, which keeps what it focused.
+    rowFollowsTimeline_ = true;
+    tableView_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    rowFollowsTimeline_ = false;
+    tableView_->scrollTo(index);
+    status_->setText(model_->lineSummary(line));
 }
 
 bool WorldWindow::openWorld(const QString& path)
@@ -523,6 +563,46 @@ void WorldWindow::exportTo(const QString& path, chronicle::Format format)
                else
                    status_->setText(tr("Exported %1").arg(name));
            });
+}
+
+void WorldWindow::exportVaultTo(const QString& folder)
+{
+    if (job_ || !world_)
+        return;
+    const QString name = QDir::toNativeSeparators(folder);
+    // The folder is checked before anything is written: a new or empty
+    // folder, or a vault written before.
+    chronicle::SinkFault fault;
+    std::shared_ptr<platform::AtomicFolderWriter> writer = chronicle::OpenVaultFolder(folder, fault);
+    if (!writer) {
+        reportFailure(tr("Cannot export the vault to %1: %2").arg(name, fault.message));
+        return;
+    }
+    chronicle::ChronicleRequest plan = world_->request();
+    plan.format = chronicle::Format::Vault;
+    auto written = std::make_shared<platform::FileResult>();
+    runJob(tr("Exporting the vault…"), false,
+           [plan = std::move(plan), options = worldOptions_, writer, written] {
+               *written = chronicle::WriteVault(plan, options, *writer);
+           },
+           [this, name, written] {
+               if (!written->ok)
+                   reportFailure(tr("Cannot export the vault to %1: %2. The folder is as it was.").arg(name, written->reason));
+               else
+                   status_->setText(tr("Exported the vault %1").arg(name));
+           });
+}
+
+void WorldWindow::exportVaultChosen()
+{
+    if (!world_ || job_)
+        return;
+    const std::optional<QString> folder =
+        services_.prompts->folderName(tr("Export Vault"), QFileInfo(offeredPath(QString())).path());
+    if (!folder)
+        return;
+    rememberFolder(*folder);
+    exportVaultTo(*folder);
 }
 
 void WorldWindow::exportChosen()

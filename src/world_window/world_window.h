@@ -28,6 +28,7 @@ class Prompts;
 
 namespace timeline {
 class TimelineSource;
+class TimelineView;
 }
 
 namespace world_window {
@@ -68,6 +69,10 @@ public:
     // Exports the current world to `path` in `format`; the outcome comes
     // with jobFinished().
     void exportTo(const QString& path, chronicle::Format format);
+    // Exports the current world as a vault into `folder` (new, empty, or a
+    // vault written before), whole or not at all; the outcome comes with
+    // jobFinished(), or at once when the folder is refused.
+    void exportVaultTo(const QString& folder);
     void cancelWork();
 
     // The world last made, and its seed.
@@ -82,6 +87,7 @@ public:
     void setFilter(const LineFilter& filter);
     // The timeline's source over the world last made (none before).
     std::shared_ptr<timeline::TimelineSource> timelineSource() const { return timelineSource_; }
+    timeline::TimelineView& timelineView() { return *timeline_; }
 
     // The format an export's file name asks for (by its extension; text
     // when it names none of the others).
@@ -105,6 +111,7 @@ private:
     void inputsChanged();
     void openWorldChosen();
     void exportChosen();
+    void exportVaultChosen();
     void openInYearsmith();
     void showAbout();
     bool writeWorld(const QString& path);
@@ -113,6 +120,10 @@ private:
     // Runs `work` off the window's thread, then `done` on it.
     void runJob(const QString& what, bool measured, std::function<void()> work, std::function<void()> done);
     void filterChosen();
+    // A mark of the timeline was focused or activated: its row is selected.
+    // A row the filter hides is told of; activating the mark clears the
+    // filter to show it.
+    void selectLine(std::int64_t line, bool activated);
     void reportFailure(const QString& text);
     QString offeredPath(const QString& name) const;
     void rememberFolder(const QString& path);
@@ -121,7 +132,7 @@ private:
     WorldForm* form_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
-    QWidget* timelinePlace_ = nullptr;
+    timeline::TimelineView* timeline_ = nullptr;
     QTableView* tableView_ = nullptr;
     ChronicleTableModel* model_ = nullptr;
     QComboBox* realmFilter_ = nullptr;
@@ -134,6 +145,10 @@ private:
 
     QString worldFile_;
     chronicle::WorldInputs savedInputs_;
+    // The options of the last request, and those the world shown was made
+    // from (the vault's command line names them).
+    chronicle::OptionValues requestOptions_;
+    chronicle::OptionValues worldOptions_;
     std::shared_ptr<const WorldStore> world_;
     std::shared_ptr<timeline::TimelineSource> timelineSource_;
 
@@ -141,6 +156,7 @@ private:
     QThread* job_ = nullptr;
     MakingProgress progressState_;
     bool closeWhenDone_ = false;
+    bool rowFollowsTimeline_ = false;
 };
 
 } // namespace world_window

@@ -12,17 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
 using world_window::WorldStore;
 
-chronicle::ChronicleRequest History(const QString& catalogueFolder)
+chronicle::ChronicleRequest History(const QString& catalogueFolder,
+                                    const QStringList& realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan"),
+                                                                 QStringLiteral("Mordor")})
 {
     chronicle::OptionValues options;
     options.catalogueFolder = catalogueFolder;
-    options.set(chronicle::Option::Realm, {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor")});
+    options.set(chronicle::Option::Realm, realms);
     options.set(chronicle::Option::From, QStringLiteral("-500"));
     options.set(chronicle::Option::To, QStringLiteral("500"));
     options.set(chronicle::Option::Seed, QStringLiteral("7"));
@@ -65,6 +69,111 @@ TEST(WorldStore, HoldsEveryLineOfTheCompanionsCsvOnce)
         }
     }
     EXPECT_LT(store->distinctTexts(), static_cast<std::size_t>(store->size()));
+
+    // The ruler, the csv's last field, line by line; the history catalogue
+    // crowns rulers.
+    int ruled = 0;
+    for (int row = 0; row < lines.size(); ++row) {
+        const QString ruler = model.index(row, world_window::ChronicleTableModel::Ruler).data().toString();
+        EXPECT_TRUE(lines[row].endsWith(u',' + ruler) || lines[row].endsWith(QStringLiteral(",\"%1\"").arg(ruler)))
+            << lines[row].toStdString() << " does not end with " << ruler.toStdString();
+        ruled += !ruler.isEmpty();
+    }
+    EXPECT_GT(ruled, 0);
+}
+
+TEST(StoreTimelineSource, ReignsInOrderNamedByTheirCrowningLines)
+{
+    const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")));
+    ASSERT_NE(store, nullptr);
+    world_window::StoreTimelineSource source(store);
+    int reigns = 0;
+    for (int realm = 0; realm < source.realmCount(); ++realm) {
+        std::vector<timeline::Reign> every;
+        source.reigns(realm, source.firstYear(), source.lastYear(), every);
+        reigns += static_cast<int>(every.size());
+        const timeline::YearRange lane = source.realmYears(realm);
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            const timeline::Reign& reign = every[i];
+            EXPECT_LE(reign.from, reign.to);
+            EXPECT_GE(reign.from, lane.from);
+            EXPECT_LE(reign.to, lane.to);
+            if (i > 0) {
+                EXPECT_LE(every[i - 1].to, reign.from);
+            }
+            // Crowned at its line, in its realm, the ruler the line names
+            // (without the epithet its end gives it).
+            ASSERT_GE(reign.line, 0);
+            EXPECT_EQ(store->line(reign.line).realm, realm);
+            EXPECT_EQ(store->line(reign.line).year, reign.from);
+            const QString& ruler = store->ruler(reign.line);
+            EXPECT_TRUE(!ruler.isEmpty() && reign.name.startsWith(ruler))
+                << reign.name.toStdString() << " / " << ruler.toStdString();
+            EXPECT_TRUE(source.details(reign.line).contains(QStringLiteral("\nruler: ") + ruler));
+        }
+        // A window of years gives the reigns that overlap it.
+        if (every.size() >= 3) {
+            std::vector<timeline::Reign> some;
+            source.reigns(realm, every[1].from, every[1].to, some);
+            ASSERT_FALSE(some.empty());
+            EXPECT_TRUE(std::any_of(some.begin(), some.end(),
+                                    [&](const timeline::Reign& r) { return r.line == every[1].line; }));
+            for (const timeline::Reign& r : some)
+                EXPECT_TRUE(r.to >= every[1].from && r.from <= every[1].to);
+        }
+    }
+    EXPECT_GT(reigns, 3);
+}
+
+TEST(StoreTimelineSource, LanesSpansPlacesAndYearsAgreeWithTheWholeWorld)
+{
+    QStringList realms;
+    for (int i = 0; i < 12; ++i)
+        realms.push_back(i == 1 ? QStringLiteral("Rohan") : QStringLiteral("Realm %1").arg(i));  // Rohan has a pin
+    const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues"), realms));
+    ASSERT_NE(store, nullptr);
+    world_window::StoreTimelineSource source(store);
+    const timeline::TimelineSource& plain = source;
+    ASSERT_GT(store->lasting().size(), 5u);
+
+    // The lanes' own index against filtering every lasting event.
+    const auto sorted = [](std::vector<timeline::Span> spans) {
+        std::vector<std::int64_t> lines;
+        for (const timeline::Span& span : spans)
+            lines.push_back(span.line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const int count = source.realmCount();
+    for (const auto& [from, to] : {std::pair{-500, 500}, std::pair{-100, 50}, std::pair{200, 200}}) {
+        for (int first = 0; first < count; ++first) {
+            for (int last = first; last < count; ++last) {
+                std::vector<timeline::Span> fast;
+                std::vector<timeline::Span> slow;
+                source.spansInLanes(first, last, from, to, fast);
+                plain.TimelineSource::spansInLanes(first, last, from, to, slow);
+                ASSERT_EQ(sorted(fast), sorted(slow)) << first << ".." << last << " " << from << ".." << to;
+            }
+        }
+    }
+
+    for (int realm = 0; realm < count; ++realm) {
+        const std::vector<std::uint32_t>& lines = store->realmLines(realm);
+        ASSERT_FALSE(lines.empty());
+        const timeline::YearRange years = source.realmYears(realm);
+        EXPECT_EQ(years.from, store->line(lines.front()).year);
+        const WorldStore::Line& end = store->line(lines.back());
+        EXPECT_EQ(years.to, end.falls ? int{end.year} : source.lastYear());
+        for (const std::uint32_t line : {lines.front(), lines[lines.size() / 2], lines.back()}) {
+            const std::optional<timeline::LinePlace> place = source.place(line);
+            ASSERT_TRUE(place);
+            EXPECT_EQ(place->realm, realm);
+            EXPECT_EQ(place->mark.line, line);
+            EXPECT_EQ(place->mark.year, store->line(line).year);
+        }
+    }
+    EXPECT_FALSE(source.place(-1));
+    EXPECT_FALSE(source.place(store->size()));
 }
 
 TEST(StoreTimelineSource, MarksOnePerBucketSpansAndDetails)

@@ -46,6 +46,12 @@ std::optional<QString> ScriptedPrompts::saveFileName(const platform::FileDialogS
     return TakeNext(fileAnswers, std::optional<QString>());
 }
 
+std::optional<QString> ScriptedPrompts::folderName(const QString&, const QString& folder)
+{
+    folderDialogs.push_back(folder);
+    return TakeNext(fileAnswers, std::optional<QString>());
+}
+
 bool ScriptedPrompts::printerDialog(QPrinter& printer)
 {
     ++printerDialogs;

@@ -40,11 +40,14 @@ public:
     std::vector<InputBoxShown> inputBoxes;
     std::vector<FileDialogShown> fileDialogs;
     int printerDialogs = 0;
+    std::vector<QString> folderDialogs;  // the folder each opened at
 
     platform::MsgResult messageBox(const platform::MessageBoxSpec& box) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title) override;
     std::optional<QString> openFileName(const platform::FileDialogSpec& dialog) override;
     std::optional<QString> saveFileName(const platform::FileDialogSpec& dialog) override;
+    // Answered from fileAnswers, recorded in folderDialogs.
+    std::optional<QString> folderName(const QString& title, const QString& folder) override;
     bool printerDialog(QPrinter& printer) override;
 };
 

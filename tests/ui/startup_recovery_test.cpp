@@ -633,6 +633,11 @@ public:
         note();
         return answers_.saveFileName(dialog);
     }
+    std::optional<QString> folderName(const QString& title, const QString& folder) override
+    {
+        note();
+        return answers_.folderName(title, folder);
+    }
     bool printerDialog(QPrinter& printer) override
     {
         note();

@@ -1,10 +1,11 @@
 // Yearsmith World's window on the offscreen platform: the form's checks and
 // messages, world files saved and opened (the chronicle byte for byte the
 // companion's for the same file), exports through the atomic writer (a full
-// disk too), cancelling a long making, the question before closing, and the
-// table's filter.
+// disk too), cancelling a long making, the question before closing, the
+// table's filter, and the timeline beside the table.
 #include "world_window/world_window.h"
 
+#include "timeline_view/timeline_view.h"
 #include "world_window/world_form.h"
 
 #include "file_bytes.h"
@@ -13,10 +14,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -353,6 +359,61 @@ TEST(Table, TheFilterShowsOneRealmsOrOneCategorysLines)
     EXPECT_EQ(f.window->table().rowCount(), world->size());
 }
 
+TEST(Timeline, AMadeWorldShowsAndRowsAndMarksFollowEachOther)
+{
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    const auto world = f.window->world();
+    ASSERT_NE(world, nullptr);
+    timeline::TimelineView& view = f.window->timelineView();
+    ASSERT_EQ(view.source(), f.window->timelineSource().get());
+    EXPECT_EQ(view.source()->realmCount(), world->realmNames().size());
+    auto* table = f.window->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+
+    // A row shows its mark.
+    const std::int64_t pin = [&] {
+        for (std::int64_t i = 0; i < world->size(); ++i) {
+            if (world->text(i) == QStringLiteral("Founding of Edoras."))
+                return i;
+        }
+        return std::int64_t{-1};
+    }();
+    ASSERT_GE(pin, 0);
+    table->setCurrentIndex(f.window->table().index(static_cast<int>(pin), 0));
+    EXPECT_EQ(view.focusedLine(), pin);
+    EXPECT_FALSE(view.markRect(pin).isEmpty());
+    EXPECT_TRUE(view.focusedDetails().contains(QStringLiteral("Founding of Edoras.")));
+
+    // A mark selects its row, and the mark stays the one focused.
+    const std::int64_t gondor = world->realmLines(0)[1];
+    emit view.lineFocused(gondor);
+    EXPECT_EQ(table->currentIndex().row(), gondor);
+    EXPECT_EQ(view.focusedLine(), pin);
+
+    // With a filter that hides it: said, then shown when activated.
+    f.window->setFilter({1, QString()});
+    ASSERT_TRUE(f.settle());
+    const int rows = f.window->table().rowCount();
+    emit view.lineFocused(gondor);
+    EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("filter"))) << f.window->statusText().toStdString();
+    EXPECT_EQ(f.window->table().rowCount(), rows);
+    const std::int64_t rohan = world->realmLines(1)[2];
+    emit view.lineFocused(rohan);
+    EXPECT_EQ(f.window->table().lineOf(table->currentIndex().row()), rohan);
+    emit view.lineActivated(gondor);
+    EXPECT_EQ(f.window->table().rowCount(), world->size());
+    EXPECT_EQ(table->currentIndex().row(), gondor);
+
+    // Made again: the view reads the new world.
+    f.window->newSeed();
+    ASSERT_TRUE(f.settle());
+    EXPECT_NE(f.window->world(), world);
+    EXPECT_EQ(view.source(), f.window->timelineSource().get());
+}
+
 TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
 {
     QTemporaryDir dir;
@@ -376,6 +437,59 @@ TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
     ASSERT_TRUE(f.settle());
     EXPECT_EQ(f.opened, QStringList{text});
     EXPECT_EQ(test_support::Bytes(text), Companion(world, QStringLiteral("text")));
+}
+
+TEST(Export, AVaultIntoAChosenFolderIsTheCompanionsAndABusyFolderIsRefused)
+{
+    QTemporaryDir dir;
+    const QString world = dir.filePath(QStringLiteral("w.toml"));
+    const QString vault = dir.filePath(QStringLiteral("vault"));
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    f.prompts.fileAnswers.push_back(world);
+    ASSERT_TRUE(f.window->saveWorld());
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+
+    QAction* exportVault = nullptr;
+    for (QAction* action : f.window->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Export &Vault…"))
+            exportVault = action;
+    }
+    ASSERT_NE(exportVault, nullptr);
+    f.prompts.fileAnswers.push_back(vault);
+    exportVault->trigger();
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.prompts.folderDialogs.size(), 1u);
+    EXPECT_TRUE(f.window->statusText().startsWith(QStringLiteral("Exported"))) << f.window->statusText().toStdString();
+
+    // The realms' notes are the companion's for the same world file.
+    const QString companion = dir.filePath(QStringLiteral("companion"));
+    QProcess process;
+    process.start(QStringLiteral(YEARSMITH_CHRONICLE_PROGRAM),
+                  {QStringLiteral("--world"), world, QStringLiteral("--format"), QStringLiteral("vault"),
+                   QStringLiteral("-o"), companion});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(vault + QStringLiteral("/.yearsmith-vault")));
+    for (const QString& realm : ThreeRealms().realms) {
+        const QString note = QStringLiteral("/Realms/%1.md").arg(realm);
+        ASSERT_TRUE(QFileInfo::exists(vault + note)) << note.toStdString();
+        EXPECT_EQ(test_support::Bytes(vault + note), test_support::Bytes(companion + note)) << note.toStdString();
+    }
+
+    // A folder holding other files is refused, and left as it was.
+    const QString busy = dir.filePath(QStringLiteral("busy"));
+    ASSERT_TRUE(QDir().mkpath(busy));
+    {
+        QFile other(busy + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("mine");
+    }
+    f.window->exportVaultTo(busy);
+    ASSERT_TRUE(f.settle());
+    EXPECT_TRUE(f.window->statusText().startsWith(QStringLiteral("Cannot export the vault"))) << f.window->statusText().toStdString();
+    EXPECT_EQ(QDir(busy).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{QStringLiteral("notes.txt")});
 }
 
 TEST(Export, TheFileNameChoosesTheFormat)
