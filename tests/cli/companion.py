@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import tempfile
 import unittest
 
 PROGRAM = None
@@ -53,13 +54,17 @@ def mount_tmpfs(test, options):
     return folder
 
 
-def check_catalogue_refused(test, folder, body, message, *realms):
-    """A catalogue file holding `body` is refused with FILE:`message`, exit status 2, before anything is written."""
-    path = os.path.join(folder, "bad.toml")
-    with open(path, "w", encoding="utf-8") as file:
-        file.write(body)
-    target = os.path.join(folder, "out.txt")
+def check_catalogues_refused(test, cases, *realms):
+    """Each catalogue file of `cases` (body, message) is refused with FILE:message, exit status 2, before
+    anything is written."""
     arguments = [arg for realm in realms for arg in ("--realm", realm)]
-    result = run("--catalogue", path, *arguments, "--from", "0", "--to", "10", "-o", target, expect=2)
-    test.assertEqual(result.stderr.decode().strip(), f"yearsmith-chronicle: {path}:{message}")
-    test.assertFalse(os.path.exists(target))
+    with tempfile.TemporaryDirectory() as folder:
+        for body, message in cases:
+            with test.subTest(message=message):
+                path = os.path.join(folder, "bad.toml")
+                with open(path, "w", encoding="utf-8") as file:
+                    file.write(body)
+                target = os.path.join(folder, "out.txt")
+                result = run("--catalogue", path, *arguments, "--from", "0", "--to", "10", "-o", target, expect=2)
+                test.assertEqual(result.stderr.decode().strip(), f"yearsmith-chronicle: {path}:{message}")
+                test.assertFalse(os.path.exists(target))

@@ -275,10 +275,7 @@ REFUSED = [
 
 class HistoryKeysUsedWrongly(unittest.TestCase):
     def test_each_is_refused_with_its_place_and_exit_status_2(self):
-        with tempfile.TemporaryDirectory() as folder:
-            for body, message in REFUSED:
-                with self.subTest(message=message):
-                    companion.check_catalogue_refused(self, folder, WAR + body, message, "A", "B")
+        companion.check_catalogues_refused(self, [(WAR + body, message) for body, message in REFUSED], "A", "B")
 
 
 if __name__ == "__main__":

@@ -148,10 +148,7 @@ REFUSED = [
 
 class RulersUsedWrongly(unittest.TestCase):
     def test_each_is_refused_with_its_place_and_exit_status_2_before_anything_is_written(self):
-        with tempfile.TemporaryDirectory() as folder:
-            for body, message in REFUSED:
-                with self.subTest(message=message):
-                    companion.check_catalogue_refused(self, folder, body, message, "A")
+        companion.check_catalogues_refused(self, REFUSED, "A")
 
 
 if __name__ == "__main__":

@@ -72,6 +72,34 @@ struct Fixture {
             QTest::qWait(5);
         return !window->busy();
     }
+
+    // Makes the world of `inputs`, saved first as `saveAs` when one is given;
+    // false when saving or making fails.
+    bool make(const WorldInputs& inputs, const QString& saveAs = {})
+    {
+        window->form().setInputs(inputs);
+        if (!saveAs.isEmpty()) {
+            prompts.fileAnswers.push_back(saveAs);
+            if (!window->saveWorld())
+                return false;
+        }
+        return window->regenerate() && settle();
+    }
+
+    // Runs the menu command of that text, the file dialog answering
+    // `answer`, and waits for its work; false when there is no such command
+    // or the work does not end.
+    bool run(const QString& command, const QString& answer)
+    {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text() == command) {
+                prompts.fileAnswers.push_back(answer);
+                action->trigger();
+                return settle();
+            }
+        }
+        return false;
+    }
 };
 
 WorldInputs ThreeRealms()
@@ -245,9 +273,7 @@ TEST(Export, AFullDiskLeavesTheOldFileAndSaysSo)
     ASSERT_TRUE(disk.fill());
 
     Fixture f;
-    f.window->form().setInputs(ThreeRealms());
-    ASSERT_TRUE(f.window->regenerate());
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.make(ThreeRealms()));
     f.window->exportTo(path, chronicle::Format::Csv);
     ASSERT_TRUE(f.settle());
     EXPECT_EQ(test_support::Bytes(path), QByteArray("old bytes\n"));
@@ -325,9 +351,7 @@ TEST(Closing, UnsavedInputsAskAsAnEditorDoes)
 TEST(Table, TheFilterShowsOneRealmsOrOneCategorysLines)
 {
     Fixture f;
-    f.window->form().setInputs(ThreeRealms());
-    ASSERT_TRUE(f.window->regenerate());
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.make(ThreeRealms()));
     const auto world = f.window->world();
     ASSERT_NE(world, nullptr);
 
@@ -362,9 +386,7 @@ TEST(Table, TheFilterShowsOneRealmsOrOneCategorysLines)
 TEST(Timeline, AMadeWorldShowsAndRowsAndMarksFollowEachOther)
 {
     Fixture f;
-    f.window->form().setInputs(ThreeRealms());
-    ASSERT_TRUE(f.window->regenerate());
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.make(ThreeRealms()));
     const auto world = f.window->world();
     ASSERT_NE(world, nullptr);
     timeline::TimelineView& view = f.window->timelineView();
@@ -420,21 +442,9 @@ TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
     const QString world = dir.filePath(QStringLiteral("w.toml"));
     const QString text = dir.filePath(QStringLiteral("chronicle.txt"));
     Fixture f;
-    f.window->form().setInputs(ThreeRealms());
-    f.prompts.fileAnswers.push_back(world);
-    ASSERT_TRUE(f.window->saveWorld());
-    ASSERT_TRUE(f.window->regenerate());
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.make(ThreeRealms(), world));
 
-    QAction* open = nullptr;
-    for (QAction* action : f.window->findChildren<QAction*>()) {
-        if (action->text() == QStringLiteral("Open in &Yearsmith…"))
-            open = action;
-    }
-    ASSERT_NE(open, nullptr);
-    f.prompts.fileAnswers.push_back(text);
-    open->trigger();
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.run(QStringLiteral("Open in &Yearsmith…"), text));
     EXPECT_EQ(f.opened, QStringList{text});
     EXPECT_EQ(test_support::Bytes(text), Companion(world, QStringLiteral("text")));
 }
@@ -445,21 +455,9 @@ TEST(Export, AVaultIntoAChosenFolderIsTheCompanionsAndABusyFolderIsRefused)
     const QString world = dir.filePath(QStringLiteral("w.toml"));
     const QString vault = dir.filePath(QStringLiteral("vault"));
     Fixture f;
-    f.window->form().setInputs(ThreeRealms());
-    f.prompts.fileAnswers.push_back(world);
-    ASSERT_TRUE(f.window->saveWorld());
-    ASSERT_TRUE(f.window->regenerate());
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.make(ThreeRealms(), world));
 
-    QAction* exportVault = nullptr;
-    for (QAction* action : f.window->findChildren<QAction*>()) {
-        if (action->text() == QStringLiteral("Export &Vault…"))
-            exportVault = action;
-    }
-    ASSERT_NE(exportVault, nullptr);
-    f.prompts.fileAnswers.push_back(vault);
-    exportVault->trigger();
-    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(f.run(QStringLiteral("Export &Vault…"), vault));
     EXPECT_EQ(f.prompts.folderDialogs.size(), 1u);
     EXPECT_TRUE(f.window->statusText().startsWith(QStringLiteral("Exported"))) << f.window->statusText().toStdString();
 
