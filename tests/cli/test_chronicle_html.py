@@ -67,6 +67,15 @@ def chromium(page, *options):
     return result.stdout.decode(), result.stderr.decode(errors="replace")
 
 
+def rendered_dom(args):
+    """The page of `args` as chromium renders it (--dump-dom), and chromium's log."""
+    with tempfile.TemporaryDirectory() as folder:
+        page = os.path.join(folder, "page.html")
+        with open(page, "wb") as file:
+            file.write(run(*args, "--format", "html"))
+        return chromium(page, "--dump-dom")
+
+
 class Page(html.parser.HTMLParser):
     """The parts of a rendered page the tests look at."""
 
@@ -284,11 +293,7 @@ class RealmsThatMeet(unittest.TestCase):
         args = ["--from", "0", "--to", "400", "--increment", "10", "--seed", "3", "--catalogue", "world",
                 "--realm", "Gondor", "--realm", "Rohan", "--realm", HOSTILE]
         records = csv_records(args)
-        with tempfile.TemporaryDirectory() as folder:
-            page = os.path.join(folder, "meet.html")
-            with open(page, "wb") as file:
-                file.write(run(*args, "--format", "html"))
-            dom, log = chromium(page, "--dump-dom")
+        dom, log = rendered_dom(args)
         rendered = Page(dom)
         self.assertEqual(row_cells(records), [(rendered.lanes[realm], year, *cells)
                                               for (_, _, realm, year, cells) in rendered.rows])
@@ -341,11 +346,7 @@ class Isolation(html.parser.HTMLParser):
 
 class RightToLeftNames(unittest.TestCase):
     def test_every_user_text_stands_in_an_element_that_isolates_it(self):
-        with tempfile.TemporaryDirectory() as folder:
-            page = os.path.join(folder, "rtl.html")
-            with open(page, "wb") as file:
-                file.write(run(*RIGHT_TO_LEFT, "--format", "html"))
-            dom, log = chromium(page, "--dump-dom")
+        dom, log = rendered_dom(RIGHT_TO_LEFT)
         found = Isolation(dom)
         # The lanes, the rows, the heading, the ages and their boundary, the
         # axis.
@@ -364,11 +365,7 @@ class DensePage(unittest.TestCase):
     def test_beyond_the_limit_lanes_show_density_and_the_table_stays_complete(self):
         records = csv_records(DENSE)
         self.assertGreater(len(records), 5000)
-        with tempfile.TemporaryDirectory() as folder:
-            page = os.path.join(folder, "dense.html")
-            with open(page, "wb") as file:
-                file.write(run(*DENSE, "--format", "html"))
-            dom, log = chromium(page, "--dump-dom")
+        dom, log = rendered_dom(DENSE)
         rendered = Page(dom)
         self.assertEqual(len(rendered.rows), len(records))
         self.assertEqual([cells[3] for (_, _, _, _, cells) in rendered.rows], [r["event"] for r in records])
