@@ -68,3 +68,19 @@ def check_catalogues_refused(test, cases, *realms):
                 result = run("--catalogue", path, *arguments, "--from", "0", "--to", "10", "-o", target, expect=2)
                 test.assertEqual(result.stderr.decode().strip(), f"yearsmith-chronicle: {path}:{message}")
                 test.assertFalse(os.path.exists(target))
+
+
+def check_printed_catalogue(test, name, keys, world, formats):
+    """The shipped catalogue `name` printed holds `keys`, prints again the same, and makes the same chronicles
+    of `world` (the options, naming the catalogue `name`) in `formats`."""
+    with tempfile.TemporaryDirectory() as folder:
+        target = os.path.join(folder, name + ".toml")
+        run("--print-catalogue", "--catalogue", name, "-o", target)
+        with open(target, "rb") as file:
+            printed = file.read()
+        for key in keys:
+            test.assertIn(key, printed)
+        test.assertEqual(run("--print-catalogue", "--catalogue", target).stdout, printed)
+        for fmt in formats:
+            base = [arg if arg != name else target for arg in world]
+            test.assertEqual(run(*base, "--format", fmt).stdout, run(*world, "--format", fmt).stdout)

@@ -209,17 +209,8 @@ class LinesSayWhyTheyAreThere(unittest.TestCase):
 
 class PrintedHistoryCatalogue(unittest.TestCase):
     def test_a_printed_history_catalogue_gives_the_same_chronicles(self):
-        with tempfile.TemporaryDirectory() as folder:
-            target = os.path.join(folder, "history.toml")
-            run("--print-catalogue", "--catalogue", "history", "-o", target)
-            with open(target, "rb") as file:
-                printed = file.read()
-            for key in (b"lasts = [", b"ends = ", b"after = [", b"result = ", b"founds = ", b"rising = "):
-                self.assertIn(key, printed)
-            self.assertEqual(run("--print-catalogue", "--catalogue", target).stdout, printed)
-            for fmt in ("text", "json"):
-                base = [arg if arg != "history" else target for arg in BUSY]
-                self.assertEqual(run(*base, "--format", fmt).stdout, run(*BUSY, "--format", fmt).stdout)
+        keys = (b"lasts = [", b"ends = ", b"after = [", b"result = ", b"founds = ", b"rising = ")
+        companion.check_printed_catalogue(self, "history", keys, BUSY, ("text", "json"))
 
 
 # Catalogues that use the new keys wrongly: (TOML after a war category's

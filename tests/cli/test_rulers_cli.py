@@ -115,18 +115,8 @@ class RulerField(unittest.TestCase):
 
 class PrintedRulers(unittest.TestCase):
     def test_a_printed_catalogue_with_rulers_reads_back_to_the_same_chronicles(self):
-        with tempfile.TemporaryDirectory() as folder:
-            target = os.path.join(folder, "history.toml")
-            run("--print-catalogue", "--catalogue", "history", "-o", target)
-            with open(target, "rb") as file:
-                printed = file.read()
-            for key in (b"[rulers]", b"reign = [", b"crowned = ", b"new_house = ", b"epithets = ",
-                        b"ends_reign = true"):
-                self.assertIn(key, printed)
-            self.assertEqual(run("--print-catalogue", "--catalogue", target).stdout, printed)
-            for fmt in ("text", "markdown", "json"):
-                base = [arg if arg != "history" else target for arg in WORLD]
-                self.assertEqual(run(*base, "--format", fmt).stdout, run(*WORLD, "--format", fmt).stdout)
+        keys = (b"[rulers]", b"reign = [", b"crowned = ", b"new_house = ", b"epithets = ", b"ends_reign = true")
+        companion.check_printed_catalogue(self, "history", keys, WORLD, ("text", "markdown", "json"))
 
 
 SECTION = ('[rulers]\nnames = "names"\nreign = [2, 40]\ncrowned = "crowned"\nends = "ended"\n'
