@@ -212,7 +212,7 @@ TEST_F(TimelineViewTest, ArrowKeysWalkTheMarksAndShowTheirDetails)
         {Qt::Key_End, 1, 9991},   {Qt::Key_Home, 1, 1},     {Qt::Key_Left, 1, 1},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(step.key)));
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
         key(step.key);
         const std::optional<std::int64_t> line = view.focusedLine();
         ASSERT_TRUE(line);
