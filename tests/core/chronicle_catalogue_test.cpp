@@ -2,6 +2,7 @@
 // same chronicles; weights share the draws as written; events between realms
 // reach both chronicles; faulty files are refused with their place.
 #include "string_sink.h"
+#include "world_lines.h"
 #include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/catalogue_reader.h"
@@ -33,16 +34,7 @@ const QString kCatalogues = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/catalogues/
 const QString kShipped = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/catalogues");
 
 using test_support::StringSink;
-
-std::shared_ptr<const chronicle::Catalogue> Read(const std::string& text)
-{
-    std::variant<chronicle::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
-    if (const QString* fault = std::get_if<QString>(&read)) {
-        ADD_FAILURE() << fault->toStdString();
-        return nullptr;
-    }
-    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
-}
+using test_support::ReadCatalogueText;
 
 std::shared_ptr<const chronicle::Catalogue> Shipped(const QString& name)
 {
@@ -95,11 +87,11 @@ TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBa
     EXPECT_EQ(classic.readAll().toStdString(), printed);
 
     for (const std::string& text : {printed, chronicle::PrintCatalogue(*Shipped(QStringLiteral("world")))}) {
-        const auto read = Read(text);
+        const auto read = ReadCatalogueText(text);
         ASSERT_TRUE(read);
         EXPECT_EQ(chronicle::PrintCatalogue(*read), text);
     }
-    EXPECT_EQ(*Read(printed), chronicle::BuiltInCatalogue());
+    EXPECT_EQ(*ReadCatalogueText(printed), chronicle::BuiltInCatalogue());
 }
 
 TEST(ChronicleCatalogue, CategoryColoursArePrintedAsWrittenAndReadBackUnchanged)
@@ -113,7 +105,7 @@ TEST(ChronicleCatalogue, CategoryColoursArePrintedAsWrittenAndReadBackUnchanged)
     EXPECT_TRUE(coloured.categories[2].colour.isEmpty());
     const std::string printed = chronicle::PrintCatalogue(coloured);
     EXPECT_NE(printed.find("weight = 3\ncolour = \"#D55E00\"\n"), std::string::npos);
-    const auto read = Read(printed);
+    const auto read = ReadCatalogueText(printed);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, coloured);
     EXPECT_EQ(chronicle::PrintCatalogue(*read), printed);
@@ -130,7 +122,7 @@ struct RoundTripCase {
 
 TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueReadBackGivesTheSameBytes)
 {
-    const auto printed = Read(chronicle::PrintCatalogue(chronicle::BuiltInCatalogue()));
+    const auto printed = ReadCatalogueText(chronicle::PrintCatalogue(chronicle::BuiltInCatalogue()));
     ASSERT_TRUE(printed);
     using chronicle::Format;
     const RoundTripCase cases[] = {
@@ -165,7 +157,7 @@ TEST(ChronicleCatalogue, EachEntryTakesItsShareOfTheDrawsByWeight)
     // and a follow-up table of weights 9 and 1. Over 200,000 seeded draws a
     // share p of n draws has a standard deviation of sqrt(p(1-p)/n) < 0.0012:
     // each share must lie within 0.005 (four of those) of its weight's share.
-    const auto catalogue = Read(R"([[category]]
+    const auto catalogue = ReadCatalogueText(R"([[category]]
 name = "rare"
 [[category.entry]]
 text = "a"
@@ -299,7 +291,7 @@ TEST(ChronicleCatalogue, ARealmAloneNeverDrawsAnEventBetweenRealms)
     EXPECT_GT(lines, 18000u);
 
     // A catalogue of nothing but events between realms cannot make it.
-    const auto between = Read("[[category]]\nname = \"war\"\n[[category.entry]]\ntext = \"War on {other}.\"\n"
+    const auto between = ReadCatalogueText("[[category]]\nname = \"war\"\n[[category.entry]]\ntext = \"War on {other}.\"\n"
                               "mirror = \"War from {other}.\"\n");
     ASSERT_TRUE(between);
     EXPECT_TRUE(chronicle::CatalogueFitsWorld(*between, 1));
@@ -424,7 +416,7 @@ TEST(ChronicleCatalogue, BytesThatAreNotUtf8AreFoundWhereTheyStand)
         EXPECT_EQ(Refusal(c.text), c.message + std::string(" is not UTF-8 (the file must be UTF-8)"));
     }
     // Characters of one, two, three and four bytes, the first and last of each.
-    EXPECT_TRUE(Read(kOneEntry + "# ~ \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\n"));
+    EXPECT_TRUE(ReadCatalogueText(kOneEntry + "# ~ \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\n"));
 }
 
 TEST(ChronicleCatalogue, TablesNestedTooDeepAreRefusedBeforeParsing)
@@ -503,7 +495,7 @@ TEST(ChronicleCatalogue, NamesAndTextsAreOneLineAndNamesAreShort)
         EXPECT_EQ(Refusal(c.text), c.message);
     }
     // A name of 256 bytes is read.
-    EXPECT_TRUE(Read(entry(std::string(254, 'w') + "\\u00e9", "a")));
+    EXPECT_TRUE(ReadCatalogueText(entry(std::string(254, 'w') + "\\u00e9", "a")));
 }
 
 TEST(ChronicleCatalogue, PercentSignsInNamesAreWrittenAsGiven)
@@ -547,7 +539,7 @@ TEST(ChronicleCatalogue, ANameIsAShippedCatalogueAndAPathIsAFile)
 
 TEST(ChronicleCatalogue, PlaceholdersAreFilledOnceAndBracesAreWrittenDoubled)
 {
-    const auto catalogue = Read(R"([[category]]
+    const auto catalogue = ReadCatalogueText(R"([[category]]
 name = "odd names"
 [[category.entry]]
 text = "{{{realm}}} meets {other}: {{other}}"

@@ -1,7 +1,8 @@
 // History in the world timeline: realms that rise up to the world's limit,
 // pins that keep a realm from falling, and changes of odds that expire.
-#include "chronicle/catalogue_reader.h"
 #include "engine/world_timeline.h"
+
+#include "world_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +17,8 @@ namespace {
 
 using chronicle::LineKind;
 
-struct Line {
-    int realm;
-    int year;
-    LineKind kind;
-    int category;
-    QString text;
-    std::int64_t id;
-    std::int64_t cause;
-};
-
-std::shared_ptr<const chronicle::Catalogue> Read(std::string_view text)
-{
-    auto read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
-    if (const QString* fault = std::get_if<QString>(&read)) {
-        ADD_FAILURE() << fault->toStdString();
-        return nullptr;
-    }
-    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
-}
+using Line = test_support::KeptLine;
+using test_support::ReadCatalogueText;
 
 chronicle::WorldPlan Plan(std::shared_ptr<const chronicle::Catalogue> catalogue, QStringList realms, int from, int to,
                           int increment)
@@ -49,26 +33,16 @@ chronicle::WorldPlan Plan(std::shared_ptr<const chronicle::Catalogue> catalogue,
     return plan;
 }
 
-std::vector<Line> Lines(chronicle::WorldTimeline& timeline)
-{
-    std::vector<Line> lines;
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
-        lines.push_back({line->realm, line->year, line->kind, line->category, line->text.toString(), line->id,
-                         line->cause});
-    }
-    return lines;
-}
-
 TEST(ChronicleHistory, RealmsRiseUntilTheWorldHoldsAThousand)
 {
-    const auto catalogue = Read("[[category]]\nname = \"colony\"\n[[category.entry]]\n"
+    const auto catalogue = ReadCatalogueText("[[category]]\nname = \"colony\"\n[[category.entry]]\n"
                                 "text = \"{new} Founded.\"\nfounds = \"names\"\nrising = \"Founded from {other}.\"\n"
                                 "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Arnor\"\n"
                                 "[[table.entry]]\ntext = \"Arnor II\"\n");
     ASSERT_TRUE(catalogue);
     const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("Gondor")}, 0, 30, 1);
     chronicle::WorldTimeline timeline(plan);
-    const std::vector<Line> lines = Lines(timeline);
+    const std::vector<Line> lines = test_support::KeepLines(timeline);
 
     const QStringList& names = timeline.realmNames();
     ASSERT_EQ(names.size(), chronicle::WorldTimeline::kMostRealms);
@@ -117,13 +91,13 @@ constexpr std::string_view kConquest = "[[category]]\nname = \"war\"\n[[category
 
 TEST(ChronicleHistory, ARealmFallsOnlyWhenNoPinLiesAhead)
 {
-    const auto catalogue = Read(kConquest);
+    const auto catalogue = ReadCatalogueText(kConquest);
     ASSERT_TRUE(catalogue);
     const QStringList realms{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     {
         const chronicle::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
         chronicle::WorldTimeline timeline(plan);
-        const std::vector<Line> lines = Lines(timeline);
+        const std::vector<Line> lines = test_support::KeepLines(timeline);
         int closing = 0;
         for (const Line& line : lines)
             closing += line.kind == LineKind::Current;
@@ -132,7 +106,7 @@ TEST(ChronicleHistory, ARealmFallsOnlyWhenNoPinLiesAhead)
     chronicle::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
     plan.pins.push_back({QString(), 200, QStringLiteral("Still here.")});
     chronicle::WorldTimeline timeline(plan);
-    const std::vector<Line> lines = Lines(timeline);
+    const std::vector<Line> lines = test_support::KeepLines(timeline);
     int closing = 0;
     int wars = 0;
     for (const Line& line : lines) {
@@ -147,7 +121,7 @@ TEST(ChronicleHistory, ARealmFallsOnlyWhenNoPinLiesAhead)
 
 TEST(ChronicleHistory, ChangedOddsHoldForTheirYearsAndNameTheirCause)
 {
-    const auto catalogue = Read("[[category]]\nname = \"drought\"\n[[category.entry]]\ntext = \"Drought.\"\n"
+    const auto catalogue = ReadCatalogueText("[[category]]\nname = \"drought\"\n[[category.entry]]\ntext = \"Drought.\"\n"
                                 "after = [ { category = \"harvest\", times = 0, years = 4 }, "
                                 "{ category = \"riot\", times = 5, years = 6 } ]\n"
                                 "[[category]]\nname = \"harvest\"\n[[category.entry]]\ntext = \"Harvest.\"\n"
@@ -155,7 +129,7 @@ TEST(ChronicleHistory, ChangedOddsHoldForTheirYearsAndNameTheirCause)
     ASSERT_TRUE(catalogue);
     const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("A"), QStringLiteral("B")}, 0, 3000, 3);
     chronicle::WorldTimeline timeline(plan);
-    const std::vector<Line> lines = Lines(timeline);
+    const std::vector<Line> lines = test_support::KeepLines(timeline);
     std::map<int, std::vector<const Line*>> droughts;  // by realm
     int caused = 0;
     int harvests = 0;

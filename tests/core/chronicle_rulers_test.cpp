@@ -4,6 +4,8 @@
 #include "chronicle/catalogue_reader.h"
 #include "engine/world_timeline.h"
 
+#include "world_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -20,16 +22,8 @@ namespace {
 using chronicle::LineKind;
 using chronicle::ReignEnding;
 
-struct Line {
-    int realm;
-    int year;
-    LineKind kind;
-    QString text;
-    std::int64_t id;
-    std::int64_t cause;
-    QString ruler;
-    bool falls;
-};
+using Line = test_support::KeptLine;
+using test_support::ReadCatalogueText;
 
 struct ReignSeen {
     int realm;
@@ -42,16 +36,6 @@ struct ReignSeen {
     std::int64_t ended;
     QString endText;
 };
-
-std::shared_ptr<const chronicle::Catalogue> Read(const std::string& text)
-{
-    auto read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
-    if (const QString* fault = std::get_if<QString>(&read)) {
-        ADD_FAILURE() << fault->toStdString();
-        return nullptr;
-    }
-    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
-}
 
 struct World {
     std::vector<Line> lines;
@@ -76,10 +60,7 @@ World Walk(const std::shared_ptr<const chronicle::Catalogue>& catalogue, QString
         world.reigns.push_back({reign.realm, reign.from, reign.to, reign.name.toString(), reign.house.toString(),
                                 reign.ending, reign.crowning, reign.ended, reign.endText.toString()});
     });
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
-        world.lines.push_back({line->realm, line->year, line->kind, line->text.toString(), line->id, line->cause,
-                               line->ruler.toString(), line->falls});
-    }
+    world.lines = test_support::KeepLines(timeline);
     world.names = timeline.realmNames();
     return world;
 }
@@ -202,7 +183,7 @@ void CheckLineOfRulers(const World& world, int to, const QString& endLine = QStr
 
 TEST(ChronicleRulers, ReignsFollowEachOtherWithoutGapFromTheFirstLineToTheCurrentYear)
 {
-    const auto catalogue = Read(Rulers() + kEvents + kRulerTables);
+    const auto catalogue = ReadCatalogueText(Rulers() + kEvents + kRulerTables);
     ASSERT_TRUE(catalogue);
     for (const int increment : {1, 7, 60}) {
         SCOPED_TRACE(increment);
@@ -223,7 +204,7 @@ TEST(ChronicleRulers, AReignsEndYearHasNoRandomEventAndItsPinsComeBeforeTheEndLi
 {
     // Reigns of exactly 5 years, a pin in a year where a reign ends, and an
     // event every year otherwise.
-    const auto catalogue = Read("[rulers]\nnames = \"names\"\nreign = [5, 5]\ncrowned = \"crowned\"\n"
+    const auto catalogue = ReadCatalogueText("[rulers]\nnames = \"names\"\nreign = [5, 5]\ncrowned = \"crowned\"\n"
                                 "ends = \"ended\"\n" + kEvents + kRulerTables);
     ASSERT_TRUE(catalogue);
     const World world = Walk(catalogue, {QStringLiteral("Gondor")}, 0, 20, 1, 2,
@@ -252,7 +233,7 @@ TEST(ChronicleRulers, AReignsEndYearHasNoRandomEventAndItsPinsComeBeforeTheEndLi
 
 TEST(ChronicleRulers, RegnalNumbersCountTheRulersOfEachGivenNameInEachRealm)
 {
-    const auto catalogue = Read(R"([rulers]
+    const auto catalogue = ReadCatalogueText(R"([rulers]
 title = "Queen"
 names = "one name"
 reign = [1, 3]
@@ -299,7 +280,7 @@ TEST(ChronicleRulers, HousesLastOrChangeWithTheChanceOfANewHouse)
         SCOPED_TRACE(chance);
         std::string text = Rulers();
         text.replace(text.find("new_house = 30"), 14, "new_house = " + std::to_string(chance));
-        const auto catalogue = Read(text + kEvents + kRulerTables);
+        const auto catalogue = ReadCatalogueText(text + kEvents + kRulerTables);
         ASSERT_TRUE(catalogue);
         const World world = Walk(catalogue, {QStringLiteral("Gondor"), QStringLiteral("Rohan")}, 0, 400, 40, 4);
         std::map<int, QString> house;
@@ -331,7 +312,7 @@ TEST(ChronicleRulers, HousesLastOrChangeWithTheChanceOfANewHouse)
 
 TEST(ChronicleRulers, AnEventThatEndsAReignCrownsTheNextRulerRightAfterIt)
 {
-    const auto catalogue = Read(Rulers() + R"(
+    const auto catalogue = ReadCatalogueText(Rulers() + R"(
 [[category]]
 name = "intrigue"
 [[category.entry]]
@@ -369,7 +350,7 @@ ends_reign = true
 
 TEST(ChronicleRulers, AFallEndsTheLastReignWithoutALineAndARisingCrownsTheFirstRuler)
 {
-    const auto catalogue = Read(Rulers() + R"(
+    const auto catalogue = ReadCatalogueText(Rulers() + R"(
 [[category]]
 name = "war"
 [[category.entry]]

@@ -69,16 +69,19 @@ TEST(WorldFile, WholeNumbersAreReadAsYears)
 
 TEST(WorldFile, TheWorldSetsTheOptionsWithPathsFromItsFolder)
 {
-    WorldInputs world;
-    world.realms = {QStringLiteral("A"), QStringLiteral("B")};
-    world.from = QStringLiteral("-10");
-    world.to = QStringLiteral("10");
-    world.increment = 3;
-    world.seed = 7;
-    world.catalogue = QStringLiteral("cats/mine.toml");
-    world.calendar = QStringLiteral("three-ages");
-    world.pins = {WorldPin{QStringLiteral("B"), QStringLiteral("ED 5"), QStringLiteral("Founding.")},
-                  WorldPin{std::nullopt, QStringLiteral("0"), QStringLiteral("At: noon")}};
+    const WorldInputs world{
+        .realms = {QStringLiteral("A"), QStringLiteral("B")},
+        .from = QStringLiteral("-10"),
+        .to = QStringLiteral("10"),
+        .increment = 3,
+        .seed = 7,
+        .catalogue = QStringLiteral("cats/mine.toml"),
+        .calendar = QStringLiteral("three-ages"),
+        .ages = {},
+        .era = std::nullopt,
+        .pins = {WorldPin{QStringLiteral("B"), QStringLiteral("ED 5"), QStringLiteral("Founding.")},
+                 WorldPin{std::nullopt, QStringLiteral("0"), QStringLiteral("At: noon")}},
+    };
 
     OptionValues options;
     options.set(Option::Format, QStringLiteral("csv"));

@@ -104,25 +104,27 @@ struct Fixture {
 
 WorldInputs ThreeRealms()
 {
-    WorldInputs world;
-    world.realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor")};
-    world.from = QStringLiteral("AK 2800");
-    world.to = QStringLiteral("AE 100");
-    world.increment = 20;
-    world.seed = 7;
-    world.catalogue = QStringLiteral("history");
-    world.calendar = QStringLiteral("three-ages");
-    world.pins = {WorldPin{QStringLiteral("Rohan"), QStringLiteral("AE 10"), QStringLiteral("Founding of Edoras.")},
-                  WorldPin{std::nullopt, QStringLiteral("AE 50"), QStringLiteral("The long winter.")}};
-    return world;
+    return WorldInputs{
+        .realms = {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor")},
+        .from = QStringLiteral("AK 2800"),
+        .to = QStringLiteral("AE 100"),
+        .increment = 20,
+        .seed = 7,
+        .catalogue = QStringLiteral("history"),
+        .calendar = QStringLiteral("three-ages"),
+        .ages = {},
+        .era = std::nullopt,
+        .pins = {WorldPin{QStringLiteral("Rohan"), QStringLiteral("AE 10"), QStringLiteral("Founding of Edoras.")},
+                 WorldPin{std::nullopt, QStringLiteral("AE 50"), QStringLiteral("The long winter.")}},
+    };
 }
 
 // What the companion writes for a world file.
-QByteArray Companion(const QString& worldFile, const QString& format)
+QByteArray Companion(const QString& worldFile, const QString& format, const QStringList& more = {})
 {
     QProcess process;
     process.start(QStringLiteral(YEARSMITH_CHRONICLE_PROGRAM),
-                  {QStringLiteral("--world"), worldFile, QStringLiteral("--format"), format});
+                  QStringList{QStringLiteral("--world"), worldFile, QStringLiteral("--format"), format} + more);
     process.waitForFinished(120000);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
@@ -436,39 +438,28 @@ TEST(Timeline, AMadeWorldShowsAndRowsAndMarksFollowEachOther)
     EXPECT_EQ(view.source(), f.window->timelineSource().get());
 }
 
-TEST(OpenInYearsmith, WritesTheTextChronicleAndHandsItToYearsmith)
+// The text handed to Yearsmith and a vault exported into a chosen folder are
+// what the companion writes for the saved world; a busy folder is refused.
+TEST(Export, OpenInYearsmithAndAVaultWriteTheCompanionsBytes)
 {
     QTemporaryDir dir;
     const QString world = dir.filePath(QStringLiteral("w.toml"));
-    const QString text = dir.filePath(QStringLiteral("chronicle.txt"));
     Fixture f;
     ASSERT_TRUE(f.make(ThreeRealms(), world));
 
+    const QString text = dir.filePath(QStringLiteral("chronicle.txt"));
     ASSERT_TRUE(f.run(QStringLiteral("Open in &Yearsmith…"), text));
     EXPECT_EQ(f.opened, QStringList{text});
     EXPECT_EQ(test_support::Bytes(text), Companion(world, QStringLiteral("text")));
-}
 
-TEST(Export, AVaultIntoAChosenFolderIsTheCompanionsAndABusyFolderIsRefused)
-{
-    QTemporaryDir dir;
-    const QString world = dir.filePath(QStringLiteral("w.toml"));
     const QString vault = dir.filePath(QStringLiteral("vault"));
-    Fixture f;
-    ASSERT_TRUE(f.make(ThreeRealms(), world));
-
     ASSERT_TRUE(f.run(QStringLiteral("Export &Vault…"), vault));
     EXPECT_EQ(f.prompts.folderDialogs.size(), 1u);
     EXPECT_TRUE(f.window->statusText().startsWith(QStringLiteral("Exported"))) << f.window->statusText().toStdString();
 
     // The realms' notes are the companion's for the same world file.
     const QString companion = dir.filePath(QStringLiteral("companion"));
-    QProcess process;
-    process.start(QStringLiteral(YEARSMITH_CHRONICLE_PROGRAM),
-                  {QStringLiteral("--world"), world, QStringLiteral("--format"), QStringLiteral("vault"),
-                   QStringLiteral("-o"), companion});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    Companion(world, QStringLiteral("vault"), {QStringLiteral("-o"), companion});
     EXPECT_TRUE(QFileInfo::exists(vault + QStringLiteral("/.yearsmith-vault")));
     for (const QString& realm : ThreeRealms().realms) {
         const QString note = QStringLiteral("/Realms/%1.md").arg(realm);
