@@ -31,13 +31,10 @@ StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled)
 
 bool RealmWalk::advance()
 {
-    static constexpr QStringView kBeginning = u"Beginning of Recorded History.";
-    static constexpr QStringView kCurrent = u"Current Year.";
-
     switch (stage_) {
     case Stage::Opening:
         stage_ = Stage::Walking;
-        setLine(LineKind::Beginning, module_.WalkYear, kBeginning);
+        setLine(LineKind::Beginning, module_.WalkYear, kBeginningText);
         return true;
     case Stage::Done:
         return false;
@@ -73,7 +70,7 @@ bool RealmWalk::advance()
     }
 
     stage_ = Stage::Done;
-    setLine(LineKind::Current, module_.EndYear, kCurrent);
+    setLine(LineKind::Current, module_.EndYear, kCurrentText);
     return true;
 }
 

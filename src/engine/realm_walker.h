@@ -12,6 +12,10 @@
 
 namespace chronicle {
 
+// The texts of a chronicle's opening and closing lines.
+inline constexpr QStringView kBeginningText = u"Beginning of Recorded History.";
+inline constexpr QStringView kCurrentText = u"Current Year.";
+
 // One line of a chronicle. The text is the event without the label; it stays
 // valid until its walk moves on.
 struct ChronicleLine {

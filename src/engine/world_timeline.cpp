@@ -10,9 +10,6 @@ namespace chronicle {
 
 namespace {
 
-constexpr QStringView kBeginning = u"Beginning of Recorded History.";
-constexpr QStringView kCurrent = u"Current Year.";
-
 // A weight with its changes is counted up to this much, so that the sum of
 // a draw's weights stays well within 64 bits.
 constexpr std::int64_t kMostCountedWeight = std::int64_t{1} << 40;
@@ -204,7 +201,7 @@ void WorldTimeline::produce(int index)
         } else {
             Slot& slot = push(index, LineKind::Beginning);
             slot.ownText = false;
-            slot.line.text = kBeginning;
+            slot.line.text = kBeginningText;
         }
         if (rulers_)
             crown(index, 0);
@@ -234,7 +231,7 @@ void WorldTimeline::produce(int index)
         realm.stop = Realm::Stop::Done;
         Slot& slot = push(index, LineKind::Current);
         slot.ownText = false;
-        slot.line.text = kCurrent;
+        slot.line.text = kCurrentText;
         if (rulers_)
             reignOver(index, ReignEnding::Reigning, count_ - 1);
         return;
