@@ -143,7 +143,7 @@ private:
     };
 
     const FormatContext& context_;
-    const char* lineEnd_;
+    std::string_view lineEnd_;
     std::vector<std::string> realms_;
     std::vector<std::string> eras_;  // ",ABBREVIATION," by age
     std::vector<std::string> categories_;

@@ -4,6 +4,9 @@
 // like the desktop program's closing line, has no line end.
 #include "chronicle/format_writer.h"
 
+#include <string_view>
+#include <vector>
+
 namespace chronicle {
 
 namespace {
@@ -25,18 +28,25 @@ public:
         else
             out += lineEnd_;
         context_.labels.appendLabel(out, line.year);
-        if (context_.severalRealms) {
-            out += context_.realmName(line.realm);
-            out += ": ";
-        }
+        if (context_.severalRealms)
+            out += prefix(line.realm);
         AppendUtf8(out, line.text);
     }
 
     void end() override {}
 
 private:
+    // "NAME: ", made once per realm.
+    const std::string& prefix(int realm)
+    {
+        while (prefixes_.size() <= static_cast<std::size_t>(realm))
+            prefixes_.push_back(context_.realmName(static_cast<int>(prefixes_.size())) + ": ");
+        return prefixes_[static_cast<std::size_t>(realm)];
+    }
+
     const FormatContext& context_;
-    const char* lineEnd_;
+    std::string_view lineEnd_;
+    std::vector<std::string> prefixes_;
     bool first_ = true;
 };
 
