@@ -28,24 +28,30 @@ void FormatContext::addRisenNames() const
         realmNames.push_back(worldRealms[i].toStdString());
 }
 
-void AppendUtf8(std::string& out, QStringView text)
+bool NarrowAscii(char* __restrict target, QStringView text)
 {
-    // Most texts are plain ASCII (the built-in catalogue is): they are
-    // narrowed in one pass that also tells whether they were; a text that
-    // was not is encoded again by Qt's encoder from its first character that
-    // is not ASCII.
+    // One pass the compiler turns into vector instructions.
     const char16_t* __restrict chars = text.utf16();
     const auto size = static_cast<std::size_t>(text.size());
-    const std::size_t start = out.size();
-    out.resize(start + size);
-    char* __restrict target = out.data() + start;
     char16_t seen = 0;
     for (std::size_t i = 0; i < size; ++i) {
         seen |= chars[i];
         target[i] = static_cast<char>(chars[i]);
     }
-    if (seen < 0x80)
+    return seen < 0x80;
+}
+
+void AppendUtf8(std::string& out, QStringView text)
+{
+    // Most texts are plain ASCII (the built-in catalogue is): they are
+    // narrowed in one pass that also tells whether they were; a text that
+    // was not is encoded by Qt's encoder from its first character that is
+    // not ASCII.
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()));
+    if (NarrowAscii(out.data() + start, text))
         return;
+    const char16_t* chars = text.utf16();
     std::size_t ascii = 0;
     while (chars[ascii] < 0x80)
         ++ascii;
