@@ -83,13 +83,18 @@ public:
 
     void line(const ChronicleLine& line) override
     {
+        // The year's fields are the same for every line of a year: made once.
+        if (line.year != year_ || yearFields_.empty()) {
+            year_ = line.year;
+            yearFields_.assign(1, ',');
+            AppendDecimal(yearFields_, line.year);
+            yearFields_ += ',';
+            context_.labels.appendShortLabel(yearFields_, line.year);
+            yearFields_ += eras_[context_.labels.ageOf(line.year)];
+        }
         std::string& out = context_.output.bytes();
         out += realm(line.realm);
-        out += ',';
-        AppendDecimal(out, line.year);
-        out += ',';
-        context_.labels.appendShortLabel(out, line.year);
-        out += eras_[context_.labels.ageOf(line.year)];
+        out += yearFields_;
         out += categories_[FormatContext::CategorySlot(line)];
         const std::size_t start = out.size();
         AppendUtf8(out, line.text);
@@ -101,12 +106,15 @@ public:
         out += ',';
         if (line.partner >= 0)
             out += realm(line.partner);
-        out += ',';
-        AppendDecimal(out, line.id);
-        out += ',';
+        char numbers[2 * kMostDecimalChars + 3];  // ",ID,CAUSE,"
+        char* end = numbers;
+        *end++ = ',';
+        end = WriteDecimal(end, line.id);
+        *end++ = ',';
         if (line.cause > 0)
-            AppendDecimal(out, line.cause);
-        out += ',';
+            end = WriteDecimal(end, line.cause);
+        *end++ = ',';
+        out.append(numbers, end);
         if (!line.ruler.isEmpty())
             out += ruler(line.realm, line.ruler);
         out += lineEnd_;
@@ -143,11 +151,13 @@ private:
     };
 
     const FormatContext& context_;
-    const char* lineEnd_;
+    std::string_view lineEnd_;
     std::vector<std::string> realms_;
     std::vector<std::string> eras_;  // ",ABBREVIATION," by age
     std::vector<std::string> categories_;
     std::vector<RulerField> rulers_;  // per realm: the last ruler written
+    std::string yearFields_;          // ",YEAR,LABEL,ERA," of the year written last
+    int year_ = 0;
 };
 
 } // namespace

@@ -28,44 +28,34 @@ void FormatContext::addRisenNames() const
         realmNames.push_back(worldRealms[i].toStdString());
 }
 
-namespace {
-
-// Whether every character is ASCII: one pass the compiler turns into vector
-// instructions.
-bool AllAscii(const char16_t* __restrict chars, std::size_t size)
+bool NarrowAscii(char* __restrict target, QStringView text)
 {
+    // One pass the compiler turns into vector instructions.
+    const char16_t* __restrict chars = text.utf16();
+    const auto size = static_cast<std::size_t>(text.size());
     char16_t seen = 0;
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
         seen |= chars[i];
+        target[i] = static_cast<char>(chars[i]);
+    }
     return seen < 0x80;
 }
 
-void Narrow(char* __restrict target, const char16_t* __restrict chars, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i)
-        target[i] = static_cast<char>(chars[i]);
-}
-
-} // namespace
-
 void AppendUtf8(std::string& out, QStringView text)
 {
-    // Most texts are plain ASCII (the built-in catalogue is): those are
-    // narrowed directly; anything else goes through Qt's encoder from its
-    // first character that is not.
-    const char16_t* chars = text.utf16();
-    const std::size_t size = static_cast<std::size_t>(text.size());
-    std::size_t ascii = size;
-    if (!AllAscii(chars, size)) {
-        ascii = 0;
-        while (chars[ascii] < 0x80)
-            ++ascii;
-    }
+    // Most texts are plain ASCII (the built-in catalogue is): they are
+    // narrowed in one pass that also tells whether they were; a text that
+    // was not is encoded by Qt's encoder from its first character that is
+    // not ASCII.
     const std::size_t start = out.size();
-    out.resize(start + ascii);
-    Narrow(out.data() + start, chars, ascii);
-    if (ascii == size)
+    out.resize(start + static_cast<std::size_t>(text.size()));
+    if (NarrowAscii(out.data() + start, text))
         return;
+    const char16_t* chars = text.utf16();
+    std::size_t ascii = 0;
+    while (chars[ascii] < 0x80)
+        ++ascii;
+    out.resize(start + ascii);
     const QByteArray rest = text.sliced(static_cast<qsizetype>(ascii)).toUtf8();
     out.append(rest.constData(), static_cast<std::size_t>(rest.size()));
 }

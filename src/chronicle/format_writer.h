@@ -70,6 +70,10 @@ private:
 
 // Appends text in UTF-8.
 void AppendUtf8(std::string& out, QStringView text);
+// Writes text at `target` (room for text.size() bytes) as ASCII, one byte a
+// character; false when some character is not ASCII, and the bytes written
+// are then of no use.
+bool NarrowAscii(char* target, QStringView text);
 
 std::unique_ptr<FormatWriter> MakeTextWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context);

@@ -4,6 +4,10 @@
 // like the desktop program's closing line, has no line end.
 #include "chronicle/format_writer.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace chronicle {
 
 namespace {
@@ -19,24 +23,47 @@ public:
 
     void line(const ChronicleLine& line) override
     {
-        std::string& out = context_.output.bytes();
-        if (first_)
-            first_ = false;
-        else
-            out += lineEnd_;
-        context_.labels.appendLabel(out, line.year);
-        if (context_.severalRealms) {
-            out += context_.realmName(line.realm);
-            out += ": ";
+        // The line end before the line and the label are the same for every
+        // line of a year: kept together, and the whole line written with one
+        // growth of the buffer.
+        if (line.year != year_ || !openingEnds_) {
+            year_ = line.year;
+            openingEnds_ = !first_;
+            opening_.assign(first_ ? std::string_view() : lineEnd_);
+            context_.labels.appendLabel(opening_, line.year);
         }
-        AppendUtf8(out, line.text);
+        first_ = false;
+        const std::string_view realm =
+            context_.severalRealms ? std::string_view(prefix(line.realm)) : std::string_view();
+        std::string& out = context_.output.bytes();
+        const std::size_t start = out.size();
+        const std::size_t head = opening_.size() + realm.size();
+        out.resize(start + head + static_cast<std::size_t>(line.text.size()));
+        char* const at = std::copy(realm.begin(), realm.end(),
+                                   std::copy(opening_.begin(), opening_.end(), out.data() + start));
+        if (!NarrowAscii(at, line.text)) {
+            out.resize(start + head);
+            AppendUtf8(out, line.text);
+        }
     }
 
     void end() override {}
 
 private:
+    // "NAME: ", made once per realm.
+    const std::string& prefix(int realm)
+    {
+        while (prefixes_.size() <= static_cast<std::size_t>(realm))
+            prefixes_.push_back(context_.realmName(static_cast<int>(prefixes_.size())) + ": ");
+        return prefixes_[static_cast<std::size_t>(realm)];
+    }
+
     const FormatContext& context_;
-    const char* lineEnd_;
+    std::string_view lineEnd_;
+    std::vector<std::string> prefixes_;
+    std::string opening_;  // the line end (none before the first line) and the year's label
+    int year_ = 0;
+    bool openingEnds_ = false;  // the opening holds the line end
     bool first_ = true;
 };
 

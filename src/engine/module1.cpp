@@ -17,11 +17,10 @@ bool FitsInt16(int value)
 
 } // namespace
 
-bool Module1::RollRange(std::int16_t upper, std::int16_t lower)
+bool Module1::RollRangeOf(float r, std::int16_t upper, std::int16_t lower)
 {
-    // The value is taken first: a call consumes one value whatever the bounds.
-    const float r = random_.next();
-
+    // The value is taken first (by RollRange): a call consumes one value
+    // whatever the bounds.
     const int span = int{upper} - int{lower};
     if (!FitsInt16(span) || !FitsInt16(span + 1))
         return false;

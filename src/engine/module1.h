@@ -7,6 +7,7 @@
 // model's (EventDraw), the labels the year labels' (YearLabels): Module1 only
 // holds what they work on.
 
+#include "engine/seeded_random.h"
 #include "platform/random_source.h"
 
 #include <QString>
@@ -18,6 +19,8 @@ namespace generator {
 class Module1 {
 public:
     explicit Module1(platform::RandomSource& random) : random_(random) {}
+    // Draws from a seeded sequence without asking through RandomSource.
+    explicit Module1(chronicle::SeededRandom& random) : random_(random), seeded_(&random) {}
 
     std::int16_t RollResult = 0;
     QString EntryText;
@@ -28,7 +31,12 @@ public:
     // RollResult, consuming exactly one value of the random sequence.
     // Returns false (and stores nothing) when the width upper - lower + 1
     // leaves the 16-bit range.
-    bool RollRange(std::int16_t upper, std::int16_t lower);
+    bool RollRange(std::int16_t upper, std::int16_t lower)
+    {
+        if (seeded_)
+            return RollRangeOf24(seeded_->next24(), upper, lower);
+        return RollRangeOf(random_.next(), upper, lower);
+    }
 
     // Appends one event of the built-in catalogue to EntryText (one or two
     // catalogue texts): the category roll 1..12, the roll of that category's
@@ -42,7 +50,27 @@ public:
     platform::RandomSource& random() { return random_; }
 
 private:
+    // RollRange for the value r of the sequence.
+    bool RollRangeOf(float r, std::int16_t upper, std::int16_t lower);
+    // RollRange for the value k * 2^-24, in whole numbers. The value
+    // lower + width * r is exact in a double (width has at most 17 bits, r
+    // 24), so its floor is lower + floor(width * k / 2^24): the same result
+    // without floating point.
+    bool RollRangeOf24(std::uint32_t k, std::int16_t upper, std::int16_t lower)
+    {
+        const int span = int{upper} - int{lower};
+        if (span < -32768 || span > 32766)
+            return false;  // the width span + 1 leaves 16 bits
+        const std::int64_t width = span + 1;
+        const std::int64_t result = lower + ((width * k) >> 24);  // an arithmetic shift: the floor
+        if (result < -32768 || result > 32767)
+            return false;
+        RollResult = static_cast<std::int16_t>(result);
+        return true;
+    }
+
     platform::RandomSource& random_;
+    chronicle::SeededRandom* seeded_ = nullptr;
 };
 
 } // namespace generator

@@ -63,12 +63,19 @@ void MersenneTwister32::twist()
     constexpr std::uint32_t kUpper = 0x80000000u;
     constexpr std::uint32_t kLower = 0x7fffffffu;
     constexpr std::uint32_t kMatrix = 0x9908b0dfu;
-    for (int i = 0; i < kSize; ++i) {
-        const std::uint32_t y = (state_[static_cast<std::size_t>(i)] & kUpper)
-                                | (state_[static_cast<std::size_t>((i + 1) % kSize)] & kLower);
-        state_[static_cast<std::size_t>(i)] = state_[static_cast<std::size_t>((i + kShift) % kSize)]
-                                              ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
-    }
+    std::uint32_t* const s = state_.data();
+    const auto mixed = [](std::uint32_t word, std::uint32_t next, std::uint32_t far) {
+        const std::uint32_t y = (word & kUpper) | (next & kLower);
+        return far ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
+    };
+    // The words in three runs, so that no index wraps round the state:
+    // the same words as stepping i from 0 to kSize - 1 modulo kSize.
+    int i = 0;
+    for (; i < kSize - kShift; ++i)
+        s[i] = mixed(s[i], s[i + 1], s[i + kShift]);
+    for (; i < kSize - 1; ++i)
+        s[i] = mixed(s[i], s[i + 1], s[i + kShift - kSize]);
+    s[kSize - 1] = mixed(s[kSize - 1], s[0], s[kShift - 1]);
     index_ = 0;
 }
 

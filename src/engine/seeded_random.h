@@ -62,6 +62,9 @@ public:
     SeededRandom(std::uint32_t seed, std::uint32_t realm);
 
     float next() override { return platform::DrawFrom32Bits(engine_()); }
+    // The same value as next() as the whole number k of k * 2^-24: the top
+    // 24 bits of the engine's output.
+    std::uint32_t next24() { return engine_() >> 8; }
     void restart() override;
     void prefetch() const { engine_.prefetch(); }
 

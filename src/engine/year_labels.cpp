@@ -1,6 +1,5 @@
 #include "engine/year_labels.h"
 
-#include "engine/decimal_text.h"
 #include "engine/name_rules.h"
 
 #include <algorithm>
@@ -55,10 +54,17 @@ std::pair<std::size_t, long long> YearLabels::place(std::int16_t year) const
 void YearLabels::make(std::int16_t year) const
 {
     const auto [age, number] = place(year);
+    const std::string& tail = ages_[age].tail;
     made_.age = age;
-    made_.text.resize(kMostDecimalChars);
-    made_.text.resize(static_cast<std::size_t>(WriteDecimal(made_.text.data(), number, kDigits) - made_.text.data()));
-    made_.text += ages_[age].tail;
+    made_.text.resize(kDigits + tail.size());  // keeps its room from label to label
+    char* const text = made_.text.data();
+    // The number lies within 0..99999: exactly kDigits digits.
+    auto rest = static_cast<int>(number);
+    for (auto i = static_cast<int>(kDigits) - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    std::copy(tail.begin(), tail.end(), text + kDigits);
     made_.shortSize = kDigits + 1 + ages_[age].abbreviation.size();
     madeYear_ = year;
 }

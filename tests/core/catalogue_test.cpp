@@ -1,5 +1,6 @@
 // The draw, the catalogue and the year labels of Module1.
 #include "engine/module1.h"
+#include "engine/seeded_random.h"
 #include "scripted_random.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,32 @@ TEST_F(Draws, RollRangeRefusesAWidthOutsideSixteenBitsAndStoresNothing)
         EXPECT_FALSE(module.RollRange(upper, lower)) << upper << ", " << lower;
         EXPECT_EQ(module.RollResult, 77);
         EXPECT_EQ(random.taken, 1);  // the value is consumed all the same
+    }
+}
+
+// A seeded module rolls in whole numbers from the engine's bits; a module
+// given the same sequence as a plain random source rolls from its values in
+// floating point. Both must give the same results for every width, at and
+// beyond the edges of 16 bits.
+TEST(SeededRolls, MatchTheRollsOfTheSameSequenceAsValues)
+{
+    const std::pair<std::int16_t, std::int16_t> bounds[] = {
+        {6, 1},          {8, 2},          {1, 1},           {0, 1},           {-1, 1},
+        {32767, 1},      {32766, 0},      {-32767, 1},      {32767, 32767},   {-32768, -32768},
+        {-1, -32767},    {-32768, 0},     {-32768, -1},     {-30000, 2767},   {32767, -1},
+        {32766, -1},     {32767, -32768}, {-32768, 1},      {0, -32768},      {100, -100},
+    };
+    for (const auto& [upper, lower] : bounds) {
+        chronicle::SeededRandom seeded(2024, 3);
+        chronicle::SeededRandom same(2024, 3);
+        platform::RandomSource& values = same;
+        Module1 whole(seeded);
+        Module1 floating(values);
+        for (int draw = 0; draw < 2000; ++draw) {
+            whole.RollResult = floating.RollResult = 12345;
+            ASSERT_EQ(whole.RollRange(upper, lower), floating.RollRange(upper, lower)) << upper << ", " << lower;
+            ASSERT_EQ(whole.RollResult, floating.RollResult) << upper << ", " << lower << ", draw " << draw;
+        }
     }
 }
 
