@@ -37,6 +37,7 @@ chronicle::ChronicleRequest LargestWorld()
 std::size_t csvBytes = 0;
 std::size_t storeBytes = 0;
 std::int64_t storeLines = 0;
+std::size_t storeTexts = 0;
 
 void CompanionCsv(benchmark::State& state)
 {
@@ -61,6 +62,7 @@ void WindowMakesAndShows(benchmark::State& state)
         }
         storeBytes = store->memoryBytes();
         storeLines = store->size();
+        storeTexts = store->distinctTexts();
     }
 }
 
@@ -87,9 +89,9 @@ int main(int argc, char** argv)
                     companionCpu * 1e3, windowCpu / companionCpu);
     }
     if (storeLines > 0 && csvBytes > 0) {
-        std::printf("memory: %lld lines in %.1f MB, %.1f bytes per line; the csv %.1f MB, ratio %.3f "
-                    "(goal at most 1.5)\n",
-                    static_cast<long long>(storeLines), storeBytes / 1e6,
+        std::printf("memory: %lld lines (%zu distinct texts) in %.1f MB, %.1f bytes per line; the csv %.1f MB, "
+                    "ratio %.3f (goal at most 1.5)\n",
+                    static_cast<long long>(storeLines), storeTexts, storeBytes / 1e6,
                     static_cast<double>(storeBytes) / static_cast<double>(storeLines), csvBytes / 1e6,
                     static_cast<double>(storeBytes) / static_cast<double>(csvBytes));
     }

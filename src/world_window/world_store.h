@@ -3,6 +3,7 @@
 #include "chronicle/chronicle_request.h"
 #include "engine/realm_walker.h"
 #include "engine/world_timeline.h"
+#include "world_window/huge_page_allocator.h"
 
 #include <QHash>
 #include <QString>
@@ -11,8 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace world_window {
@@ -109,7 +109,11 @@ public:
     QString categoryName(std::int64_t index) const;
     const QStringList& eventCategories() const { return categories_; }
     // The lines of one realm (its own and the mirrors in it), in order.
-    const std::vector<std::uint32_t>& realmLines(int realm) const { return byRealm_[static_cast<std::size_t>(realm)]; }
+    std::span<const std::uint32_t> realmLines(int realm) const
+    {
+        const auto at = static_cast<std::size_t>(realm);
+        return {realmLines_.data() + realmStart_[at], realmStart_[at + 1] - realmStart_[at]};
+    }
     const std::vector<Lasting>& lasting() const { return lasting_; }
     std::size_t distinctTexts() const { return texts_.size(); }
 
@@ -117,13 +121,19 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    std::uint32_t textOf(QStringView text);
+
     chronicle::ChronicleRequest request_;
-    std::vector<Line> lines_;
+    std::vector<Line, HugePageAllocator<Line>> lines_;
     std::vector<QString> texts_;
-    // The distinct texts while the world is made, by their characters (which
-    // the QStrings in texts_ hold in place): a line's text is looked up
-    // without a copy.
-    std::unordered_map<std::u16string_view, std::uint32_t> textIndex_;
+    // The distinct texts while the world is made, as an open-addressed table
+    // of (hash, index into texts_ + 1): a line's text is looked up without a
+    // copy, and most lookups read one slot and one text.
+    struct TextSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t text = 0;  // 0: empty
+    };
+    std::vector<TextSlot> textTable_;
     QStringList realmNames_;
     QStringList categories_;
     // Each realm's rulers, as its lines name them: a ruler follows another
@@ -138,7 +148,11 @@ private:
     // are at realm count + realm): each event is held by the few nodes whose
     // ranges make up its own.
     std::vector<std::vector<std::uint32_t>> across_;
-    std::vector<std::vector<std::uint32_t>> byRealm_;
+    // Each realm's lines, one realm after another: realm r's are
+    // realmLines_[realmStart_[r], realmStart_[r + 1]).
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> realmLines_;
+    std::vector<std::size_t> realmStart_{0};
+    std::vector<std::uint32_t> realmCounts_;  // while the world is made
     std::vector<Lasting> lasting_;
 };
 

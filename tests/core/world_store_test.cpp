@@ -158,7 +158,7 @@ TEST(StoreTimelineSource, LanesSpansPlacesAndYearsAgreeWithTheWholeWorld)
     }
 
     for (int realm = 0; realm < count; ++realm) {
-        const std::vector<std::uint32_t>& lines = store->realmLines(realm);
+        const std::span<const std::uint32_t> lines = store->realmLines(realm);
         ASSERT_FALSE(lines.empty());
         const timeline::YearRange years = source.realmYears(realm);
         EXPECT_EQ(years.from, store->line(lines.front()).year);
@@ -225,7 +225,8 @@ TEST(ChronicleTable, FilterFindsARealmsAndACategorysLinesAndStopsWhenCancelled)
     EXPECT_EQ(world_window::FilterLines(*store, {}, cancelled), std::nullopt);
     const auto rohan = world_window::FilterLines(*store, {1, QString()}, cancelled);
     ASSERT_TRUE(rohan);
-    EXPECT_EQ(*rohan, store->realmLines(1));
+    const std::span<const std::uint32_t> rohanLines = store->realmLines(1);
+    EXPECT_EQ(*rohan, std::vector<std::uint32_t>(rohanLines.begin(), rohanLines.end()));
     const auto pins = world_window::FilterLines(*store, {1, QStringLiteral("pinned")}, cancelled);
     ASSERT_TRUE(pins);
     ASSERT_EQ(pins->size(), 1u);
