@@ -15,24 +15,39 @@ using chronicle::LineKind;
 
 namespace {
 
-// A quick hash of a text's characters, eight bytes at a time.
+// Both halves of the 128-bit product, folded.
+std::uint64_t Fold(std::uint64_t a, std::uint64_t b)
+{
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t Word(const unsigned char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// A quick hash of a text's characters, sixteen bytes at a time.
 std::uint64_t HashOf(QStringView text)
 {
+    constexpr std::uint64_t kSeeds[] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull};
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf16());
-    std::size_t left = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
-    constexpr std::uint64_t kTimes = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = left * kTimes;
-    for (; left >= 8; left -= 8, bytes += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        hash = (std::rotl(hash, 5) ^ word) * kTimes;
-    }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
-        hash = (std::rotl(hash, 5) ^ word) * kTimes;
-    }
-    return hash ^ (hash >> 29);
+    const std::size_t size = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
+    std::uint64_t hash = size ^ kSeeds[0];
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16)
+        hash = Fold(Word(bytes + at) ^ kSeeds[1], Word(bytes + at + 8) ^ hash);
+    // The last bytes: the last sixteen again when there were as many, else
+    // what is left, padded with zeros.
+    std::uint64_t last[2] = {0, 0};
+    if (size >= 16)
+        std::memcpy(last, bytes + size - 16, 16);
+    else
+        std::memcpy(last, bytes, size);
+    return Fold(last[0] ^ kSeeds[2], last[1] ^ hash);
 }
 
 } // namespace
@@ -126,8 +141,12 @@ std::uint32_t WorldStore::textOf(QStringView text)
             slot = {check, static_cast<std::uint32_t>(texts_.size())};
             return slot.text - 1;
         }
-        if (slot.hash == check && QStringView(texts_[slot.text - 1]) == text)
-            return slot.text - 1;
+        if (slot.hash == check) {
+            const QString& known = texts_[slot.text - 1];
+            if (known.size() == text.size() &&
+                std::memcmp(known.utf16(), text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t)) == 0)
+                return slot.text - 1;
+        }
     }
 }
 
@@ -214,6 +233,13 @@ void WorldStore::finish(const QStringList& realmNames)
     realmCounts_ = {};
 }
 
+std::unique_ptr<WorldStore> WorldStore::linesSoFar(const QStringList& realmNames) const
+{
+    auto copy = std::make_unique<WorldStore>(*this);
+    copy->finish(realmNames);
+    return copy;
+}
+
 QString WorldStore::categoryName(std::int64_t index) const
 {
     const Line& stored = line(index);
@@ -252,7 +278,9 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
     std::uint32_t count = 0;
     while (const ChronicleLine* line = timeline.next()) {
         store->append(*line);
-        if ((++count & 0xFFF) == 0) {
+        if (++count == kFirstLines)
+            progress.offerFirstLines(store->linesSoFar(timeline.realmNames()));
+        if ((count & 0xFFF) == 0) {
             if (progress.cancelled.load(std::memory_order_relaxed))
                 return nullptr;
             progress.percent.store(static_cast<int>((line->year - plan.from) * 100LL / years),

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     // Once the last line is in: the realms' names (the risen ones too) and
     // the lists of each realm's lines.
     void finish(const QStringList& realmNames);
+    // A finished store of the lines so far (the realms named so far), for
+    // showing while the rest is made.
+    std::unique_ptr<WorldStore> linesSoFar(const QStringList& realmNames) const;
 
     const chronicle::ChronicleRequest& request() const { return request_; }
     std::int64_t size() const { return static_cast<std::int64_t>(lines_.size()); }
@@ -156,15 +160,40 @@ private:
     std::vector<Lasting> lasting_;
 };
 
-// How far a making has come, and the wish to stop it, shared between the
-// window's thread and the thread that makes the world.
-struct MakingProgress {
+// How far a making has come, the wish to stop it, and the world's first
+// lines once they are made, shared between the window's thread and the
+// thread that makes the world.
+class MakingProgress {
+public:
     std::atomic<int> percent{0};
     std::atomic<bool> cancelled{false};
+
+    // Called by the making.
+    void offerFirstLines(std::shared_ptr<const WorldStore> lines)
+    {
+        const std::lock_guard lock(mutex_);
+        firstLines_ = std::move(lines);
+    }
+    // The first lines offered and not yet taken, or null.
+    std::shared_ptr<const WorldStore> takeFirstLines()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::move(firstLines_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const WorldStore> firstLines_;
 };
 
+// How many lines a making offers first, in a store of their own, when the
+// world has more: a few screens of the table, made in milliseconds.
+inline constexpr std::uint32_t kFirstLines = 1u << 16;
+
 // Makes the world of a checked request (its seed chosen) into a store; null
-// when cancelled. Looks at the wish to stop every few thousand lines.
+// when cancelled. Looks at the wish to stop every few thousand lines, and
+// offers the first kFirstLines lines as a store of their own when the world
+// has more.
 std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request, MakingProgress& progress);
 
 } // namespace world_window

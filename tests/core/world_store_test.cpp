@@ -82,6 +82,50 @@ TEST(WorldStore, HoldsEveryLineOfTheCompanionsCsvOnce)
     EXPECT_GT(ruled, 0);
 }
 
+TEST(WorldStore, OffersItsFirstLinesAsAStoreOfTheirOwnWhenItHasMore)
+{
+    // Ten realms a year at a time: more lines than the first ones offered,
+    // and some realms rise and fall among them.
+    QStringList realms{QStringLiteral("Rohan")};
+    for (int i = 1; i < 10; ++i)
+        realms.push_back(QStringLiteral("Realm %1").arg(i));
+    chronicle::ChronicleRequest request = History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues"), realms);
+    request.from = -4000;
+    request.to = 8000;
+    request.increment = 1;
+    world_window::MakingProgress progress;
+    const std::shared_ptr<const WorldStore> whole = world_window::MakeWorld(request, progress);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_GT(whole->size(), std::int64_t{world_window::kFirstLines});
+    const std::shared_ptr<const WorldStore> first = progress.takeFirstLines();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(progress.takeFirstLines(), nullptr);
+    ASSERT_EQ(first->size(), std::int64_t{world_window::kFirstLines});
+
+    world_window::ChronicleTableModel wholeTable;
+    wholeTable.setStore(whole);
+    world_window::ChronicleTableModel firstTable;
+    firstTable.setStore(first);
+    for (int row = 0; row < firstTable.rowCount(); ++row) {
+        for (int column = 0; column < world_window::ChronicleTableModel::ColumnCount; ++column) {
+            ASSERT_EQ(firstTable.index(row, column).data(), wholeTable.index(row, column).data())
+                << "row " << row << ", column " << column;
+        }
+    }
+    // Each realm's lines so far are the first of its lines.
+    for (int realm = 0; realm < first->realmNames().size(); ++realm) {
+        const std::span<const std::uint32_t> some = first->realmLines(realm);
+        const std::span<const std::uint32_t> all = whole->realmLines(realm);
+        ASSERT_LE(some.size(), all.size());
+        EXPECT_TRUE(std::equal(some.begin(), some.end(), all.begin())) << "realm " << realm;
+    }
+
+    // A world with fewer lines is whole at once.
+    world_window::MakingProgress small;
+    ASSERT_NE(world_window::MakeWorld(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")), small), nullptr);
+    EXPECT_EQ(small.takeFirstLines(), nullptr);
+}
+
 TEST(StoreTimelineSource, ReignsInOrderNamedByTheirCrowningLines)
 {
     const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")));

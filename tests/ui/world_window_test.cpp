@@ -285,7 +285,7 @@ TEST(Export, AFullDiskLeavesTheOldFileAndSaysSo)
               (QStringList{QStringLiteral("filler"), QStringLiteral("world.csv")}));
 }
 
-TEST(Making, CancellingALongMakingKeepsTheWorldBefore)
+TEST(Making, ALongMakingShowsItsFirstLinesAndCancellingKeepsTheWorldBefore)
 {
     Fixture f;
     WorldInputs small;
@@ -313,10 +313,25 @@ TEST(Making, CancellingALongMakingKeepsTheWorldBefore)
     EXPECT_TRUE(f.window->busy());
     // A second making waits for the first.
     EXPECT_FALSE(f.window->regenerate());
-    QTest::qWait(50);
+    // The first lines show while the rest is made, on the timeline too.
+    QElapsedTimer waited;
+    waited.start();
+    while (f.window->table().store() == before && waited.elapsed() < 20000)
+        QTest::qWait(5);
+    ASSERT_TRUE(f.window->busy()) << "the world was made before its first lines showed";
+    ASSERT_NE(f.window->table().store(), before);
+    EXPECT_EQ(f.window->table().rowCount(), static_cast<int>(world_window::kFirstLines));
+    EXPECT_EQ(f.window->table().index(0, world_window::ChronicleTableModel::Realm).data().toString(),
+              QStringLiteral("R0"));
+    EXPECT_EQ(f.window->timelineView().source()->realmCount(), 400);
+    EXPECT_EQ(f.window->world(), before);
     f.window->cancelWork();
     ASSERT_TRUE(f.settle(20000));
+    // The world before comes back, in the table and on the timeline.
     EXPECT_EQ(f.window->world(), before);
+    EXPECT_EQ(f.window->table().store(), before);
+    EXPECT_EQ(f.window->table().rowCount(), before->size());
+    EXPECT_EQ(f.window->timelineView().source()->realmCount(), 1);
     EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("cancelled")));
 }
 
