@@ -315,6 +315,8 @@ void WorldWindow::runJob(const QString& what, bool measured, std::function<void(
         job_->deleteLater();
         job_ = nullptr;
         poll_->stop();
+        // First lines that came too late to be shown are let go.
+        progressState_.takeFirstLines();
         progress_->hide();
         cancel_->hide();
         realmFilter_->setEnabled(true);
