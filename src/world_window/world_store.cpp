@@ -144,7 +144,7 @@ std::uint32_t WorldStore::textOf(QStringView text)
         if (slot.hash == check) {
             const QString& known = texts_[slot.text - 1];
             if (known.size() == text.size() &&
-                std::memcmp(known.utf16(), text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t)) == 0)
+                std::memcmp(known.constData(), text.data(), static_cast<std::size_t>(text.size()) * sizeof(char16_t)) == 0)
                 return slot.text - 1;
         }
     }

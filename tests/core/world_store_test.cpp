@@ -126,6 +126,38 @@ TEST(WorldStore, OffersItsFirstLinesAsAStoreOfTheirOwnWhenItHasMore)
     EXPECT_EQ(small.takeFirstLines(), nullptr);
 }
 
+TEST(WorldStore, TextsAlikeButForTheirMiddlesAreToldApart)
+{
+    // Pins of one length whose texts differ only in their middles.
+    QStringList pins;
+    for (int year = 0; year < 300; ++year)
+        pins.push_back(QStringLiteral("Gondor@%1:The council met at dawn and the %2 elders agreed to wait for spring.")
+                           .arg(year)
+                           .arg(year, 3, 10, QLatin1Char('0')));
+    chronicle::OptionValues options;
+    options.set(chronicle::Option::Realm, {QStringLiteral("Gondor")});
+    options.set(chronicle::Option::From, QStringLiteral("0"));
+    options.set(chronicle::Option::To, QStringLiteral("400"));
+    options.set(chronicle::Option::Seed, QStringLiteral("3"));
+    options.set(chronicle::Option::Pin, pins);
+    auto built = chronicle::BuildRequest(options);
+    ASSERT_TRUE(std::holds_alternative<chronicle::ChronicleRequest>(built));
+    const auto store = Made(std::get<chronicle::ChronicleRequest>(built));
+    ASSERT_NE(store, nullptr);
+    int pinned = 0;
+    for (std::int64_t line = 0; line < store->size(); ++line) {
+        if (store->line(line).kind != static_cast<std::uint8_t>(chronicle::LineKind::Pinned))
+            continue;
+        const int year = store->line(line).year;
+        EXPECT_EQ(store->text(line),
+                  QStringLiteral("The council met at dawn and the %1 elders agreed to wait for spring.")
+                      .arg(year, 3, 10, QLatin1Char('0')));
+        ++pinned;
+    }
+    EXPECT_EQ(pinned, 300);
+    EXPECT_GE(store->distinctTexts(), 300u);
+}
+
 TEST(StoreTimelineSource, ReignsInOrderNamedByTheirCrowningLines)
 {
     const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")));
