@@ -3,13 +3,15 @@
 // window's store, with the table's first screen of rows read from it, against
 // the companion writing the same world's csv to a sink that drops the bytes,
 // in the same run (goal: at most 1.3 times). The median of three repetitions
-// each, taking turns. Memory: the store's bytes per line, and the store
+// each, taking turns. The engine alone walking the same world (no store, no
+// csv) tells what each side adds to it. Memory: the store's bytes per line, and the store
 // against the size of the csv (goal: at most 1.5 times).
 #include "support/bench_support.h"
 
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
 #include "chronicle/output_sink.h"
+#include "engine/world_timeline.h"
 #include "world_window/chronicle_table_model.h"
 #include "world_window/world_store.h"
 
@@ -37,6 +39,7 @@ chronicle::ChronicleRequest LargestWorld()
 std::size_t csvBytes = 0;
 std::size_t storeBytes = 0;
 std::int64_t storeLines = 0;
+std::size_t storeTexts = 0;
 
 void CompanionCsv(benchmark::State& state)
 {
@@ -44,6 +47,18 @@ void CompanionCsv(benchmark::State& state)
         chronicle::NullSink sink;
         chronicle::WriteChronicle(LargestWorld(), sink);
         csvBytes = sink.written;
+    }
+}
+
+void EngineAlone(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const chronicle::ChronicleRequest request = LargestWorld();
+        chronicle::WorldTimeline timeline(request);
+        std::int64_t lines = 0;
+        while (const chronicle::ChronicleLine* line = timeline.next())
+            lines += line->year != 0;
+        benchmark::DoNotOptimize(lines);
     }
 }
 
@@ -61,6 +76,7 @@ void WindowMakesAndShows(benchmark::State& state)
         }
         storeBytes = store->memoryBytes();
         storeLines = store->size();
+        storeTexts = store->distinctTexts();
     }
 }
 
@@ -71,6 +87,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("CompanionCsv", CompanionCsv)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WindowMakesAndShows", WindowMakesAndShows)
+        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EngineAlone", EngineAlone)
         ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
@@ -85,11 +103,14 @@ int main(int argc, char** argv)
         const double windowCpu = bench_support::Median(reporter.cpuSeconds["WindowMakesAndShows"]);
         std::printf("processor time: the window %.0f ms, the companion's csv %.0f ms, ratio %.3f\n", windowCpu * 1e3,
                     companionCpu * 1e3, windowCpu / companionCpu);
+        const double engineCpu = bench_support::Median(reporter.cpuSeconds["EngineAlone"]);
+        std::printf("processor time of the engine alone: %.0f ms; the store adds %.0f ms to it, the csv %.0f ms\n",
+                    engineCpu * 1e3, (windowCpu - engineCpu) * 1e3, (companionCpu - engineCpu) * 1e3);
     }
     if (storeLines > 0 && csvBytes > 0) {
-        std::printf("memory: %lld lines in %.1f MB, %.1f bytes per line; the csv %.1f MB, ratio %.3f "
-                    "(goal at most 1.5)\n",
-                    static_cast<long long>(storeLines), storeBytes / 1e6,
+        std::printf("memory: %lld lines (%zu distinct texts) in %.1f MB, %.1f bytes per line; the csv %.1f MB, "
+                    "ratio %.3f (goal at most 1.5)\n",
+                    static_cast<long long>(storeLines), storeTexts, storeBytes / 1e6,
                     static_cast<double>(storeBytes) / static_cast<double>(storeLines), csvBytes / 1e6,
                     static_cast<double>(storeBytes) / static_cast<double>(csvBytes));
     }

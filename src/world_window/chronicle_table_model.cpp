@@ -31,7 +31,7 @@ std::optional<std::vector<std::uint32_t>> FilterLines(const WorldStore& store, c
         if (filter.realm >= 0) {
             if (filter.realm >= store.realmNames().size())
                 return;
-            const std::vector<std::uint32_t>& lines = store.realmLines(filter.realm);
+            const std::span<const std::uint32_t> lines = store.realmLines(filter.realm);
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if ((i & 0xFFFF) == 0 && cancelled.load(std::memory_order_relaxed))
                     return;

@@ -41,7 +41,7 @@ void StoreTimelineSource::marks(int realm, int from, int to, int bucket, std::ve
     if (realm < 0 || realm >= realmCount() || from > to)
         return;
     bucket = std::max(bucket, 1);
-    const std::vector<std::uint32_t>& lines = store_->realmLines(realm);
+    const std::span<const std::uint32_t> lines = store_->realmLines(realm);
     const auto yearOf = [&](std::uint32_t index) { return int{store_->line(index).year}; };
     auto it = std::lower_bound(lines.begin(), lines.end(), from,
                                [&](std::uint32_t index, int year) { return yearOf(index) < year; });
@@ -138,7 +138,7 @@ timeline::YearRange StoreTimelineSource::realmYears(int realm) const
 {
     if (realm < 0 || realm >= realmCount() || store_->realmLines(realm).empty())
         return {firstYear(), lastYear()};
-    const std::vector<std::uint32_t>& lines = store_->realmLines(realm);
+    const std::span<const std::uint32_t> lines = store_->realmLines(realm);
     const WorldStore::Line& last = store_->line(lines.back());
     return {store_->line(lines.front()).year, last.falls ? int{last.year} : lastYear()};
 }

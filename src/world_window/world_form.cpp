@@ -3,6 +3,7 @@
 #include "chronicle/chronicle_options.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/year_reading.h"
+#include "world_window/pin_realm_delegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace world_window {
 
@@ -118,9 +121,16 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     connect(up, &QPushButton::clicked, this, [this] { moveRealm(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveRealm(1); });
     connect(realms_->model(), &QAbstractItemModel::dataChanged, this, [this] {
+        realmsRenamed();
         if (!filling_)
             emit changed();
     });
+    // The names as they were, for the pins to follow a rename.
+    const auto remember = [this] { knownRealms_ = realmNames(); };
+    connect(realms_->model(), &QAbstractItemModel::rowsInserted, this, remember);
+    connect(realms_->model(), &QAbstractItemModel::rowsRemoved, this, remember);
+    connect(realms_->model(), &QAbstractItemModel::rowsMoved, this, remember);
+    connect(realms_->model(), &QAbstractItemModel::modelReset, this, remember);
 
     // Years, step, seed.
     auto* yearsBox = new QGroupBox(tr("Years"));
@@ -204,7 +214,7 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     pins_ = new QTableWidget(0, 3);
     pins_->setAccessibleName(tr("Pins"));
     pins_->setHorizontalHeaderLabels({tr("Realm"), tr("Year"), tr("Text")});
-    pins_->horizontalHeaderItem(PinRealm)->setToolTip(tr("Empty: every realm"));
+    pins_->setItemDelegateForColumn(PinRealm, new PinRealmDelegate([this] { return realmNames(); }, pins_));
     pins_->horizontalHeader()->setStretchLastSection(true);
     pins_->setMinimumHeight(100);
     pinsLayout->addWidget(pins_);
@@ -256,6 +266,12 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     });
 }
 
+WorldForm::~WorldForm()
+{
+    // The realms' list outlives this form's members: it is told no more.
+    realms_->model()->disconnect(this);
+}
+
 void WorldForm::addRealm()
 {
     QSet<QString> taken;
@@ -283,8 +299,45 @@ void WorldForm::removeRealm()
     const int row = realms_->currentRow();
     if (row < 0)
         return;
-    delete realms_->takeItem(row);
+    std::unique_ptr<QListWidgetItem> item(realms_->takeItem(row));
+    // The realm's pins go with it, unless another realm has its name.
+    if (!realmNames().contains(item->text())) {
+        for (int pin = pins_->rowCount() - 1; pin >= 0; --pin) {
+            const QTableWidgetItem* cell = pins_->item(pin, PinRealm);
+            if (cell && PinRealmDelegate::RealmOf(*cell) == item->text())
+                pins_->removeRow(pin);
+        }
+    }
     emit changed();
+}
+
+QStringList WorldForm::realmNames() const
+{
+    QStringList names;
+    for (int i = 0; i < realms_->count(); ++i)
+        names.push_back(realms_->item(i)->text());
+    return names;
+}
+
+void WorldForm::realmsRenamed()
+{
+    const QStringList names = realmNames();
+    if (names.size() == knownRealms_.size()) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i] == knownRealms_[i])
+                continue;
+            // The pins of the old name follow it, unless another realm
+            // still has that name.
+            if (names.contains(knownRealms_[i]))
+                continue;
+            for (int pin = 0; pin < pins_->rowCount(); ++pin) {
+                QTableWidgetItem* cell = pins_->item(pin, PinRealm);
+                if (cell && PinRealmDelegate::RealmOf(*cell) == knownRealms_[i])
+                    PinRealmDelegate::SetRealm(*cell, names[i]);
+            }
+        }
+    }
+    knownRealms_ = names;
 }
 
 void WorldForm::moveRealm(int by)
@@ -306,6 +359,7 @@ void WorldForm::addPin()
     pins_->insertRow(row);
     for (int column = 0; column < 3; ++column)
         pins_->setItem(row, column, new QTableWidgetItem);
+    PinRealmDelegate::SetRealm(*pins_->item(row, PinRealm), QString());
     filling_ = false;
     pins_->setCurrentCell(row, PinYear);
     pins_->editItem(pins_->item(row, PinYear));
@@ -381,8 +435,8 @@ chronicle::WorldInputs WorldForm::inputs() const
             return item ? item->text() : QString();
         };
         chronicle::WorldPin pin;
-        if (!cell(PinRealm).isEmpty())
-            pin.realm = cell(PinRealm);
+        if (const QTableWidgetItem* realm = pins_->item(row, PinRealm); realm && !PinRealmDelegate::RealmOf(*realm).isEmpty())
+            pin.realm = PinRealmDelegate::RealmOf(*realm);
         pin.year = cell(PinYear);
         pin.text = cell(PinText);
         world.pins.push_back(std::move(pin));
@@ -415,7 +469,9 @@ void WorldForm::setInputs(const chronicle::WorldInputs& world)
     for (const chronicle::WorldPin& pin : world.pins) {
         const int row = pins_->rowCount();
         pins_->insertRow(row);
-        pins_->setItem(row, PinRealm, new QTableWidgetItem(pin.realm.value_or(QString())));
+        auto* realm = new QTableWidgetItem;
+        PinRealmDelegate::SetRealm(*realm, pin.realm.value_or(QString()));
+        pins_->setItem(row, PinRealm, realm);
         pins_->setItem(row, PinYear, new QTableWidgetItem(pin.year));
         pins_->setItem(row, PinText, new QTableWidgetItem(pin.text));
     }

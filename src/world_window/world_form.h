@@ -42,6 +42,7 @@ class WorldForm final : public QWidget {
     Q_OBJECT
 public:
     explicit WorldForm(FormServices services, QWidget* parent = nullptr);
+    ~WorldForm() override;
 
     // The inputs as the form holds them. A seed that is not a seed is left
     // out (check() refuses it).
@@ -75,6 +76,9 @@ private:
     void addRealm();
     void renameRealm();
     void removeRealm();
+    QStringList realmNames() const;
+    // A realm's name was edited: the pins that named it name it anew.
+    void realmsRenamed();
     void moveRealm(int by);
     void addPin();
     void removePin();
@@ -105,6 +109,7 @@ private:
     QCheckBox* lf_;
     QLabel* worldMessage_;
     bool filling_ = false;
+    QStringList knownRealms_;  // the realms' names before an edit
 };
 
 } // namespace world_window

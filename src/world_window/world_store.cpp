@@ -5,11 +5,52 @@
 #include "engine/world_timeline.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace world_window {
 
 using chronicle::ChronicleLine;
 using chronicle::LineKind;
+
+namespace {
+
+// Both halves of the 128-bit product, folded.
+std::uint64_t Fold(std::uint64_t a, std::uint64_t b)
+{
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t Word(const unsigned char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// A quick hash of a text's characters, sixteen bytes at a time.
+std::uint64_t HashOf(QStringView text)
+{
+    constexpr std::uint64_t kSeeds[] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf16());
+    const std::size_t size = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
+    std::uint64_t hash = size ^ kSeeds[0];
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16)
+        hash = Fold(Word(bytes + at) ^ kSeeds[1], Word(bytes + at + 8) ^ hash);
+    // The last bytes: the last sixteen again when there were as many, else
+    // what is left, padded with zeros.
+    std::uint64_t last[2] = {0, 0};
+    if (size >= 16)
+        std::memcpy(last, bytes + size - 16, 16);
+    else
+        std::memcpy(last, bytes, size);
+    return Fold(last[0] ^ kSeeds[2], last[1] ^ hash);
+}
+
+} // namespace
 
 WorldStore::WorldStore(chronicle::ChronicleRequest request) : request_(std::move(request))
 {
@@ -56,20 +97,10 @@ void WorldStore::append(const ChronicleLine& line)
     if (line.cause > 0)
         stored.back = static_cast<std::uint32_t>(index + 1 - line.cause);
 
-    // Most texts were seen before: looked up without making a string.
-    const std::u16string_view text(reinterpret_cast<const char16_t*>(line.text.utf16()),
-                                   static_cast<std::size_t>(line.text.size()));
-    const auto found = textIndex_.find(text);
-    if (found != textIndex_.end()) {
-        stored.text = found->second;
-    } else {
-        stored.text = static_cast<std::uint32_t>(texts_.size());
-        texts_.push_back(line.text.toString());
-        const QString& kept = texts_.back();
-        textIndex_.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(kept.utf16()),
-                                               static_cast<std::size_t>(kept.size())),
-                           stored.text);
-    }
+    stored.text = textOf(line.text);
+    if (realmCounts_.size() <= stored.realm)
+        realmCounts_.resize(stored.realm + 1u, 0);
+    ++realmCounts_[stored.realm];
 
     // A lasting event: its start line, not the mirror that follows it in the
     // partner's chronicle.
@@ -82,6 +113,41 @@ void WorldStore::append(const ChronicleLine& line)
         }
     }
     lines_.push_back(stored);
+}
+
+std::uint32_t WorldStore::textOf(QStringView text)
+{
+    if (texts_.size() * 2 >= textTable_.size()) {
+        // Twice the room, the texts placed again.
+        std::vector<TextSlot> grown(std::max<std::size_t>(textTable_.size() * 2, 1024));
+        const std::size_t mask = grown.size() - 1;
+        for (const TextSlot& slot : textTable_) {
+            if (slot.text == 0)
+                continue;
+            std::size_t at = HashOf(texts_[slot.text - 1]) & mask;
+            while (grown[at].text != 0)
+                at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        textTable_ = std::move(grown);
+    }
+    const std::uint64_t hash = HashOf(text);
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
+    const std::size_t mask = textTable_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        TextSlot& slot = textTable_[at];
+        if (slot.text == 0) {
+            texts_.push_back(text.toString());
+            slot = {check, static_cast<std::uint32_t>(texts_.size())};
+            return slot.text - 1;
+        }
+        if (slot.hash == check) {
+            const QString& known = texts_[slot.text - 1];
+            if (known.size() == text.size() &&
+                std::memcmp(known.constData(), text.data(), static_cast<std::size_t>(text.size()) * sizeof(char16_t)) == 0)
+                return slot.text - 1;
+        }
+    }
 }
 
 void WorldStore::addReign(const chronicle::Reign& reign)
@@ -148,21 +214,30 @@ void WorldStore::finish(const QStringList& realmNames)
                 across_[--high].push_back(index);
         }
     }
-    textIndex_ = {};
+    textTable_ = {};
     houseIndex_ = {};
     texts_.shrink_to_fit();
     // Room left over (realms that fell early) is given back; a close guess
     // is kept, for giving it back would copy every line.
     if (lines_.capacity() > lines_.size() + lines_.size() / 4)
         lines_.shrink_to_fit();
-    byRealm_.assign(static_cast<std::size_t>(realmNames_.size()), {});
-    std::vector<std::uint32_t> counts(byRealm_.size(), 0);
-    for (const Line& line : lines_)
-        ++counts[line.realm];
-    for (std::size_t realm = 0; realm < byRealm_.size(); ++realm)
-        byRealm_[realm].reserve(counts[realm]);
+    // Each realm's lines, counted as they came.
+    realmCounts_.resize(std::max<std::size_t>(realmCounts_.size(), realms), 0);
+    realmStart_.assign(realmCounts_.size() + 1, 0);
+    for (std::size_t realm = 0; realm < realmCounts_.size(); ++realm)
+        realmStart_[realm + 1] = realmStart_[realm] + realmCounts_[realm];
+    realmLines_.resize(lines_.size());
+    std::vector<std::size_t> next(realmStart_.begin(), realmStart_.end() - 1);
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        byRealm_[lines_[i].realm].push_back(static_cast<std::uint32_t>(i));
+        realmLines_[next[lines_[i].realm]++] = static_cast<std::uint32_t>(i);
+    realmCounts_ = {};
+}
+
+std::unique_ptr<WorldStore> WorldStore::linesSoFar(const QStringList& realmNames) const
+{
+    auto copy = std::make_unique<WorldStore>(*this);
+    copy->finish(realmNames);
+    return copy;
 }
 
 QString WorldStore::categoryName(std::int64_t index) const
@@ -176,8 +251,7 @@ QString WorldStore::categoryName(std::int64_t index) const
 std::size_t WorldStore::memoryBytes() const
 {
     std::size_t bytes = lines_.capacity() * sizeof(Line) + lasting_.capacity() * sizeof(Lasting);
-    for (const auto& list : byRealm_)
-        bytes += list.capacity() * sizeof(std::uint32_t);
+    bytes += realmLines_.capacity() * sizeof(std::uint32_t) + realmStart_.capacity() * sizeof(std::size_t);
     for (const QString& text : texts_)
         bytes += sizeof(QString) + static_cast<std::size_t>(text.capacity()) * 2 + 24;
     for (const auto& realm : rulers_) {
@@ -204,7 +278,9 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
     std::uint32_t count = 0;
     while (const ChronicleLine* line = timeline.next()) {
         store->append(*line);
-        if ((++count & 0xFFF) == 0) {
+        if (++count == kFirstLines)
+            progress.offerFirstLines(store->linesSoFar(timeline.realmNames()));
+        if ((count & 0xFFF) == 0) {
             if (progress.cancelled.load(std::memory_order_relaxed))
                 return nullptr;
             progress.percent.store(static_cast<int>((line->year - plan.from) * 100LL / years),

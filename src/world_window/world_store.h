@@ -3,6 +3,7 @@
 #include "chronicle/chronicle_request.h"
 #include "engine/realm_walker.h"
 #include "engine/world_timeline.h"
+#include "world_window/huge_page_allocator.h"
 
 #include <QHash>
 #include <QString>
@@ -11,8 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
+#include <mutex>
+#include <span>
 #include <vector>
 
 namespace world_window {
@@ -69,6 +70,9 @@ public:
     // Once the last line is in: the realms' names (the risen ones too) and
     // the lists of each realm's lines.
     void finish(const QStringList& realmNames);
+    // A finished store of the lines so far (the realms named so far), for
+    // showing while the rest is made.
+    std::unique_ptr<WorldStore> linesSoFar(const QStringList& realmNames) const;
 
     const chronicle::ChronicleRequest& request() const { return request_; }
     std::int64_t size() const { return static_cast<std::int64_t>(lines_.size()); }
@@ -109,7 +113,11 @@ public:
     QString categoryName(std::int64_t index) const;
     const QStringList& eventCategories() const { return categories_; }
     // The lines of one realm (its own and the mirrors in it), in order.
-    const std::vector<std::uint32_t>& realmLines(int realm) const { return byRealm_[static_cast<std::size_t>(realm)]; }
+    std::span<const std::uint32_t> realmLines(int realm) const
+    {
+        const auto at = static_cast<std::size_t>(realm);
+        return {realmLines_.data() + realmStart_[at], realmStart_[at + 1] - realmStart_[at]};
+    }
     const std::vector<Lasting>& lasting() const { return lasting_; }
     std::size_t distinctTexts() const { return texts_.size(); }
 
@@ -117,13 +125,19 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    std::uint32_t textOf(QStringView text);
+
     chronicle::ChronicleRequest request_;
-    std::vector<Line> lines_;
+    std::vector<Line, HugePageAllocator<Line>> lines_;
     std::vector<QString> texts_;
-    // The distinct texts while the world is made, by their characters (which
-    // the QStrings in texts_ hold in place): a line's text is looked up
-    // without a copy.
-    std::unordered_map<std::u16string_view, std::uint32_t> textIndex_;
+    // The distinct texts while the world is made, as an open-addressed table
+    // of (hash, index into texts_ + 1): a line's text is looked up without a
+    // copy, and most lookups read one slot and one text.
+    struct TextSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t text = 0;  // 0: empty
+    };
+    std::vector<TextSlot> textTable_;
     QStringList realmNames_;
     QStringList categories_;
     // Each realm's rulers, as its lines name them: a ruler follows another
@@ -138,19 +152,48 @@ private:
     // are at realm count + realm): each event is held by the few nodes whose
     // ranges make up its own.
     std::vector<std::vector<std::uint32_t>> across_;
-    std::vector<std::vector<std::uint32_t>> byRealm_;
+    // Each realm's lines, one realm after another: realm r's are
+    // realmLines_[realmStart_[r], realmStart_[r + 1]).
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> realmLines_;
+    std::vector<std::size_t> realmStart_{0};
+    std::vector<std::uint32_t> realmCounts_;  // while the world is made
     std::vector<Lasting> lasting_;
 };
 
-// How far a making has come, and the wish to stop it, shared between the
-// window's thread and the thread that makes the world.
-struct MakingProgress {
+// How far a making has come, the wish to stop it, and the world's first
+// lines once they are made, shared between the window's thread and the
+// thread that makes the world.
+class MakingProgress {
+public:
     std::atomic<int> percent{0};
     std::atomic<bool> cancelled{false};
+
+    // Called by the making.
+    void offerFirstLines(std::shared_ptr<const WorldStore> lines)
+    {
+        const std::lock_guard lock(mutex_);
+        firstLines_ = std::move(lines);
+    }
+    // The first lines offered and not yet taken, or null.
+    std::shared_ptr<const WorldStore> takeFirstLines()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::move(firstLines_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const WorldStore> firstLines_;
 };
 
+// How many lines a making offers first, in a store of their own, when the
+// world has more: a few screens of the table, made in milliseconds.
+inline constexpr std::uint32_t kFirstLines = 1u << 16;
+
 // Makes the world of a checked request (its seed chosen) into a store; null
-// when cancelled. Looks at the wish to stop every few thousand lines.
+// when cancelled. Looks at the wish to stop every few thousand lines, and
+// offers the first kFirstLines lines as a store of their own when the world
+// has more.
 std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request, MakingProgress& progress);
 
 } // namespace world_window

@@ -77,7 +77,11 @@ WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(
 
     poll_ = new QTimer(this);
     poll_->setInterval(100);
-    connect(poll_, &QTimer::timeout, this, [this] { progress_->setValue(progressState_.percent.load()); });
+    connect(poll_, &QTimer::timeout, this, [this] {
+        progress_->setValue(progressState_.percent.load());
+        if (std::shared_ptr<const WorldStore> first = progressState_.takeFirstLines())
+            showFirstLines(std::move(first));
+    });
 
     // A new window has one realm and a range to start from.
     chronicle::WorldInputs start;
@@ -298,6 +302,7 @@ void WorldWindow::runJob(const QString& what, bool measured, std::function<void(
 {
     progressState_.percent = 0;
     progressState_.cancelled = false;
+    progressState_.takeFirstLines();
     progress_->setRange(0, measured ? 100 : 0);
     progress_->setValue(0);
     progress_->show();
@@ -310,6 +315,8 @@ void WorldWindow::runJob(const QString& what, bool measured, std::function<void(
         job_->deleteLater();
         job_ = nullptr;
         poll_->stop();
+        // First lines that came too late to be shown are let go.
+        progressState_.takeFirstLines();
         progress_->hide();
         cancel_->hide();
         realmFilter_->setEnabled(true);
@@ -341,6 +348,14 @@ bool WorldWindow::regenerate()
            [this, result, plan = std::move(*made)] { *result = MakeWorld(plan, progressState_); },
            [this, result, options = requestOptions_] {
                if (!*result) {
+                   if (firstLinesSource_) {
+                       // The world before comes back, every line of it.
+                       model_->setStore(world_);
+                       timeline_->setSource(timelineSource_.get());
+                       firstLinesSource_.reset();
+                       realmFilter_->setCurrentIndex(0);
+                       categoryFilter_->setCurrentIndex(0);
+                   }
                    status_->setText(tr("Making the world was cancelled; the world shown is the one made before."));
                    return;
                }
@@ -354,6 +369,7 @@ bool WorldWindow::regenerate()
                auto source = std::make_shared<StoreTimelineSource>(world_);
                timeline_->setSource(source.get());
                timelineSource_ = std::move(source);
+               firstLinesSource_.reset();
                realmFilter_->clear();
                realmFilter_->addItem(tr("Every realm"), -1);
                for (int i = 0; i < world_->realmNames().size(); ++i)
@@ -373,6 +389,17 @@ bool WorldWindow::regenerate()
                emit worldMade();
            });
     return true;
+}
+
+void WorldWindow::showFirstLines(std::shared_ptr<const WorldStore> first)
+{
+    model_->setStore(first);
+    // The view holds the source by pointer: it takes the new one before
+    // the one it had goes.
+    auto source = std::make_shared<StoreTimelineSource>(first);
+    timeline_->setSource(source.get());
+    firstLinesSource_ = std::move(source);
+    status_->setText(tr("Making the world… the first %L1 lines are shown.").arg(first->size()));
 }
 
 void WorldWindow::newSeed()
@@ -412,7 +439,9 @@ void WorldWindow::filterChosen()
 
 void WorldWindow::selectLine(std::int64_t line, bool activated)
 {
-    if (!world_ || line < 0 || line >= world_->size())
+    // The lines shown: the world's, or the first lines of one being made.
+    const std::shared_ptr<const WorldStore>& shown = model_->store();
+    if (!shown || line < 0 || line >= shown->size())
         return;
     std::optional<int> row = model_->rowOf(line);
     if (!row && activated && !job_) {

@@ -120,6 +120,8 @@ private:
     // Runs `work` off the window's thread, then `done` on it.
     void runJob(const QString& what, bool measured, std::function<void()> work, std::function<void()> done);
     void filterChosen();
+    // The first lines of a world being made, shown until it is whole.
+    void showFirstLines(std::shared_ptr<const WorldStore> first);
     // A mark of the timeline was focused or activated: its row is selected.
     // A row the filter hides is told of; activating the mark clears the
     // filter to show it.
@@ -151,6 +153,9 @@ private:
     chronicle::OptionValues worldOptions_;
     std::shared_ptr<const WorldStore> world_;
     std::shared_ptr<timeline::TimelineSource> timelineSource_;
+    // The timeline's source over the first lines of the world being made,
+    // while they are shown.
+    std::shared_ptr<timeline::TimelineSource> firstLinesSource_;
 
     // The job under way.
     QThread* job_ = nullptr;

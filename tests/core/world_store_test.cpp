@@ -82,6 +82,82 @@ TEST(WorldStore, HoldsEveryLineOfTheCompanionsCsvOnce)
     EXPECT_GT(ruled, 0);
 }
 
+TEST(WorldStore, OffersItsFirstLinesAsAStoreOfTheirOwnWhenItHasMore)
+{
+    // Ten realms a year at a time: more lines than the first ones offered,
+    // and some realms rise and fall among them.
+    QStringList realms{QStringLiteral("Rohan")};
+    for (int i = 1; i < 10; ++i)
+        realms.push_back(QStringLiteral("Realm %1").arg(i));
+    chronicle::ChronicleRequest request = History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues"), realms);
+    request.from = -4000;
+    request.to = 8000;
+    request.increment = 1;
+    world_window::MakingProgress progress;
+    const std::shared_ptr<const WorldStore> whole = world_window::MakeWorld(request, progress);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_GT(whole->size(), std::int64_t{world_window::kFirstLines});
+    const std::shared_ptr<const WorldStore> first = progress.takeFirstLines();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(progress.takeFirstLines(), nullptr);
+    ASSERT_EQ(first->size(), std::int64_t{world_window::kFirstLines});
+
+    world_window::ChronicleTableModel wholeTable;
+    wholeTable.setStore(whole);
+    world_window::ChronicleTableModel firstTable;
+    firstTable.setStore(first);
+    for (int row = 0; row < firstTable.rowCount(); ++row) {
+        for (int column = 0; column < world_window::ChronicleTableModel::ColumnCount; ++column) {
+            ASSERT_EQ(firstTable.index(row, column).data(), wholeTable.index(row, column).data())
+                << "row " << row << ", column " << column;
+        }
+    }
+    // Each realm's lines so far are the first of its lines.
+    for (int realm = 0; realm < first->realmNames().size(); ++realm) {
+        const std::span<const std::uint32_t> some = first->realmLines(realm);
+        const std::span<const std::uint32_t> all = whole->realmLines(realm);
+        ASSERT_LE(some.size(), all.size());
+        EXPECT_TRUE(std::equal(some.begin(), some.end(), all.begin())) << "realm " << realm;
+    }
+
+    // A world with fewer lines is whole at once.
+    world_window::MakingProgress small;
+    ASSERT_NE(world_window::MakeWorld(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")), small), nullptr);
+    EXPECT_EQ(small.takeFirstLines(), nullptr);
+}
+
+TEST(WorldStore, TextsAlikeButForTheirMiddlesAreToldApart)
+{
+    // Pins of one length whose texts differ only in their middles.
+    QStringList pins;
+    for (int year = 0; year < 300; ++year)
+        pins.push_back(QStringLiteral("Gondor@%1:The council met at dawn and the %2 elders agreed to wait for spring.")
+                           .arg(year)
+                           .arg(year, 3, 10, QLatin1Char('0')));
+    chronicle::OptionValues options;
+    options.set(chronicle::Option::Realm, {QStringLiteral("Gondor")});
+    options.set(chronicle::Option::From, QStringLiteral("0"));
+    options.set(chronicle::Option::To, QStringLiteral("400"));
+    options.set(chronicle::Option::Seed, QStringLiteral("3"));
+    options.set(chronicle::Option::Pin, pins);
+    auto built = chronicle::BuildRequest(options);
+    ASSERT_TRUE(std::holds_alternative<chronicle::ChronicleRequest>(built));
+    const auto store = Made(std::get<chronicle::ChronicleRequest>(built));
+    ASSERT_NE(store, nullptr);
+    int pinned = 0;
+    for (std::int64_t line = 0; line < store->size(); ++line) {
+        if (store->line(line).kind != static_cast<std::uint8_t>(chronicle::LineKind::Pinned))
+            continue;
+        const int year = store->line(line).year;
+        EXPECT_EQ(store->text(line),
+                  QStringLiteral("The council met at dawn and the %1 elders agreed to wait for spring.")
+                      .arg(year, 3, 10, QLatin1Char('0')));
+        ++pinned;
+    }
+    EXPECT_EQ(pinned, 300);
+    EXPECT_GE(store->distinctTexts(), 300u);
+}
+
 TEST(StoreTimelineSource, ReignsInOrderNamedByTheirCrowningLines)
 {
     const auto store = Made(History(QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues")));
@@ -158,7 +234,7 @@ TEST(StoreTimelineSource, LanesSpansPlacesAndYearsAgreeWithTheWholeWorld)
     }
 
     for (int realm = 0; realm < count; ++realm) {
-        const std::vector<std::uint32_t>& lines = store->realmLines(realm);
+        const std::span<const std::uint32_t> lines = store->realmLines(realm);
         ASSERT_FALSE(lines.empty());
         const timeline::YearRange years = source.realmYears(realm);
         EXPECT_EQ(years.from, store->line(lines.front()).year);
@@ -225,7 +301,8 @@ TEST(ChronicleTable, FilterFindsARealmsAndACategorysLinesAndStopsWhenCancelled)
     EXPECT_EQ(world_window::FilterLines(*store, {}, cancelled), std::nullopt);
     const auto rohan = world_window::FilterLines(*store, {1, QString()}, cancelled);
     ASSERT_TRUE(rohan);
-    EXPECT_EQ(*rohan, store->realmLines(1));
+    const std::span<const std::uint32_t> rohanLines = store->realmLines(1);
+    EXPECT_EQ(*rohan, std::vector<std::uint32_t>(rohanLines.begin(), rohanLines.end()));
     const auto pins = world_window::FilterLines(*store, {1, QStringLiteral("pinned")}, cancelled);
     ASSERT_TRUE(pins);
     ASSERT_EQ(pins->size(), 1u);

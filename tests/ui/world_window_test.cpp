@@ -18,11 +18,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +105,16 @@ struct Fixture {
         return false;
     }
 };
+
+// The form's button of that accessible name, or null.
+QPushButton* Button(QWidget& form, const QString& name)
+{
+    for (auto* button : form.findChildren<QPushButton*>()) {
+        if (button->accessibleName() == name)
+            return button;
+    }
+    return nullptr;
+}
 
 WorldInputs ThreeRealms()
 {
@@ -206,6 +220,61 @@ TEST(WorldForm, AYearOfTheChosenCalendarIsReadAndTheSeedIsChecked)
     EXPECT_TRUE(seed->hasFocus() || !f.window->isActiveWindow());
 }
 
+TEST(WorldForm, APinsRealmIsPickedFromTheRealmsAndFollowsARenameOrRemoval)
+{
+    Fixture f;
+    f.window->form().setInputs(ThreeRealms());
+    auto* pins = f.window->form().findChild<QTableWidget*>();
+    auto* realms = f.window->form().findChild<QListWidget*>();
+    ASSERT_NE(pins, nullptr);
+    ASSERT_NE(realms, nullptr);
+    ASSERT_EQ(pins->rowCount(), 2);
+    EXPECT_EQ(pins->item(0, 0)->text(), QStringLiteral("Rohan"));
+    EXPECT_EQ(pins->item(1, 0)->text(), QStringLiteral("every realm"));
+
+    // The realm cell is a pick list of "every realm" and the form's realms;
+    // a choice is taken at once.
+    const auto pick = [&](int row, const QString& choice) {
+        pins->setCurrentCell(row, 0);
+        pins->editItem(pins->item(row, 0));
+        auto* box = pins->findChild<QComboBox*>();
+        if (!box)
+            return QStringList{};
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i)
+            offered.push_back(box->itemText(i));
+        const int at = box->findText(choice);
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return offered;
+    };
+    EXPECT_EQ(pick(1, QStringLiteral("Gondor")), (QStringList{QStringLiteral("every realm"), QStringLiteral("Gondor"),
+                                                             QStringLiteral("Rohan"), QStringLiteral("Mordor")}));
+    EXPECT_EQ(pins->findChild<QComboBox*>(), nullptr) << "the pick list stays open";
+    EXPECT_EQ(f.window->form().inputs().pins[1].realm, QStringLiteral("Gondor"));
+    EXPECT_TRUE(f.window->isWindowModified());
+    pick(1, QStringLiteral("every realm"));
+    EXPECT_EQ(f.window->form().inputs().pins[1].realm, std::nullopt);
+    pick(1, QStringLiteral("Gondor"));
+
+    // Renaming a realm renames its pins; removing it removes them.
+    realms->item(1)->setText(QStringLiteral("Rohirrim"));
+    EXPECT_EQ(pins->item(0, 0)->text(), QStringLiteral("Rohirrim"));
+    EXPECT_EQ(f.window->form().inputs().pins[0].realm, QStringLiteral("Rohirrim"));
+    realms->setCurrentRow(0);
+    ASSERT_TRUE(Button(f.window->form(), QStringLiteral("Remove realm")));
+    Button(f.window->form(), QStringLiteral("Remove realm"))->click();
+    const std::vector<WorldPin> left = f.window->form().inputs().pins;
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].realm, QStringLiteral("Rohirrim"));
+    EXPECT_EQ(left[0].text, QStringLiteral("Founding of Edoras."));
+    // The pins made in the form make the world.
+    EXPECT_TRUE(f.window->regenerate());
+    EXPECT_TRUE(f.settle());
+    EXPECT_NE(f.window->world(), nullptr);
+}
+
 TEST(WorldFile, SavedAndOpenedMakesTheCompanionsChronicleByteForByte)
 {
     QTemporaryDir dir;
@@ -287,7 +356,7 @@ TEST(Export, AFullDiskLeavesTheOldFileAndSaysSo)
               (QStringList{QStringLiteral("filler"), QStringLiteral("world.csv")}));
 }
 
-TEST(Making, CancellingALongMakingKeepsTheWorldBefore)
+TEST(Making, ALongMakingShowsItsFirstLinesAndCancellingKeepsTheWorldBefore)
 {
     Fixture f;
     WorldInputs small;
@@ -315,10 +384,25 @@ TEST(Making, CancellingALongMakingKeepsTheWorldBefore)
     EXPECT_TRUE(f.window->busy());
     // A second making waits for the first.
     EXPECT_FALSE(f.window->regenerate());
-    QTest::qWait(50);
+    // The first lines show while the rest is made, on the timeline too.
+    QElapsedTimer waited;
+    waited.start();
+    while (f.window->table().store() == before && waited.elapsed() < 20000)
+        QTest::qWait(5);
+    ASSERT_TRUE(f.window->busy()) << "the world was made before its first lines showed";
+    ASSERT_NE(f.window->table().store(), before);
+    EXPECT_EQ(f.window->table().rowCount(), static_cast<int>(world_window::kFirstLines));
+    EXPECT_EQ(f.window->table().index(0, world_window::ChronicleTableModel::Realm).data().toString(),
+              QStringLiteral("R0"));
+    EXPECT_EQ(f.window->timelineView().source()->realmCount(), 400);
+    EXPECT_EQ(f.window->world(), before);
     f.window->cancelWork();
     ASSERT_TRUE(f.settle(20000));
+    // The world before comes back, in the table and on the timeline.
     EXPECT_EQ(f.window->world(), before);
+    EXPECT_EQ(f.window->table().store(), before);
+    EXPECT_EQ(f.window->table().rowCount(), before->size());
+    EXPECT_EQ(f.window->timelineView().source()->realmCount(), 1);
     EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("cancelled")));
 }
 
