@@ -319,8 +319,10 @@ constexpr std::string_view kScript = R"js(
   // Each realm's reigns in order, each told on a row (or after the table)
   // once it was over: the row of its crowning, its last year, the ruler's
   // full name and the house. A reign lasts from its crowning to the next.
-  // Each house of a lane keeps its shade; a new house takes the next one,
-  // never that of the reign before it.
+  // Each house of a lane keeps its shade, and a reign's shade differs from
+  // that of the reign before it wherever the shades allow: the houses are
+  // shaded in the order they first reign, each with the first shade that
+  // none of the houses it follows or precedes has.
   var reigns = [], SHADES = 4;
   doc.querySelectorAll("#chronicle [data-g]").forEach(function (told) {
     var at = Number(told.getAttribute("data-g")), crowning = rows[at];
@@ -331,15 +333,24 @@ constexpr std::string_view kScript = R"js(
   });
   reigns.forEach(function (list, realm) {
     list.sort(function (a, b) { return a.at - b.at; });
-    var shades = new Map(), houses = 0, before = -1;
+    var next = new Map(), shades = new Map(), houses = 0;
     list.forEach(function (reign, j) {
-      var shade = shades.get(reign.house);
-      if (shade === undefined) {
-        shade = houses++ % SHADES;
-        if (shade === before) shade = houses++ % SHADES;
-        shades.set(reign.house, shade);
+      if (!next.has(reign.house)) next.set(reign.house, new Set());
+      if (j > 0 && list[j - 1].house !== reign.house) {
+        next.get(reign.house).add(list[j - 1].house);
+        next.get(list[j - 1].house).add(reign.house);
       }
-      reign.shade = before = shade;
+    });
+    next.forEach(function (neighbours, house) {
+      var taken = new Set();
+      neighbours.forEach(function (other) { if (shades.has(other)) taken.add(shades.get(other)); });
+      var shade = 0;
+      while (shade < SHADES && taken.has(shade)) ++shade;
+      shades.set(house, shade < SHADES ? shade : houses % SHADES);
+      ++houses;
+    });
+    list.forEach(function (reign, j) {
+      reign.shade = shades.get(reign.house);
       reign.fromLabel = rows[reign.at].cells[0].textContent;
       reign.toLabel = rows[j + 1 < list.length ? list[j + 1].at : lastRow[realm]].cells[0].textContent;
     });
@@ -398,10 +409,12 @@ constexpr std::string_view kScript = R"js(
   }
   // The reigns lie under the marks, and come after them from the keyboard.
   for (var k = 0; k < tracks.length; ++k) {
+    // A reign that began in the realm's last year is the band's least width
+    // ending at that year, inside the lane.
     var bands = (reigns[k] || []).map(function (reign, j) {
+      var left = reign.to > reign.from ? place(reign.from) : "calc(" + place(reign.from) + " - 2px)";
       return '<span class="rb h' + reign.shade + '" role="img" tabindex="0" data-r="' + k + '" data-i="' + j +
-             '" style="left:' +
-             place(reign.from) + ";width:" + ((reign.to - reign.from) / span * 100) + '%"></span>';
+             '" style="left:' + left + ";width:" + ((reign.to - reign.from) / span * 100) + '%"></span>';
     });
     tracks[k].innerHTML = under[k].concat(marks[k], bands).join("") +
       (fell[k] !== undefined ? '<span class="fall" style="left:' + place(fell[k]) + '"></span>' : "");

@@ -41,7 +41,7 @@ DENSE = ["--from", "-3000", "--to", "3000", "--increment", "2", "--seed", "5",
 # A history of three realms in 400 years: wars between realms and events of
 # one realm that last, some still going on at the current year, realms that
 # fall and realms that rise.
-HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "44",
+HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "40",
            "--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor"]
 
 
@@ -843,8 +843,11 @@ class PageInChromium(unittest.TestCase):
                 # its last (the current year or its fall), without gap.
                 self.assertAlmostEqual(bands[0]["box"]["left"], lane["life"]["left"], delta=2)
                 self.assertAlmostEqual(bands[-1]["box"]["right"], lane["life"]["right"], delta=2)
-                for before, after in zip(bands, bands[1:]):
-                    self.assertAlmostEqual(after["box"]["left"], before["box"]["right"], delta=2)
+                # A reign begun in the realm's last year is a sliver that
+                # ends at that year, inside the lane.
+                for (before, _), (after, row) in zip(zip(bands, table), zip(bands[1:], table[1:])):
+                    sliver = 2 if row["from"] == row["to"] else 0
+                    self.assertAlmostEqual(after["box"]["left"], before["box"]["right"] - sliver, delta=2)
                 for band in bands:
                     self.assertGreaterEqual(band["box"]["top"], lane["box"]["top"])
                     self.assertLessEqual(band["box"]["bottom"], lane["box"]["bottom"])

@@ -246,6 +246,21 @@ class DoneWhen(VaultCase):
                       and line["partner"] in war["realms"]]
             self.assertTrue(starts, war["name"])
 
+    def test_the_readmes_world_has_notes_of_realms_wars_and_rulers(self):
+        # The command the README shows, with its default step: a world small
+        # enough to read, that still has wars and reigns of its own.
+        target, result = self.vault(*DONE_WHEN)
+        self.assertEqual(result.returncode, 0)
+        parsed = self.check_vault(target)
+        kinds = {}
+        for path, (front, _) in parsed.items():
+            kinds.setdefault(path.split("/", 1)[0] if "/" in path else path, set()).add(front["type"])
+        self.assertEqual(kinds, {"World.md": {"world"}, "Ages.md": {"ages"}, "Realms": {"realm"},
+                                 "Wars": {"war"}, "Rulers": {"ruler"}})
+        world_body = parsed["World.md"][1]
+        block = world_body.split("```chronos\n", 1)[1].split("```", 1)[0].splitlines()
+        self.assertTrue(any(line.startswith("@ [") and "War of " in line for line in block))
+
     def test_the_timeline_block_holds_ages_wars_falls_and_risings_in_the_plugin_syntax(self):
         target, _ = self.vault(*BUSY, "--pin", "0:Year of the Star.", "--pin", "Rohan@100:Edoras {Built}.")
         body = notes(target)["World.md"].decode()
