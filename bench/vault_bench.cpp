@@ -4,7 +4,9 @@
 // writing the same files' bytes with plain QFile writes into a new folder in
 // the same run: the file system's cost is the floor. Also the same vault
 // written over the one before (which is removed in the run), and the
-// rendering alone. Time: the median of five repetitions each, taking turns.
+// rendering alone. Time: the median of five repetitions each, taking turns;
+// processor time is the whole process's (the notes are rendered on a second
+// thread while they are written).
 #include "support/bench_support.h"
 
 #include "chronicle/option_table.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -94,9 +97,14 @@ void PlainFiles(benchmark::State& state)
 {
     const std::vector<chronicle::VaultFile> files = chronicle::RenderVault(g_request, g_options);
     const QString target = g_root + QStringLiteral("/plain");
+    QSet<QString> folders;
+    for (const chronicle::VaultFile& file : files) {
+        if (const qsizetype slash = file.path.lastIndexOf(u'/'); slash > 0)
+            folders.insert(file.path.first(slash));
+    }
     for (auto _ : state) {
-        QDir().mkpath(target + QStringLiteral("/Realms"));
-        QDir().mkpath(target + QStringLiteral("/Wars"));
+        for (const QString& folder : folders)
+            QDir().mkpath(target + u'/' + folder);
         for (const chronicle::VaultFile& file : files) {
             QFile out(target + u'/' + file.path);
             if (!out.open(QIODevice::WriteOnly)
@@ -126,7 +134,13 @@ int main(int argc, char** argv)
 
     for (const auto& [name, function] : {std::pair{"NewVault", &NewVault}, std::pair{"ReplacedVault", &ReplacedVault},
                                          std::pair{"PlainFiles", &PlainFiles}, std::pair{"RenderOnly", &RenderOnly}}) {
-        benchmark::RegisterBenchmark(name, function)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+        // The vault is rendered on a second thread while it is written: the
+        // processor time is the whole process's.
+        benchmark::RegisterBenchmark(name, function)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->MeasureProcessCPUTime()
+            ->Unit(benchmark::kMillisecond);
     }
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);

@@ -12,9 +12,10 @@ namespace chronicle {
 
 namespace {
 
+constexpr std::u16string_view kForbidden = u"/\\:*?\"<>|#^[]`";
+
 bool Forbidden(QChar c)
 {
-    static constexpr std::u16string_view kForbidden = u"/\\:*?\"<>|#^[]`";
     return kForbidden.find(c.unicode()) != std::u16string_view::npos || c.category() == QChar::Other_Control
            || c == QChar(0x2028) || c == QChar(0x2029);
 }
@@ -57,10 +58,52 @@ void TrimEnd(QString& text)
         text.chop(1);
 }
 
+// Whether `name` is its own stem: printable ASCII without a forbidden
+// character, no blank or dot at either end (a dot at the end included), short
+// enough, and no device name. Most names are: they skip the whole rule.
+bool PlainStem(const QString& name, qsizetype mostBytes)
+{
+    if (name.isEmpty() || name.size() > mostBytes)
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || kForbidden.find(c.unicode()) != std::u16string_view::npos)
+            return false;
+    }
+    const QChar first = name.front();
+    const QChar last = name.back();
+    if (first == u'.' || first == u' ' || last == u'.' || last == u' ')
+        return false;
+    // A device name is three or four letters before the first dot, blanks
+    // aside.
+    qsizetype base = name.indexOf(u'.');
+    if (base < 0)
+        base = name.size();
+    while (base > 0 && name[base - 1] == u' ')
+        --base;
+    return (base != 3 && base != 4) || !ReservedOnWindows(name);
+}
+
+// The key under which two stems are the same file name: case folded, and
+// composed where not ASCII.
+QString SameNameKey(const QString& stem)
+{
+    const bool ascii = std::all_of(stem.cbegin(), stem.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return stem.normalized(QString::NormalizationForm_C).toCaseFolded();
+    QString key = stem;
+    for (QChar& c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+}
+
 } // namespace
 
 QString NoteFileStem(const QString& name, qsizetype mostBytes)
 {
+    if (PlainStem(name, mostBytes))
+        return name;
     QString stem = name;
     for (QChar& c : stem) {
         if (Forbidden(c))
@@ -93,16 +136,14 @@ QString NoteFolder::add(const QString& name)
 {
     const QString prefix = folder_.isEmpty() ? QString() : folder_ + u'/';
     const QString whole = NoteFileStem(name);
-    const auto key = [](const QString& stem) {
-        const bool ascii = std::all_of(stem.cbegin(), stem.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        return (ascii ? stem : stem.normalized(QString::NormalizationForm_C)).toCaseFolded();
-    };
     QString stem = whole;
-    for (int n = 2; taken_.contains(key(stem)); ++n) {
+    QString key = SameNameKey(stem);
+    for (int n = 2; taken_.contains(key); ++n) {
         const QString suffix = u' ' + QString::number(n);
         stem = NoteFileStem(whole, kMostNoteFileBytes - 3 - suffix.toUtf8().size()) + suffix;
+        key = SameNameKey(stem);
     }
-    taken_.insert(key(stem));
+    taken_.insert(std::move(key));
     return prefix + stem;
 }
 

@@ -7,7 +7,12 @@
 #include "engine/year_labels.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace chronicle {
@@ -17,9 +22,9 @@ namespace {
 // Writing the parts of a note: front matter values, markdown text, labels.
 class NoteText {
 public:
-    explicit NoteText(const YearLabels& labels) : labels_(labels) {}
+    // Writes into `out`, which it empties first (keeping its room).
+    NoteText(const YearLabels& labels, std::string& out) : labels_(labels), out_(out) { out_.clear(); }
 
-    std::string take() { return std::exchange(out_, std::string()); }
     std::string& out() { return out_; }
 
     NoteText& raw(std::string_view text)
@@ -66,9 +71,9 @@ public:
     void year(std::string_view key, std::int16_t year)
     {
         number(key, year);
-        std::string label;
-        labels_.appendShortLabel(label, year);
-        this->key(std::string(key) + "_label", label);
+        out_.append(key).append("_label: \"");
+        labels_.appendShortLabel(out_, year);
+        out_ += "\"\n";
     }
     void list(std::string_view key, const std::vector<std::string>& items)
     {
@@ -83,7 +88,7 @@ public:
 
 private:
     const YearLabels& labels_;
-    std::string out_;
+    std::string& out_;
 };
 
 std::string Utf8(const QString& text)
@@ -141,20 +146,41 @@ public:
             rulerTitles_.push_back(std::move(title));
             reignCrownedBy_.emplace(reign.crowning, static_cast<int>(i));
         }
+        reignPlace_.resize(history_.reigns.size());
+        for (const RealmHistory& realm : history_.realms) {
+            for (std::size_t at = 0; at < realm.reigns.size(); ++at)
+                reignPlace_[static_cast<std::size_t>(realm.reigns[at])] = static_cast<std::ptrdiff_t>(at);
+        }
     }
 
-    std::vector<VaultFile> render()
+    // Renders each note in turn into one buffer and hands it on, until
+    // `put` says no.
+    bool render(const NoteSink& put)
     {
-        std::vector<VaultFile> files;
-        files.push_back({QStringLiteral("World.md"), world()});
-        files.push_back({QStringLiteral("Ages.md"), ages()});
-        for (std::size_t i = 0; i < history_.realms.size(); ++i)
-            files.push_back({realmNotes_[i] + QStringLiteral(".md"), realm(i)});
-        for (std::size_t i = 0; i < history_.wars.size(); ++i)
-            files.push_back({warNotes_[i] + QStringLiteral(".md"), war(i)});
-        for (std::size_t i = 0; i < history_.reigns.size(); ++i)
-            files.push_back({rulerNotes_[i] + QStringLiteral(".md"), ruler(i)});
-        return files;
+        std::string note;
+        world(note);
+        if (!put(QStringLiteral("World.md"), note))
+            return false;
+        ages(note);
+        if (!put(QStringLiteral("Ages.md"), note))
+            return false;
+        const QString md = QStringLiteral(".md");
+        for (std::size_t i = 0; i < history_.realms.size(); ++i) {
+            realm(i, note);
+            if (!put(realmNotes_[i] + md, note))
+                return false;
+        }
+        for (std::size_t i = 0; i < history_.wars.size(); ++i) {
+            war(i, note);
+            if (!put(warNotes_[i] + md, note))
+                return false;
+        }
+        for (std::size_t i = 0; i < history_.reigns.size(); ++i) {
+            ruler(i, note);
+            if (!put(rulerNotes_[i] + md, note))
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -209,9 +235,9 @@ private:
             note.raw(" to the current year");
     }
 
-    std::string world()
+    void world(std::string& out)
     {
-        NoteText note(labels_);
+        NoteText note(labels_, out);
         note.raw("---\ntype: world\n");
         std::vector<std::string> given;
         std::vector<std::string> risen;
@@ -298,7 +324,6 @@ private:
         for (const TimelineEntry& entry : entries)
             note.raw(entry.line).raw("\n");
         note.raw("```\n");
-        return note.take();
     }
 
     // The entries of the timeline block, in year order within each kind.
@@ -364,9 +389,9 @@ private:
         return entries;
     }
 
-    std::string ages() const
+    void ages(std::string& out) const
     {
-        NoteText note(labels_);
+        NoteText note(labels_, out);
         note.raw("---\ntype: ages\nages:\n");
         const std::vector<Age>& ages = request_.calendar.ages();
         for (std::size_t i = 0; i < ages.size(); ++i) {
@@ -398,13 +423,12 @@ private:
                 .raw(std::to_string(age.first))
                 .raw(".\n");
         }
-        return note.take();
     }
 
-    std::string realm(std::size_t index) const
+    void realm(std::size_t index, std::string& out) const
     {
         const RealmHistory& realm = history_.realms[index];
-        NoteText note(labels_);
+        NoteText note(labels_, out);
         note.out().reserve(realm.texts.size() + realm.lines.size() * 24 + 512);
         note.raw("---\ntype: realm\n");
         note.key("name", realm.nameUtf8);
@@ -459,7 +483,6 @@ private:
                 note.raw("\n");
             }
         }
-        return note.take();
     }
 
     // How a reign ended, in words: the line that ended it, or what happened.
@@ -474,11 +497,11 @@ private:
         return reign.endText;
     }
 
-    std::string ruler(std::size_t index) const
+    void ruler(std::size_t index, std::string& out) const
     {
         const ReignHistory& reign = history_.reigns[index];
         const RealmHistory& realm = realmOf(reign.realm);
-        NoteText note(labels_);
+        NoteText note(labels_, out);
         note.raw("---\ntype: ruler\n");
         note.key("name", reign.name);
         note.key("realm", realm.nameUtf8);
@@ -511,7 +534,7 @@ private:
         else
             note.raw("- Ended in ").label(reign.to).raw(": ").text(ReignOutcome(reign)).raw("\n");
         // The rulers before and after, in the realm's line.
-        const auto at = std::find(realm.reigns.begin(), realm.reigns.end(), static_cast<int>(index));
+        const auto at = realm.reigns.begin() + reignPlace_[index];
         if (at != realm.reigns.end() && (at != realm.reigns.begin() || at + 1 != realm.reigns.end())) {
             note.raw("\n## Succession\n\n");
             if (at != realm.reigns.begin())
@@ -519,13 +542,12 @@ private:
             if (at + 1 != realm.reigns.end())
                 rulerLink(note.raw("- After: "), *(at + 1)).raw("\n");
         }
-        return note.take();
     }
 
-    std::string war(std::size_t index) const
+    void war(std::size_t index, std::string& out) const
     {
         const WarHistory& war = history_.wars[index];
-        NoteText note(labels_);
+        NoteText note(labels_, out);
         note.raw("---\ntype: war\n");
         note.key("name", warTitles_[index]);
         note.key("category", war.category >= 0 ? history_.categories[static_cast<std::size_t>(war.category)] : "");
@@ -569,7 +591,6 @@ private:
         case WarHistory::Ending::Open: note.raw("It goes on at the current year, ").label(war.end).raw("."); break;
         }
         note.raw("\n");
-        return note.take();
     }
 
     const ChronicleRequest& request_;
@@ -585,13 +606,24 @@ private:
     std::vector<std::string> rulerTitles_;
     std::vector<std::string> rulerLinks_;
     std::unordered_map<std::int64_t, int> reignCrownedBy_;  // the id of a crowning line: its reign
+    std::vector<std::ptrdiff_t> reignPlace_;                  // each reign's place in its realm's line
 };
 
 } // namespace
 
+bool RenderVault(const ChronicleRequest& request, const OptionValues& options, const NoteSink& put)
+{
+    return VaultRenderer(request, options).render(put);
+}
+
 std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const OptionValues& options)
 {
-    return VaultRenderer(request, options).render();
+    std::vector<VaultFile> files;
+    RenderVault(request, options, [&files](const QString& path, std::string_view bytes) {
+        files.push_back({path, std::string(bytes)});
+        return true;
+    });
+    return files;
 }
 
 std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& path, SinkFault& fault)
@@ -620,16 +652,109 @@ std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& pat
     return nullptr;
 }
 
+namespace {
+
+// Notes rendered on one thread and written on another, handed over in
+// batches of some hundreds of kilobytes, at most a few batches ahead: the
+// rendering and the file system's time overlap, and memory stays small.
+class NoteBatches {
+public:
+    struct Batch {
+        std::vector<QString> paths;
+        std::vector<std::size_t> ends;  // where each note's bytes end
+        std::string bytes;
+    };
+
+    // The renderer's side: false once the writer stopped.
+    bool put(const QString& path, std::string_view bytes)
+    {
+        filling_.paths.push_back(path);
+        filling_.bytes.append(bytes);
+        filling_.ends.push_back(filling_.bytes.size());
+        return filling_.bytes.size() < kBatchBytes || handOver();
+    }
+    // The renderer's last call: what is left, and the end.
+    void finish()
+    {
+        if (!filling_.paths.empty())
+            handOver();
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    // The writer's side: the next batch, or none when the renderer finished
+    // and every batch was taken.
+    std::optional<Batch> take()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
+        if (ready_.empty())
+            return std::nullopt;
+        Batch batch = std::move(ready_.front());
+        ready_.pop_front();
+        changed_.notify_all();
+        return batch;
+    }
+    // The writer stops: the renderer's next hand-over says so.
+    void stop()
+    {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+        ready_.clear();
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t kBatchBytes = 256 * 1024;
+    static constexpr std::size_t kMostReady = 4;
+
+    bool handOver()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kMostReady || stopped_; });
+        if (stopped_)
+            return false;
+        ready_.push_back(std::exchange(filling_, Batch()));
+        changed_.notify_all();
+        return true;
+    }
+
+    Batch filling_;  // the renderer's alone
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> ready_;
+    bool finished_ = false;
+    bool stopped_ = false;
+};
+
+} // namespace
+
 platform::FileResult WriteVault(const ChronicleRequest& request, const OptionValues& options,
                                 platform::AtomicFolderWriter& folder)
 {
-    for (const VaultFile& file : RenderVault(request, options)) {
-        const platform::FileResult written =
-            folder.write(file.path, QByteArrayView(file.bytes.data(), static_cast<qsizetype>(file.bytes.size())));
-        if (!written.ok)
-            return written;
+    NoteBatches batches;
+    std::thread renderer([&] {
+        RenderVault(request, options,
+                    [&batches](const QString& path, std::string_view bytes) { return batches.put(path, bytes); });
+        batches.finish();
+    });
+    platform::FileResult written;
+    while (const std::optional<NoteBatches::Batch> batch = batches.take()) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < batch->paths.size() && written.ok; ++i) {
+            written = folder.write(batch->paths[i],
+                                   QByteArrayView(batch->bytes.data() + start,
+                                                  static_cast<qsizetype>(batch->ends[i] - start)));
+            start = batch->ends[i];
+        }
+        if (!written.ok) {
+            batches.stop();
+            break;
+        }
     }
-    return folder.commit();
+    renderer.join();
+    return written.ok ? folder.commit() : written;
 }
 
 } // namespace chronicle

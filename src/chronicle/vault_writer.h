@@ -19,8 +19,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace chronicle {
@@ -40,9 +42,16 @@ struct VaultFile {
     std::string bytes;
 };
 
-// The files of the vault of a checked request, in the order they are
-// written. `options` are the options as given, for the command line that
-// makes the world again (with the request's seed and "-o FOLDER").
+// Takes each note as it is rendered: its path in the vault and its bytes
+// (valid for the call only); false stops the rendering.
+using NoteSink = std::function<bool(const QString& path, std::string_view bytes)>;
+
+// Renders the notes of the vault of a checked request, one at a time in the
+// order they are written, each into `put`; false when `put` stopped it.
+// `options` are the options as given, for the command line that makes the
+// world again (with the request's seed and "-o FOLDER").
+bool RenderVault(const ChronicleRequest& request, const OptionValues& options, const NoteSink& put);
+// The same notes, gathered.
 std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const OptionValues& options);
 
 // Opens the folder for a vault, checked by the folder rule: a new or empty

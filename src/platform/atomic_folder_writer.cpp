@@ -151,8 +151,11 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
 {
     if (!open_ || !state_.ok)
         return state_.ok ? FileResult::failure(tr("The folder is not open.")) : state_;
-    if (!StaysInside(relative) || relative.startsWith(u'#') || relative == marker_ || writtenSet_.contains(relative))
-        return fail(tr("The file name \"%1\" cannot be written.").arg(relative));
+    // A name written twice is met by the file that stands: it is never
+    // opened but to be made.
+    const auto refused = [&] { return fail(tr("The file name \"%1\" cannot be written.").arg(relative)); };
+    if (!StaysInside(relative) || relative.startsWith(u'#') || relative == marker_)
+        return refused();
 
     // The folders on the way, each made once.
     for (qsizetype slash = relative.indexOf(u'/'); slash > 0; slash = relative.indexOf(u'/', slash + 1)) {
@@ -180,7 +183,7 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0)
-        return fail(SystemMessage(errno));
+        return errno == EEXIST ? refused() : fail(SystemMessage(errno));
     std::size_t done = 0;
     const auto size = static_cast<std::size_t>(bytes.size());
     while (done < size) {
@@ -200,6 +203,8 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
         return fail(SystemMessage(errno));
 #else
     QFile file(newFolder_ + u'/' + relative);
+    if (file.exists())
+        return refused();
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
     const qint64 size = bytes.size();
@@ -215,7 +220,6 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
         return fail(file.errorString());
 #endif
     written_.push_back(relative);
-    writtenSet_.insert(relative);
     return state_;
 }
 

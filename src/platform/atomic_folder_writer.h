@@ -68,7 +68,6 @@ private:
     QString newFolder_;  // beside the target; empty until made
     int folder_ = -1;    // the new folder, open (where the system names files relative to a folder)
     QStringList written_;
-    QSet<QString> writtenSet_;
     QSet<QString> madeFolders_;
     FolderTarget refusal_ = FolderTarget::Nothing;
     FolderTarget found_ = FolderTarget::Nothing;  // what the target was when opened
