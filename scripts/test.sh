@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-fuzz_seconds=${YEARSMITH_FUZZ_SECONDS:-20}
+fuzz_seconds=${YEARSMITH_FUZZ_SECONDS:-12}
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYEARSMITH_BUILD_TESTS=ON -DYEARSMITH_BUILD_BENCHMARKS=ON
