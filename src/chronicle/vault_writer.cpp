@@ -13,7 +13,6 @@
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 
 namespace chronicle {
 
@@ -144,7 +143,6 @@ public:
             rulerNotes_.push_back(rulers.add(QString::fromStdString(title)));
             AppendWikiLink(rulerLinks_.emplace_back(), rulerNotes_.back(), reign.name);
             rulerTitles_.push_back(std::move(title));
-            reignCrownedBy_.emplace(reign.crowning, static_cast<int>(i));
         }
         reignPlace_.resize(history_.reigns.size());
         for (const RealmHistory& realm : history_.realms) {
@@ -198,13 +196,6 @@ private:
     {
         return note.raw(rulerLinks_[static_cast<std::size_t>(index)]);
     }
-    // The reign a crowning line begins, or -1.
-    int reignCrownedBy(std::int64_t id) const
-    {
-        const auto found = reignCrownedBy_.find(id);
-        return found == reignCrownedBy_.end() ? -1 : found->second;
-    }
-
     // "War of Gondor and Rohan (00120 AC)": the category, the two realms and
     // the year it began.
     std::string WarTitle(const WarHistory& war) const
@@ -450,13 +441,18 @@ private:
         else
             note.raw("; stands in ").label(request_.to);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Chronicle\n\n");
+        // The realm's reigns and its lines are both in the order of their
+        // crowning lines: a crowning line links the next reign when it began it.
+        auto nextReign = realm.reigns.begin();
         for (const HistoryLine& line : realm.lines) {
             note.raw("- ").label(line.year).raw(": ").text(realm.textOf(line));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
             if (line.kind == LineKind::Crowning) {
-                if (const int reign = reignCrownedBy(line.id); reign >= 0)
-                    rulerLink(note.raw(" ("), reign).raw(")");
+                while (nextReign != realm.reigns.end() && history_.reigns[std::size_t(*nextReign)].crowning < line.id)
+                    ++nextReign;
+                if (nextReign != realm.reigns.end() && history_.reigns[std::size_t(*nextReign)].crowning == line.id)
+                    rulerLink(note.raw(" ("), *nextReign).raw(")");
             }
             note.raw("\n");
         }
@@ -605,8 +601,7 @@ private:
     std::vector<QString> rulerNotes_;
     std::vector<std::string> rulerTitles_;
     std::vector<std::string> rulerLinks_;
-    std::unordered_map<std::int64_t, int> reignCrownedBy_;  // the id of a crowning line: its reign
-    std::vector<std::ptrdiff_t> reignPlace_;                  // each reign's place in its realm's line
+    std::vector<std::ptrdiff_t> reignPlace_;  // each reign's place in its realm's line
 };
 
 } // namespace
