@@ -97,7 +97,7 @@ public:
         out += yearFields_;
         out += categories_[FormatContext::CategorySlot(line)];
         const std::size_t start = out.size();
-        AppendUtf8(out, line.text);
+        out += line.utf8;  // WriteChronicle asks the timeline for UTF-8
         if (NeedsQuotes(std::string_view(out).substr(start))) {
             const std::string text = out.substr(start);
             out.resize(start);

@@ -9,13 +9,16 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
 {
     EventText text;
     text.source_ = source;
+    text.utf8_ = source.toStdString();
     text.plain_ = !source.contains(u'{') && !source.contains(u'}');
     if (text.plain_)
         return text;  // appended whole: no pieces
     QString literal;
     const auto flush = [&] {
-        if (!literal.isEmpty())
-            text.pieces_.push_back({Part::Literal, std::exchange(literal, QString())});
+        if (!literal.isEmpty()) {
+            std::string utf8 = literal.toStdString();
+            text.pieces_.push_back({Part::Literal, std::exchange(literal, QString()), std::move(utf8)});
+        }
     };
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source[i];
@@ -62,7 +65,7 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
         }
         text.hasPlaceholders_ = true;
         flush();
-        text.pieces_.push_back({part, QString()});
+        text.pieces_.push_back({part, QString(), std::string()});
         i = close;
     }
     flush();
@@ -75,6 +78,21 @@ void EventText::appendPieces(QString& out, QStringView realm, QStringView other,
     for (const Piece& piece : pieces_) {
         switch (piece.part) {
         case Part::Literal: out += piece.literal; break;
+        case Part::Realm: out += realm; break;
+        case Part::Other: out += other; break;
+        case Part::New: out += risen; break;
+        case Part::Ruler: out += ruler; break;
+        case Part::House: out += house; break;
+        }
+    }
+}
+
+void EventText::appendPieces(std::string& out, std::string_view realm, std::string_view other,
+                             std::string_view risen, std::string_view ruler, std::string_view house) const
+{
+    for (const Piece& piece : pieces_) {
+        switch (piece.part) {
+        case Part::Literal: out += piece.utf8; break;
         case Part::Realm: out += realm; break;
         case Part::Other: out += other; break;
         case Part::New: out += risen; break;

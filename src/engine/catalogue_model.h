@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,8 +33,20 @@ public:
         else
             appendPieces(out, realm, other, risen, ruler, house);
     }
+    // The same in UTF-8, from names in UTF-8: the pieces were encoded once,
+    // so a line is made without a QString.
+    void appendTo(std::string& out, std::string_view realm, std::string_view other, std::string_view risen = {},
+                  std::string_view ruler = {}, std::string_view house = {}) const
+    {
+        if (plain_)
+            out += utf8_;
+        else
+            appendPieces(out, realm, other, risen, ruler, house);
+    }
 
     const QString& source() const { return source_; }
+    // The text as written, in UTF-8.
+    const std::string& utf8Source() const { return utf8_; }
     bool namesOther() const { return namesOther_; }
     bool namesNew() const { return namesNew_; }
     bool namesRuler() const { return namesRuler_; }
@@ -47,12 +61,16 @@ private:
     struct Piece {
         Part part;
         QString literal;
+        std::string utf8;  // the literal in UTF-8
     };
 
     void appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen, QStringView ruler,
                       QStringView house) const;
+    void appendPieces(std::string& out, std::string_view realm, std::string_view other, std::string_view risen,
+                      std::string_view ruler, std::string_view house) const;
 
     QString source_;
+    std::string utf8_;  // source_ in UTF-8
     std::vector<Piece> pieces_;
     bool namesOther_ = false;
     bool namesNew_ = false;

@@ -72,6 +72,7 @@ struct WorldTimeline::Realm {
     int lastPin = INT_MIN;  // the year of the last pin it meets
     std::int64_t risingCause = 0;  // a risen realm: the line that founded it
     QString risingText;
+    std::string risingUtf8;  // the same in the UTF-8 form
     std::vector<Lasting> lasting;  // by end year; of one year, in the order started
     std::vector<int> lastingWith;  // the realms in a lasting event with it
     std::vector<Change> changes;
@@ -84,6 +85,7 @@ struct WorldTimeline::Realm {
         int house = -1;  // index into the houses table
         QString style;   // the title, the given name and the regnal number
         QString name;    // the full name: the style and, once drawn, the epithet
+        std::string nameUtf8;  // the same in the UTF-8 form
         // Names are never changed in place: a new name is a new string, and
         // the names it replaced stay here until the realm's next stop, so
         // that the lines of this stop keep viewing theirs.
@@ -93,11 +95,12 @@ struct WorldTimeline::Realm {
     std::vector<int> givenNames;  // per given name: how many of the realm's rulers bore it
 };
 
-WorldTimeline::WorldTimeline(const WorldPlan& plan)
+WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
     : plan_(plan),
       catalogue_(plan.catalogue ? *plan.catalogue : BuiltInCatalogue()),
       pins_(plan),
       names_(plan.realms),
+      utf8_(form == TextForm::Utf8),
       from_(plan.from),
       year_(plan.from - 1),
       first_(static_cast<std::size_t>(plan.to - plan.from + 1), -1),
@@ -107,6 +110,11 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan)
     realms_.reserve(static_cast<std::size_t>(realms));
     standing_.reserve(static_cast<std::size_t>(realms));
     following_.assign(static_cast<std::size_t>(realms), -1);
+    if (utf8_) {
+        namesUtf8_.reserve(static_cast<std::size_t>(realms));
+        for (const QString& name : plan.realms)
+            namesUtf8_.push_back(name.toStdString());
+    }
     now_.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
         const QString& name = plan.realms[realm];
@@ -134,8 +142,12 @@ const ChronicleLine* WorldTimeline::next()
     for (;;) {
         if (head_ < count_) {
             Slot& slot = queue_[head_++];
-            if (slot.ownText)
-                slot.line.text = slot.text;
+            if (slot.ownText) {
+                if (utf8_)
+                    slot.line.utf8 = slot.utf8;
+                else
+                    slot.line.text = slot.text;
+            }
             return &slot.line;
         }
         if (current_ >= 0) {
@@ -177,7 +189,10 @@ WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category,
     slot.line.category = category;
     slot.line.partner = partner;
     slot.line.id = ++lastId_;
-    slot.text.resize(0);  // keeps its room
+    if (utf8_)
+        slot.utf8.clear();  // keeps its room
+    else
+        slot.text.resize(0);  // keeps its room
     slot.ownText = true;
     if (rulers_)
         slot.line.ruler = realms_[static_cast<std::size_t>(realm)]->ruler.name;
@@ -194,14 +209,15 @@ void WorldTimeline::produce(int index)
     case Realm::Stop::Opening:
         if (realm.risingCause > 0) {
             Slot& slot = push(index, LineKind::Rising);
-            slot.text = std::exchange(realm.risingText, QString());
+            if (utf8_)
+                slot.utf8 = std::exchange(realm.risingUtf8, std::string());
+            else
+                slot.text = std::exchange(realm.risingText, QString());
             slot.line.cause = realm.risingCause;
             // It stands from its first line on.
             standing_.insert(std::upper_bound(standing_.begin(), standing_.end(), index), index);
         } else {
-            Slot& slot = push(index, LineKind::Beginning);
-            slot.ownText = false;
-            slot.line.text = kBeginningText;
+            setFixedText(push(index, LineKind::Beginning), kBeginningText);
         }
         if (rulers_)
             crown(index, 0);
@@ -220,18 +236,14 @@ void WorldTimeline::produce(int index)
             if (!pin || pin->year != year_)
                 break;
             realm.pins.take();
-            Slot& slot = push(index, LineKind::Pinned);
-            slot.ownText = false;
-            slot.line.text = pin->text;
+            setFixedText(push(index, LineKind::Pinned), pin->text);
         }
         if (realm.stop != Realm::Stop::Fallen && realm.ruler.reignEnd == year_)
             endReign(index);
         return;
     case Realm::Stop::Closing: {
         realm.stop = Realm::Stop::Done;
-        Slot& slot = push(index, LineKind::Current);
-        slot.ownText = false;
-        slot.line.text = kCurrentText;
+        setFixedText(push(index, LineKind::Current), kCurrentText);
         if (rulers_)
             reignOver(index, ReignEnding::Reigning, count_ - 1);
         return;
@@ -327,17 +339,48 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
     for (int table = entry->follow; table >= 0; table = entry->follow) {
         entry = &catalogue_.tables[static_cast<std::size_t>(table)]
                      .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
+        appendText(line, entry->text, realm, -1);
+        if (mirror)
+            appendText(*mirror, entry->text, partner, -1);
+    }
+}
+
+void WorldTimeline::appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen,
+                               std::string_view risenUtf8)
+{
+    // Without rulers, a realm's ruler and house are empty.
+    if (utf8_) {
+        const std::string_view otherName = other >= 0 ? std::string_view(namesUtf8_[static_cast<std::size_t>(other)])
+                                                      : std::string_view();
         if (!rulers_) {
-            entry->text.appendTo(line.text, names_[realm], QStringView());
-            if (mirror)
-                entry->text.appendTo(mirror->text, names_[partner], QStringView());
-            continue;
+            text.appendTo(line.utf8, namesUtf8_[static_cast<std::size_t>(realm)], otherName, risenUtf8);
+            return;
         }
-        entry->text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
-        if (mirror) {
-            entry->text.appendTo(mirror->text, names_[partner], QStringView(), QStringView(), rulerOf(partner),
-                                 houseOf(partner));
-        }
+        const Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
+        const int house = ruling.ruler.house;
+        text.appendTo(line.utf8, namesUtf8_[static_cast<std::size_t>(realm)], otherName, risenUtf8,
+                      ruling.ruler.nameUtf8,
+                      house < 0 || rulers_->houses < 0
+                          ? std::string_view()
+                          : std::string_view(catalogue_.tables[static_cast<std::size_t>(rulers_->houses)]
+                                                 .entries[static_cast<std::size_t>(house)]
+                                                 .text.utf8Source()));
+        return;
+    }
+    const QStringView otherName = other >= 0 ? QStringView(names_[other]) : QStringView();
+    if (!rulers_)
+        text.appendTo(line.text, names_[realm], otherName, risen);
+    else
+        text.appendTo(line.text, names_[realm], otherName, risen, rulerOf(realm), houseOf(realm));
+}
+
+void WorldTimeline::setFixedText(Slot& line, QStringView text)
+{
+    if (utf8_) {
+        line.utf8 = text.toString().toStdString();
+    } else {
+        line.ownText = false;
+        line.line.text = text;
     }
 }
 
@@ -396,10 +439,13 @@ void WorldTimeline::drawEvent(int index)
         }
     }
     QString risen;
+    std::string risenUtf8;
     if (entry.founds >= 0) {
         risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
                                .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                .text.source());
+        if (utf8_)
+            risenUtf8 = risen.toStdString();
     }
     const bool endsReign = entry.endsReign && rulers_;
     if (endsReign)
@@ -411,10 +457,9 @@ void WorldTimeline::drawEvent(int index)
         push(partner, LineKind::Event, category, index);
     Slot& line = queue_[at];
     Slot* mirror = partner >= 0 ? &queue_[at + 1] : nullptr;
-    const QStringView partnerName = partner >= 0 ? QStringView(names_[partner]) : QStringView();
-    entry.text.appendTo(line.text, names_[index], partnerName, risen, rulerOf(index), houseOf(index));
+    appendText(line, entry.text, index, partner, risen, risenUtf8);
     if (mirror) {
-        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen, rulerOf(partner), houseOf(partner));
+        appendText(*mirror, *entry.mirror, partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
     }
     appendFollowUps(&entry, line, mirror, index, partner, module);
@@ -494,10 +539,13 @@ void WorldTimeline::endLasting(int index)
     generator::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
     QString risen;
+    std::string risenUtf8;
     if (entry.founds >= 0) {
         risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
                                .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                .text.source());
+        if (utf8_)
+            risenUtf8 = risen.toStdString();
     }
     // An outcome that ends the realm ends its reign with it.
     const bool endsReign = entry.endsReign && rulers_ && entry.result != Outcome::Annexed;
@@ -510,11 +558,9 @@ void WorldTimeline::endLasting(int index)
     Slot& line = queue_[at];
     Slot* mirror = lasting.partner >= 0 ? &queue_[at + 1] : nullptr;
     line.line.cause = lasting.start;
-    const QStringView partnerName = mirror ? QStringView(names_[lasting.partner]) : QStringView();
-    entry.text.appendTo(line.text, names_[index], partnerName, risen, rulerOf(index), houseOf(index));
+    appendText(line, entry.text, index, lasting.partner, risen, risenUtf8);
     if (mirror) {
-        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen, rulerOf(lasting.partner),
-                               houseOf(lasting.partner));
+        appendText(*mirror, *entry.mirror, lasting.partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
     }
     appendFollowUps(&entry, line, mirror, index, lasting.partner, module);
@@ -554,7 +600,14 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     auto realm = std::make_unique<Realm>(plan_, index, RealmPins(pins_, name, year_), static_cast<std::int16_t>(year_));
     realm->lastPin = pins_.lastYearOf(name);
     realm->risingCause = cause;
-    entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+    // The new realm has no ruler yet.
+    if (utf8_) {
+        namesUtf8_.push_back(name.toStdString());
+        const std::string& utf8 = namesUtf8_.back();
+        entry.rising->appendTo(realm->risingUtf8, utf8, namesUtf8_[static_cast<std::size_t>(founder)], utf8);
+    } else {
+        entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+    }
     realms_.push_back(std::move(realm));
     following_.push_back(-1);
     now_.push_back(index);  // it begins this year, after the realms before it
@@ -583,7 +636,7 @@ void WorldTimeline::appendRulerLine(int table, Slot& line, int realm)
     Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
     const CatalogueEntry& entry = catalogue_.tables[static_cast<std::size_t>(table)]
                                       .entries[static_cast<std::size_t>(RollChoice(ruling.module, catalogue_.followDraw(table)))];
-    entry.text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
+    appendText(line, entry.text, realm, -1);
     appendFollowUps(&entry, line, nullptr, realm, -1, ruling.module);
 }
 
@@ -613,6 +666,8 @@ void WorldTimeline::crown(int index, std::int64_t cause)
         ruler.retired.push_back(std::move(ruler.name));
     ruler.style = std::move(style);
     ruler.name = ruler.style;
+    if (utf8_)
+        ruler.nameUtf8 = ruler.name.toStdString();
 
     if (rulers.houses >= 0) {
         const EntryTable& houses = catalogue_.tables[static_cast<std::size_t>(rulers.houses)];
@@ -659,6 +714,8 @@ void WorldTimeline::drawEpithet(Realm& realm)
             .entries[static_cast<std::size_t>(RollChoice(realm.module, catalogue_.followDraw(rulers_->epithets)))];
     Realm::Ruler& ruler = realm.ruler;
     ruler.retired.push_back(std::exchange(ruler.name, ruler.style + u' ' + epithet.text.source()));
+    if (utf8_)
+        ruler.nameUtf8 = ruler.name.toStdString();
 }
 
 void WorldTimeline::endReign(int index)

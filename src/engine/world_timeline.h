@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace chronicle {
@@ -83,10 +85,17 @@ struct Reign {
 //
 // The years are few (at most 18,242), so the merge keeps a list of waiting
 // realms per year instead of a heap.
+//
+// The lines' texts are made in one form: as QStrings (ChronicleLine::text),
+// or in UTF-8 (ChronicleLine::utf8) for an output in UTF-8, which then needs
+// no conversion. A reign's texts are the same in both forms, but for its
+// endText, which is left empty in UTF-8.
+enum class TextForm : std::uint8_t { Utf16, Utf8 };
+
 class WorldTimeline {
 public:
     // The plan must outlive the timeline.
-    explicit WorldTimeline(const WorldPlan& plan);
+    explicit WorldTimeline(const WorldPlan& plan, TextForm form = TextForm::Utf16);
     ~WorldTimeline();
     WorldTimeline(const WorldTimeline&) = delete;
     WorldTimeline& operator=(const WorldTimeline&) = delete;
@@ -113,7 +122,8 @@ private:
     struct Slot {
         ChronicleLine line;
         QString text;
-        bool ownText = false;  // the line's text is `text`
+        std::string utf8;      // the text in the UTF-8 form
+        bool ownText = false;  // the line's text is `text` (or `utf8`)
     };
 
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
@@ -134,6 +144,14 @@ private:
     void appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
                          generator::Module1& module);
     void appendRulerLine(int table, Slot& line, int realm);
+    // Appends `text` to the line in the timeline's form: {realm} and the
+    // ruler and house are `realm`'s, {other} is `other`'s (-1: none), {new}
+    // is `risen`, which is also given in UTF-8 in that form.
+    void appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen = {},
+                    std::string_view risenUtf8 = {});
+    // Gives the line a text that is not drawn: the opening and closing
+    // texts, a pin's.
+    void setFixedText(Slot& line, QStringView text);
     QStringView rulerOf(int realm) const;
     QStringView houseOf(int realm) const;
     bool hasPinFrom(const Realm& realm, int year) const;
@@ -145,6 +163,8 @@ private:
     PinSchedule pins_;  // before the realms, which read it
     std::vector<std::unique_ptr<Realm>> realms_;
     QStringList names_;
+    const bool utf8_;                     // the texts are made in UTF-8
+    std::vector<std::string> namesUtf8_;  // names_ in UTF-8, in that form
     QSet<QString> taken_;       // every realm's name, for the names of risen realms
     std::vector<int> standing_;  // the standing realms, in realm order
     int from_;
