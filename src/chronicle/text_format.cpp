@@ -14,7 +14,7 @@ namespace {
 class TextWriter final : public FormatWriter {
 public:
     explicit TextWriter(const FormatContext& context)
-        : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n")
+        : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n"), block_(context.output)
     {
     }
 
@@ -32,14 +32,13 @@ public:
         }
         first_ = false;
         // The text comes in UTF-8 (WriteChronicle asks the timeline for it).
-        std::string& out = context_.output.bytes();
-        out += opening_;
+        block_.put(opening_);
         if (context_.severalRealms)
-            out += prefix(line.realm);
-        out += line.utf8;
+            block_.put(prefix(line.realm));
+        block_.put(line.utf8);
     }
 
-    void end() override {}
+    void end() override { block_.handOver(); }
 
 private:
     // "NAME: ", made once per realm.
@@ -52,6 +51,7 @@ private:
 
     const FormatContext& context_;
     std::string_view lineEnd_;
+    BlockWriter block_;
     std::vector<std::string> prefixes_;
     std::string opening_;  // the line end (none before the first line) and the year's label
     int year_ = 0;
