@@ -24,7 +24,8 @@ enum class LineKind : int {
 QStringView KindName(LineKind kind);
 
 // Rolls `draw` with Module1::RollRange over its bounds and gives the choice.
-inline int RollChoice(generator::Module1& module, const WeightedDraw& draw)
+// Inlined: it is called several times for every line.
+Q_ALWAYS_INLINE int RollChoice(generator::Module1& module, const WeightedDraw& draw)
 {
     module.RollRange(static_cast<std::int16_t>(draw.highest()), static_cast<std::int16_t>(draw.lowest()));
     return draw.choiceFor(module.RollResult);

@@ -68,9 +68,15 @@ void MersenneTwister32::twist()
         const std::uint32_t y = (word & kUpper) | (next & kLower);
         return far ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
     };
-    // The words in three runs, so that no index wraps round the state:
-    // the same words as stepping i from 0 to kSize - 1 modulo kSize.
+    // The words in runs, so that no index wraps round the state: the same
+    // words as stepping i from 0 to kSize - 1 modulo kSize. The long runs
+    // have counts the compiler lays out four words at a time (a word reads
+    // the next one before it changes, and one changed 227 words before).
+    constexpr int kFirstRun = (kSize - kShift) / 4 * 4;  // 224 of the 227
+    static_assert((kSize - 1 - (kSize - kShift)) % 4 == 0);
     int i = 0;
+    for (; i < kFirstRun; ++i)
+        s[i] = mixed(s[i], s[i + 1], s[i + kShift]);
     for (; i < kSize - kShift; ++i)
         s[i] = mixed(s[i], s[i + 1], s[i + kShift]);
     for (; i < kSize - 1; ++i)

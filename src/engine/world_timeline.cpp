@@ -345,8 +345,8 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
     }
 }
 
-void WorldTimeline::appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen,
-                               std::string_view risenUtf8)
+void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
+                                std::string_view risenUtf8)
 {
     // Without rulers, a realm's ruler and house are empty.
     if (utf8_) {
@@ -462,7 +462,8 @@ void WorldTimeline::drawEvent(int index)
         appendText(*mirror, *entry.mirror, partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
     }
-    appendFollowUps(&entry, line, mirror, index, partner, module);
+    if (entry.follow >= 0)
+        appendFollowUps(&entry, line, mirror, index, partner, module);
     // Drawn from a category whose odds were changed: the latest change.
     for (const Realm::Change& change : realm.changes) {
         if (change.category == category && change.from < year_)

@@ -148,7 +148,15 @@ private:
     // ruler and house are `realm`'s, {other} is `other`'s (-1: none), {new}
     // is `risen`, which is also given in UTF-8 in that form.
     void appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen = {},
-                    std::string_view risenUtf8 = {});
+                    std::string_view risenUtf8 = {})
+    {
+        if (utf8_ && !text.hasPlaceholders())
+            text.appendTo(line.utf8, {}, {});  // most texts: no name to look up
+        else
+            appendNamed(line, text, realm, other, risen, risenUtf8);
+    }
+    void appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
+                     std::string_view risenUtf8);
     // Gives the line a text that is not drawn: the opening and closing
     // texts, a pin's.
     void setFixedText(Slot& line, QStringView text);
