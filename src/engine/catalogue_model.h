@@ -53,6 +53,8 @@ public:
     bool namesHouse() const { return namesHouse_; }
     // Whether it has any placeholder.
     bool hasPlaceholders() const { return hasPlaceholders_; }
+    // Whether it is written as it stands: no placeholder and no doubled brace.
+    bool plain() const { return plain_; }
 
     friend bool operator==(const EventText& a, const EventText& b) { return a.source_ == b.source_; }
 

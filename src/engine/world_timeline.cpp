@@ -144,7 +144,7 @@ const ChronicleLine* WorldTimeline::next()
             Slot& slot = queue_[head_++];
             if (slot.ownText) {
                 if (utf8_)
-                    slot.line.utf8 = slot.utf8;
+                    slot.line.utf8 = slot.whole ? std::string_view(*slot.whole) : std::string_view(slot.utf8);
                 else
                     slot.line.text = slot.text;
             }
@@ -189,9 +189,10 @@ WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category,
     slot.line.category = category;
     slot.line.partner = partner;
     slot.line.id = ++lastId_;
-    if (utf8_)
+    if (utf8_) {
         slot.utf8.clear();  // keeps its room
-    else
+        slot.whole = nullptr;
+    } else
         slot.text.resize(0);  // keeps its room
     slot.ownText = true;
     if (rulers_)
@@ -350,6 +351,7 @@ void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, in
 {
     // Without rulers, a realm's ruler and house are empty.
     if (utf8_) {
+        keepWhole(line);
         const std::string_view otherName = other >= 0 ? std::string_view(namesUtf8_[static_cast<std::size_t>(other)])
                                                       : std::string_view();
         if (!rulers_) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace chronicle {
@@ -122,8 +123,11 @@ private:
     struct Slot {
         ChronicleLine line;
         QString text;
-        std::string utf8;      // the text in the UTF-8 form
-        bool ownText = false;  // the line's text is `text` (or `utf8`)
+        std::string utf8;  // the text in the UTF-8 form
+        // In the UTF-8 form, a text that is one plain catalogue text is
+        // viewed where it lies instead of copied into `utf8`.
+        const std::string* whole = nullptr;
+        bool ownText = false;  // the line's text is `text` (or `utf8`, or `whole`)
     };
 
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
@@ -150,10 +154,20 @@ private:
     void appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen = {},
                     std::string_view risenUtf8 = {})
     {
-        if (utf8_ && !text.hasPlaceholders())
-            text.appendTo(line.utf8, {}, {});  // most texts: no name to look up
-        else
+        if (!utf8_ || text.hasPlaceholders()) {
             appendNamed(line, text, realm, other, risen, risenUtf8);
+        } else if (text.plain() && line.utf8.empty() && !line.whole) {
+            line.whole = &text.utf8Source();  // most lines: one text, no name to look up
+        } else {
+            keepWhole(line);
+            text.appendTo(line.utf8, {}, {});
+        }
+    }
+    // Copies a text viewed whole into the line's own, before more is added.
+    static void keepWhole(Slot& line)
+    {
+        if (line.whole)
+            line.utf8.assign(*std::exchange(line.whole, nullptr));
     }
     void appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
                      std::string_view risenUtf8);
