@@ -164,6 +164,39 @@ void Catalogue::prepare()
         for (std::size_t e = 0; e < tables[t].entries.size(); ++e)
             followDraws_[t].add(static_cast<int>(e), tables[t].entries[e].weight);
     }
+    joinFollowUps();
+}
+
+void Catalogue::joinFollowUps()
+{
+    // The joined texts of a large catalogue are left out past a number of
+    // them: its lines are put together as they are drawn.
+    constexpr std::size_t kMostJoined = 1 << 16;
+    std::vector<bool> plainTable(tables.size());
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        plainTable[t] = std::all_of(tables[t].entries.begin(), tables[t].entries.end(),
+                                    [](const CatalogueEntry& entry) { return entry.text.plain(); });
+    }
+    std::size_t joined = 0;
+    const auto join = [&](CatalogueEntry& entry) {
+        entry.joined.texts.clear();
+        if (entry.follow < 0 || !entry.text.plain() || !plainTable[static_cast<std::size_t>(entry.follow)])
+            return;
+        const EntryTable& table = tables[static_cast<std::size_t>(entry.follow)];
+        joined += table.entries.size();
+        if (joined > kMostJoined)
+            return;
+        for (const CatalogueEntry& next : table.entries)
+            entry.joined.texts.push_back(entry.text.utf8Source() + next.text.utf8Source());
+    };
+    for (EntryTable& category : categories) {
+        for (CatalogueEntry& entry : category.entries)
+            join(entry);
+    }
+    for (EntryTable& table : tables) {
+        for (CatalogueEntry& entry : table.entries)
+            join(entry);
+    }
 }
 
 bool IsReservedCategoryName(QStringView name)

@@ -117,6 +117,16 @@ struct CatalogueEntry {
     std::optional<EventText> rising; // the first line of the realm that rises
     bool endsReign = false;          // the line ends the reign of the realm's ruler
 
+    // Made by Catalogue::prepare, and no part of what the entry is: for a
+    // plain text whose follow-up table holds only plain texts, the text in
+    // UTF-8 followed by each of them in turn, so that a line of the two is
+    // written without being put together.
+    struct Joined {
+        std::vector<std::string> texts;
+        friend bool operator==(const Joined&, const Joined&) { return true; }
+    };
+    Joined joined;
+
     bool lasts() const { return lastsMin > 0; }
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
@@ -254,6 +264,9 @@ public:
     }
 
 private:
+    // Fills each entry's joined texts.
+    void joinFollowUps();
+
     WeightedDraw categoryDraws_[kDrawMasks];
     std::vector<WeightedDraw> entryDraws_[kDrawMasks];
     std::vector<WeightedDraw> followDraws_;

@@ -338,11 +338,15 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
                                     generator::Module1& module)
 {
     for (int table = entry->follow; table >= 0; table = entry->follow) {
-        entry = &catalogue_.tables[static_cast<std::size_t>(table)]
-                     .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
-        appendText(line, entry->text, realm, -1);
+        const auto choice = static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)));
+        const CatalogueEntry* next = &catalogue_.tables[static_cast<std::size_t>(table)].entries[choice];
+        if (line.whole && line.whole == &entry->text.utf8Source() && !entry->joined.texts.empty())
+            line.whole = &entry->joined.texts[choice];  // the line so far is the entry's text alone
+        else
+            appendText(line, next->text, realm, -1);
         if (mirror)
-            appendText(*mirror, entry->text, partner, -1);
+            appendText(*mirror, next->text, partner, -1);
+        entry = next;
     }
 }
 
