@@ -3,6 +3,7 @@
 #include "engine/builtin_catalogue.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -37,8 +38,10 @@ void EraseOne(std::vector<int>& realms, int realm)
 } // namespace
 
 struct WorldTimeline::Realm {
+    // Its sequence is seeded by SeededRandom::SeedEach, the named realms'
+    // together.
     Realm(const WorldPlan& plan, int index, RealmPins pins, std::int16_t from)
-        : random(plan.seed, static_cast<std::uint32_t>(index)), module(random), pins(pins)
+        : random(plan.seed, static_cast<std::uint32_t>(index), SeededRandom::SeedLater()), module(random), pins(pins)
     {
         module.WalkYear = from;
         module.EndYear = plan.to;
@@ -116,13 +119,17 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
             namesUtf8_.push_back(name.toStdString());
     }
     now_.reserve(static_cast<std::size_t>(realms));
+    std::vector<SeededRandom*> sequences;
+    sequences.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
         const QString& name = plan.realms[realm];
         realms_.push_back(std::make_unique<Realm>(plan, realm, RealmPins(pins_, name), plan.from));
         realms_.back()->lastPin = pins_.lastYearOf(name);
+        sequences.push_back(&realms_.back()->random);
         standing_.push_back(realm);
         wait(realm, plan.from);
     }
+    SeededRandom::SeedEach(sequences);
     for (const EntryTable& category : catalogue_.categories) {
         for (const CatalogueEntry& entry : category.entries)
             lastingBetweenRealms_ = lastingBetweenRealms_ || (entry.lasts() && entry.text.namesOther());
@@ -163,8 +170,12 @@ const ChronicleLine* WorldTimeline::next()
         }
         const int realm = now_[position_++];
         if (position_ < now_.size()) {
+            // The realm after the next is fetched whole first: its engine's
+            // place is read to fetch the words it draws when it is next.
             const Realm& following = *realms_[static_cast<std::size_t>(now_[position_])];
 #if defined(__GNUC__) || defined(__clang__)
+            if (position_ + 1 < now_.size())
+                __builtin_prefetch(realms_[static_cast<std::size_t>(now_[position_ + 1])].get());
             __builtin_prefetch(&following.module);
             __builtin_prefetch(&following.pins);
 #endif
@@ -605,6 +616,8 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     names_.push_back(name);
     taken_.insert(name);
     auto realm = std::make_unique<Realm>(plan_, index, RealmPins(pins_, name, year_), static_cast<std::int16_t>(year_));
+    SeededRandom* const sequence = &realm->random;
+    SeededRandom::SeedEach({&sequence, 1});
     realm->lastPin = pins_.lastYearOf(name);
     realm->risingCause = cause;
     // The new realm has no ruler yet.
@@ -788,9 +801,19 @@ bool WorldTimeline::reachNextYear()
         now_.push_back(realm);
     first_[slot] = last_[slot] = -1;
     // Realms join a year's list in the order they left earlier years; most
-    // often that is already realm order.
-    if (!std::is_sorted(now_.begin(), now_.end()))
-        std::sort(now_.begin(), now_.end());
+    // often that is already realm order. Where it is not, the realms are
+    // marked in a bit set and read back in order: no comparisons to guess.
+    if (!std::is_sorted(now_.begin(), now_.end())) {
+        marks_.resize((realms_.size() + 63) / 64);
+        for (const int realm : now_)
+            marks_[static_cast<std::size_t>(realm) / 64] |= std::uint64_t{1} << (realm % 64);
+        now_.clear();
+        for (std::size_t word = 0; word < marks_.size(); ++word) {
+            for (std::uint64_t bits = marks_[word]; bits != 0; bits &= bits - 1)
+                now_.push_back(static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+            marks_[word] = 0;
+        }
+    }
     position_ = 0;
     return true;
 }
