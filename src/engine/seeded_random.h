@@ -47,8 +47,8 @@ public:
 private:
     static constexpr int kSize = 624;
     void twist();
-    template <std::size_t Lanes>
-    static void SeedLanes(MersenneTwister32* const* engines, const std::uint32_t* firsts, const std::uint32_t* seconds);
+    // Ends a seeding of the state's words.
+    void finishSeeding();
 
     int index_ = kSize;
     std::array<std::uint32_t, kSize> state_{};

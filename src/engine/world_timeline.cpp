@@ -28,6 +28,19 @@ QString Roman(int number)
     return out;
 }
 
+// The opening and closing texts in UTF-8, made once.
+const std::string& BeginningUtf8()
+{
+    static const std::string text = kBeginningText.toString().toStdString();
+    return text;
+}
+
+const std::string& CurrentUtf8()
+{
+    static const std::string text = kCurrentText.toString().toStdString();
+    return text;
+}
+
 void EraseOne(std::vector<int>& realms, int realm)
 {
     const auto at = std::find(realms.begin(), realms.end(), realm);
@@ -68,14 +81,12 @@ struct WorldTimeline::Realm {
         std::int64_t cause;
     };
 
+    // What every stop reads comes first, together, after the engine's state.
     SeededRandom random;  // before the module, which draws from it
     generator::Module1 module;
     RealmPins pins;
     Stop stop = Stop::Opening;
     int lastPin = INT_MIN;  // the year of the last pin it meets
-    std::int64_t risingCause = 0;  // a risen realm: the line that founded it
-    QString risingText;
-    std::string risingUtf8;  // the same in the UTF-8 form
     std::vector<Lasting> lasting;  // by end year; of one year, in the order started
     std::vector<int> lastingWith;  // the realms in a lasting event with it
     std::vector<Change> changes;
@@ -86,15 +97,18 @@ struct WorldTimeline::Realm {
         int from = 0;            // the year of the crowning
         std::int64_t crowning = 0;
         int house = -1;  // index into the houses table
-        QString style;   // the title, the given name and the regnal number
-        QString name;    // the full name: the style and, once drawn, the epithet
-        std::string nameUtf8;  // the same in the UTF-8 form
         // Names are never changed in place: a new name is a new string, and
         // the names it replaced stay here until the realm's next stop, so
         // that the lines of this stop keep viewing theirs.
         std::vector<QString> retired;
+        QString style;   // the title, the given name and the regnal number
+        QString name;    // the full name: the style and, once drawn, the epithet
+        std::string nameUtf8;  // the same in the UTF-8 form
     };
     Ruler ruler;
+    std::int64_t risingCause = 0;  // a risen realm: the line that founded it
+    QString risingText;
+    std::string risingUtf8;  // the same in the UTF-8 form
     std::vector<int> givenNames;  // per given name: how many of the realm's rulers bore it
 };
 
@@ -178,6 +192,8 @@ const ChronicleLine* WorldTimeline::next()
                 __builtin_prefetch(realms_[static_cast<std::size_t>(now_[position_ + 1])].get());
             __builtin_prefetch(&following.module);
             __builtin_prefetch(&following.pins);
+            __builtin_prefetch(&following.changes);
+            __builtin_prefetch(&following.ruler);
 #endif
             following.random.prefetch();
         }
@@ -229,7 +245,7 @@ void WorldTimeline::produce(int index)
             // It stands from its first line on.
             standing_.insert(std::upper_bound(standing_.begin(), standing_.end(), index), index);
         } else {
-            setFixedText(push(index, LineKind::Beginning), kBeginningText);
+            setFixedText(push(index, LineKind::Beginning), kBeginningText, &BeginningUtf8());
         }
         if (rulers_)
             crown(index, 0);
@@ -255,7 +271,7 @@ void WorldTimeline::produce(int index)
         return;
     case Realm::Stop::Closing: {
         realm.stop = Realm::Stop::Done;
-        setFixedText(push(index, LineKind::Current), kCurrentText);
+        setFixedText(push(index, LineKind::Current), kCurrentText, &CurrentUtf8());
         if (rulers_)
             reignOver(index, ReignEnding::Reigning, count_ - 1);
         return;
@@ -391,9 +407,11 @@ void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, in
         text.appendTo(line.text, names_[realm], otherName, risen, rulerOf(realm), houseOf(realm));
 }
 
-void WorldTimeline::setFixedText(Slot& line, QStringView text)
+void WorldTimeline::setFixedText(Slot& line, QStringView text, const std::string* utf8)
 {
-    if (utf8_) {
+    if (utf8_ && utf8) {
+        line.whole = utf8;
+    } else if (utf8_) {
         line.utf8 = text.toString().toStdString();
     } else {
         line.ownText = false;

@@ -172,8 +172,8 @@ private:
     void appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
                      std::string_view risenUtf8);
     // Gives the line a text that is not drawn: the opening and closing
-    // texts, a pin's.
-    void setFixedText(Slot& line, QStringView text);
+    // texts (with the same in UTF-8, which outlives the timeline), a pin's.
+    void setFixedText(Slot& line, QStringView text, const std::string* utf8 = nullptr);
     QStringView rulerOf(int realm) const;
     QStringView houseOf(int realm) const;
     bool hasPinFrom(const Realm& realm, int year) const;
