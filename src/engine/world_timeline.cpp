@@ -183,25 +183,36 @@ const ChronicleLine* WorldTimeline::next()
                 return nullptr;
         }
         const int realm = now_[position_++];
-        if (position_ < now_.size()) {
-            // The realm after the next is fetched whole first: its engine's
-            // place is read to fetch the words it draws when it is next.
-            const Realm& following = *realms_[static_cast<std::size_t>(now_[position_])];
-#if defined(__GNUC__) || defined(__clang__)
-            if (position_ + 1 < now_.size())
-                __builtin_prefetch(realms_[static_cast<std::size_t>(now_[position_ + 1])].get());
-            __builtin_prefetch(&following.module);
-            __builtin_prefetch(&following.pins);
-            __builtin_prefetch(&following.changes);
-            __builtin_prefetch(&following.ruler);
-#endif
-            following.random.prefetch();
-        }
+        prefetchAhead();
         if (realms_[static_cast<std::size_t>(realm)]->stop == Realm::Stop::Fallen)
             continue;
         current_ = realm;
         produce(realm);
     }
+}
+
+void WorldTimeline::prefetchAhead() const
+{
+    // With many realms, a realm's state has left the cache by its next turn:
+    // the ones to come are fetched a few turns ahead, the start of the state
+    // (with the engine's place) first, as the words the engine draws next
+    // are found from it.
+    const auto ahead = [this](std::size_t turns) -> const Realm* {
+        const std::size_t at = position_ + turns - 1;
+        return at < now_.size() ? realms_[static_cast<std::size_t>(now_[at])].get() : nullptr;
+    };
+#if defined(__GNUC__) || defined(__clang__)
+    if (const Realm* third = ahead(3))
+        __builtin_prefetch(third);
+    if (const Realm* second = ahead(2)) {
+        __builtin_prefetch(&second->module);
+        __builtin_prefetch(&second->pins);
+        __builtin_prefetch(&second->changes);
+        __builtin_prefetch(&second->ruler);
+    }
+#endif
+    if (const Realm* next = ahead(1))
+        next->random.prefetch();
 }
 
 WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category, int partner)

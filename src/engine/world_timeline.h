@@ -131,6 +131,7 @@ private:
     };
 
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
+    void prefetchAhead() const;
     void produce(int realm);
     void moveOn(int realm);
     void planStop(Realm& realm);
