@@ -108,6 +108,7 @@ void WeightedDraw::add(int choice, int weight)
     total_ += weight;
     reached_.push_back(total_);
     choices_.push_back(choice);
+    sixteenBits_ = total_ >= 1 && total_ <= 32767 && lowest_ >= -32768 && highest() <= 32767;
 }
 
 int WeightedDraw::searchFor(int reached) const

@@ -164,6 +164,7 @@ public:
         total_ = 0;
         lowest_ = firstRoll;
         unitWeights_ = true;
+        sixteenBits_ = false;
     }
     int total() const { return total_; }
     bool empty() const { return total_ == 0; }
@@ -171,14 +172,19 @@ public:
     int lowest() const { return lowest_; }
     int highest() const { return lowest_ + total_ - 1; }
     // The choice for a roll between lowest() and highest().
-    int choiceFor(int roll) const
+    int choiceFor(int roll) const { return choiceAt(roll - lowest_); }
+    // The choice for the roll lowest() + offset.
+    int choiceAt(int offset) const
     {
         // Weights of 1 (as all of the built-in catalogue's): the roll counts
         // the choices.
         if (unitWeights_)
-            return choices_[static_cast<std::size_t>(roll - lowest_)];
-        return searchFor(roll - lowest_ + 1);
+            return choices_[static_cast<std::size_t>(offset)];
+        return searchFor(offset + 1);
     }
+    // Whether the roll's bounds and width lie within 16 bits, where
+    // Module1::RollRange always rolls (as every prepared draw's do).
+    bool rollsInSixteenBits() const { return sixteenBits_; }
 
 private:
     int searchFor(int reached) const;
@@ -188,6 +194,7 @@ private:
     std::int32_t total_ = 0;
     int lowest_;
     bool unitWeights_ = true;
+    bool sixteenBits_ = false;
 };
 
 // The line of rulers of every realm: how a ruler is named, how long a reign
