@@ -195,7 +195,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(YEARSMITH_VERSION));
 
-    if (QCoreApplication::arguments().size() <= 1) {
+    // Taken once: each call converts every argument again.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() <= 1) {
         std::fputs(kShortUsage, stderr);
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return kExitUsage;
@@ -206,7 +208,7 @@ int main(int argc, char* argv[])
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     chronicle::AddOptions(parser);
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(arguments))
         return Refuse(parser.errorText(), true);
     chronicle::OptionValues options = chronicle::ReadOptionValues(parser);
     if (options.given(chronicle::Option::Help)) {

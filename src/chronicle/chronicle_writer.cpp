@@ -7,7 +7,9 @@ namespace chronicle {
 
 bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
 {
-    WorldTimeline timeline(request);
+    // The text and csv writers take the texts in UTF-8 as they are.
+    const bool utf8 = request.format == Format::Text || request.format == Format::Csv;
+    WorldTimeline timeline(request, utf8 ? TextForm::Utf8 : TextForm::Utf16);
     OutputBuffer output(sink);
     const FormatContext context(request, output, timeline.realmNames());
     std::unique_ptr<FormatWriter> writer;

@@ -16,6 +16,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace chronicle {
 
 namespace {
@@ -28,13 +32,42 @@ bool Same(QStringView a, QStringView b)
            && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) == 0;
 }
 
-bool NeedsQuotes(std::string_view field)
+bool NeedsQuotesScalar(std::string_view field)
 {
     for (const char c : field) {
         if (c == ',' || c == '"' || c == '\r' || c == '\n')
             return true;
     }
     return false;
+}
+
+bool NeedsQuotes(std::string_view field)
+{
+#ifdef __SSE2__
+    // Sixteen bytes at a time (every line's text is looked at); the last
+    // sixteen overlap the ones before.
+    const std::size_t size = field.size();
+    if (size < 16)
+        return NeedsQuotesScalar(field);
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto found = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + at));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        return _mm_movemask_epi8(hits) != 0;
+    };
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16) {
+        if (found(at))
+            return true;
+    }
+    return at < size && found(size - 16);
+#else
+    return NeedsQuotesScalar(field);
+#endif
 }
 
 void AppendField(std::string& out, std::string_view field)
@@ -62,7 +95,7 @@ std::string Field(std::string_view text)
 class CsvWriter final : public FormatWriter {
 public:
     explicit CsvWriter(const FormatContext& context)
-        : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n")
+        : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n"), block_(context.output)
     {
         // Names, eras and categories are the same on many lines: made once.
         for (const std::string& name : context.realmNames)
@@ -76,9 +109,8 @@ public:
 
     void begin() override
     {
-        std::string& out = context_.output.bytes();
-        out += "realm,year,label,era,category,event,partner,id,cause,ruler";
-        out += lineEnd_;
+        block_.put(std::string_view("realm,year,label,era,category,event,partner,id,cause,ruler"));
+        block_.put(lineEnd_);
     }
 
     void line(const ChronicleLine& line) override
@@ -92,21 +124,18 @@ public:
             context_.labels.appendShortLabel(yearFields_, line.year);
             yearFields_ += eras_[context_.labels.ageOf(line.year)];
         }
-        std::string& out = context_.output.bytes();
-        out += realm(line.realm);
-        out += yearFields_;
-        out += categories_[FormatContext::CategorySlot(line)];
-        const std::size_t start = out.size();
-        AppendUtf8(out, line.text);
-        if (NeedsQuotes(std::string_view(out).substr(start))) {
-            const std::string text = out.substr(start);
-            out.resize(start);
-            AppendField(out, text);
-        }
-        out += ',';
+        block_.put(realm(line.realm));
+        block_.put(yearFields_);
+        block_.put(categories_[FormatContext::CategorySlot(line)]);
+        // The text comes in UTF-8 (WriteChronicle asks the timeline for it).
+        if (NeedsQuotes(line.utf8))
+            block_.put(Field(line.utf8));
+        else
+            block_.put(line.utf8);
+        block_.put(',');
         if (line.partner >= 0)
-            out += realm(line.partner);
-        char numbers[2 * kMostDecimalChars + 3];  // ",ID,CAUSE,"
+            block_.put(realm(line.partner));
+        char* const numbers = block_.room(2 * kMostDecimalChars + 3);  // ",ID,CAUSE,"
         char* end = numbers;
         *end++ = ',';
         end = WriteDecimal(end, line.id);
@@ -114,13 +143,13 @@ public:
         if (line.cause > 0)
             end = WriteDecimal(end, line.cause);
         *end++ = ',';
-        out.append(numbers, end);
+        block_.wrote(static_cast<std::size_t>(end - numbers));
         if (!line.ruler.isEmpty())
-            out += ruler(line.realm, line.ruler);
-        out += lineEnd_;
+            block_.put(ruler(line.realm, line.ruler));
+        block_.put(lineEnd_);
     }
 
-    void end() override {}
+    void end() override { block_.handOver(); }
 
 private:
     const std::string& realm(int index)
@@ -152,6 +181,7 @@ private:
 
     const FormatContext& context_;
     std::string_view lineEnd_;
+    BlockWriter block_;
     std::vector<std::string> realms_;
     std::vector<std::string> eras_;  // ",ABBREVIATION," by age
     std::vector<std::string> categories_;

@@ -75,6 +75,9 @@ void AppendUtf8(std::string& out, QStringView text);
 // are then of no use.
 bool NarrowAscii(char* target, QStringView text);
 
+// The text and csv writers read the lines' texts in UTF-8
+// (ChronicleLine::utf8, from a timeline of TextForm::Utf8); the others read
+// ChronicleLine::text.
 std::unique_ptr<FormatWriter> MakeTextWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeCsvWriter(const FormatContext& context);

@@ -323,4 +323,23 @@ void OutputBuffer::flush()
     buffer_.clear();
 }
 
+void OutputBuffer::write(std::string_view block)
+{
+    if (!buffer_.empty())
+        flush();
+    if (!failed_ && !sink_.write(block))
+        failed_ = true;
+}
+
+BlockWriter::BlockWriter(OutputBuffer& output) : output_(output), block_(new char[kBlock])
+{
+}
+
+void BlockWriter::handOver()
+{
+    if (used_ > 0)
+        output_.write(std::string_view(block_.get(), used_));
+    used_ = 0;
+}
+
 } // namespace chronicle

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,8 @@ public:
             flush();
     }
     void flush();
+    // Hands a block of bytes on as it is, after the bytes collected before.
+    void write(std::string_view block);
     bool failed() const { return failed_; }
 
 private:
@@ -125,6 +128,72 @@ private:
     ByteSink& sink_;
     std::string buffer_;
     bool failed_ = false;
+};
+
+// Lays many small pieces into a block of its own, each piece with a few
+// moves instead of a call, and hands every full block to an OutputBuffer,
+// which passes it to the sink without copying it again.
+class BlockWriter {
+public:
+    explicit BlockWriter(OutputBuffer& output);
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    void put(std::string_view bytes)
+    {
+        const std::size_t size = bytes.size();
+        if (used_ + size > kBlock) {
+            handOver();
+            if (size > kBlock) {
+                output_.write(bytes);
+                return;
+            }
+        }
+        Copy(block_.get() + used_, bytes.data(), size);
+        used_ += size;
+    }
+    void put(char c)
+    {
+        if (used_ == kBlock)
+            handOver();
+        block_[used_++] = c;
+    }
+    // Room for at most `most` bytes (no more than a block), which the caller
+    // fills and then counts with wrote().
+    char* room(std::size_t most)
+    {
+        if (used_ + most > kBlock)
+            handOver();
+        return block_.get() + used_;
+    }
+    void wrote(std::size_t size) { used_ += size; }
+    // Hands the bytes laid so far to the output.
+    void handOver();
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+
+    // Copies with fixed-size moves, which overlap for sizes between their
+    // widths; longer pieces go to memcpy.
+    static void Copy(char* to, const char* from, std::size_t size)
+    {
+        if (size >= 16 && size <= 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
+        } else if (size >= 8 && size < 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size > 32 && size <= 64) {
+            std::memcpy(to, from, 32);
+            std::memcpy(to + size - 32, from + size - 32, 32);
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
+
+    OutputBuffer& output_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
 };
 
 } // namespace chronicle

@@ -4,7 +4,6 @@
 // like the desktop program's closing line, has no line end.
 #include "chronicle/format_writer.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace {
 class TextWriter final : public FormatWriter {
 public:
     explicit TextWriter(const FormatContext& context)
-        : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n")
+        : context_(context), lineEnd_(context.request.lineEnd == LineEnd::Lf ? "\n" : "\r\n"), block_(context.output)
     {
     }
 
@@ -24,8 +23,7 @@ public:
     void line(const ChronicleLine& line) override
     {
         // The line end before the line and the label are the same for every
-        // line of a year: kept together, and the whole line written with one
-        // growth of the buffer.
+        // line of a year: kept together.
         if (line.year != year_ || !openingEnds_) {
             year_ = line.year;
             openingEnds_ = !first_;
@@ -33,21 +31,14 @@ public:
             context_.labels.appendLabel(opening_, line.year);
         }
         first_ = false;
-        const std::string_view realm =
-            context_.severalRealms ? std::string_view(prefix(line.realm)) : std::string_view();
-        std::string& out = context_.output.bytes();
-        const std::size_t start = out.size();
-        const std::size_t head = opening_.size() + realm.size();
-        out.resize(start + head + static_cast<std::size_t>(line.text.size()));
-        char* const at = std::copy(realm.begin(), realm.end(),
-                                   std::copy(opening_.begin(), opening_.end(), out.data() + start));
-        if (!NarrowAscii(at, line.text)) {
-            out.resize(start + head);
-            AppendUtf8(out, line.text);
-        }
+        // The text comes in UTF-8 (WriteChronicle asks the timeline for it).
+        block_.put(opening_);
+        if (context_.severalRealms)
+            block_.put(prefix(line.realm));
+        block_.put(line.utf8);
     }
 
-    void end() override {}
+    void end() override { block_.handOver(); }
 
 private:
     // "NAME: ", made once per realm.
@@ -60,6 +51,7 @@ private:
 
     const FormatContext& context_;
     std::string_view lineEnd_;
+    BlockWriter block_;
     std::vector<std::string> prefixes_;
     std::string opening_;  // the line end (none before the first line) and the year's label
     int year_ = 0;

@@ -9,13 +9,16 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
 {
     EventText text;
     text.source_ = source;
+    text.utf8_ = source.toStdString();
     text.plain_ = !source.contains(u'{') && !source.contains(u'}');
     if (text.plain_)
         return text;  // appended whole: no pieces
     QString literal;
     const auto flush = [&] {
-        if (!literal.isEmpty())
-            text.pieces_.push_back({Part::Literal, std::exchange(literal, QString())});
+        if (!literal.isEmpty()) {
+            std::string utf8 = literal.toStdString();
+            text.pieces_.push_back({Part::Literal, std::exchange(literal, QString()), std::move(utf8)});
+        }
     };
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source[i];
@@ -62,7 +65,7 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
         }
         text.hasPlaceholders_ = true;
         flush();
-        text.pieces_.push_back({part, QString()});
+        text.pieces_.push_back({part, QString(), std::string()});
         i = close;
     }
     flush();
@@ -84,12 +87,28 @@ void EventText::appendPieces(QString& out, QStringView realm, QStringView other,
     }
 }
 
+void EventText::appendPieces(std::string& out, std::string_view realm, std::string_view other,
+                             std::string_view risen, std::string_view ruler, std::string_view house) const
+{
+    for (const Piece& piece : pieces_) {
+        switch (piece.part) {
+        case Part::Literal: out += piece.utf8; break;
+        case Part::Realm: out += realm; break;
+        case Part::Other: out += other; break;
+        case Part::New: out += risen; break;
+        case Part::Ruler: out += ruler; break;
+        case Part::House: out += house; break;
+        }
+    }
+}
+
 void WeightedDraw::add(int choice, int weight)
 {
     unitWeights_ = unitWeights_ && weight == 1;
     total_ += weight;
     reached_.push_back(total_);
     choices_.push_back(choice);
+    sixteenBits_ = total_ >= 1 && total_ <= 32767 && lowest_ >= -32768 && highest() <= 32767;
 }
 
 int WeightedDraw::searchFor(int reached) const
@@ -145,6 +164,39 @@ void Catalogue::prepare()
     for (std::size_t t = 0; t < tables.size(); ++t) {
         for (std::size_t e = 0; e < tables[t].entries.size(); ++e)
             followDraws_[t].add(static_cast<int>(e), tables[t].entries[e].weight);
+    }
+    joinFollowUps();
+}
+
+void Catalogue::joinFollowUps()
+{
+    // The joined texts of a large catalogue are left out past a number of
+    // them: its lines are put together as they are drawn.
+    constexpr std::size_t kMostJoined = 1 << 16;
+    std::vector<bool> plainTable(tables.size());
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        plainTable[t] = std::all_of(tables[t].entries.begin(), tables[t].entries.end(),
+                                    [](const CatalogueEntry& entry) { return entry.text.plain(); });
+    }
+    std::size_t joined = 0;
+    const auto join = [&](CatalogueEntry& entry) {
+        entry.joined.texts.clear();
+        if (entry.follow < 0 || !entry.text.plain() || !plainTable[static_cast<std::size_t>(entry.follow)])
+            return;
+        const EntryTable& table = tables[static_cast<std::size_t>(entry.follow)];
+        joined += table.entries.size();
+        if (joined > kMostJoined)
+            return;
+        for (const CatalogueEntry& next : table.entries)
+            entry.joined.texts.push_back(entry.text.utf8Source() + next.text.utf8Source());
+    };
+    for (EntryTable& category : categories) {
+        for (CatalogueEntry& entry : category.entries)
+            join(entry);
+    }
+    for (EntryTable& table : tables) {
+        for (CatalogueEntry& entry : table.entries)
+            join(entry);
     }
 }
 

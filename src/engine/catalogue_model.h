@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,14 +33,28 @@ public:
         else
             appendPieces(out, realm, other, risen, ruler, house);
     }
+    // The same in UTF-8, from names in UTF-8: the pieces were encoded once,
+    // so a line is made without a QString.
+    void appendTo(std::string& out, std::string_view realm, std::string_view other, std::string_view risen = {},
+                  std::string_view ruler = {}, std::string_view house = {}) const
+    {
+        if (plain_)
+            out += utf8_;
+        else
+            appendPieces(out, realm, other, risen, ruler, house);
+    }
 
     const QString& source() const { return source_; }
+    // The text as written, in UTF-8.
+    const std::string& utf8Source() const { return utf8_; }
     bool namesOther() const { return namesOther_; }
     bool namesNew() const { return namesNew_; }
     bool namesRuler() const { return namesRuler_; }
     bool namesHouse() const { return namesHouse_; }
     // Whether it has any placeholder.
     bool hasPlaceholders() const { return hasPlaceholders_; }
+    // Whether it is written as it stands: no placeholder and no doubled brace.
+    bool plain() const { return plain_; }
 
     friend bool operator==(const EventText& a, const EventText& b) { return a.source_ == b.source_; }
 
@@ -47,12 +63,16 @@ private:
     struct Piece {
         Part part;
         QString literal;
+        std::string utf8;  // the literal in UTF-8
     };
 
     void appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen, QStringView ruler,
                       QStringView house) const;
+    void appendPieces(std::string& out, std::string_view realm, std::string_view other, std::string_view risen,
+                      std::string_view ruler, std::string_view house) const;
 
     QString source_;
+    std::string utf8_;  // source_ in UTF-8
     std::vector<Piece> pieces_;
     bool namesOther_ = false;
     bool namesNew_ = false;
@@ -97,6 +117,16 @@ struct CatalogueEntry {
     std::optional<EventText> rising; // the first line of the realm that rises
     bool endsReign = false;          // the line ends the reign of the realm's ruler
 
+    // Made by Catalogue::prepare, and no part of what the entry is: for a
+    // plain text whose follow-up table holds only plain texts, the text in
+    // UTF-8 followed by each of them in turn, so that a line of the two is
+    // written without being put together.
+    struct Joined {
+        std::vector<std::string> texts;
+        friend bool operator==(const Joined&, const Joined&) { return true; }
+    };
+    Joined joined;
+
     bool lasts() const { return lastsMin > 0; }
 
     friend bool operator==(const CatalogueEntry&, const CatalogueEntry&) = default;
@@ -134,6 +164,7 @@ public:
         total_ = 0;
         lowest_ = firstRoll;
         unitWeights_ = true;
+        sixteenBits_ = false;
     }
     int total() const { return total_; }
     bool empty() const { return total_ == 0; }
@@ -141,14 +172,19 @@ public:
     int lowest() const { return lowest_; }
     int highest() const { return lowest_ + total_ - 1; }
     // The choice for a roll between lowest() and highest().
-    int choiceFor(int roll) const
+    int choiceFor(int roll) const { return choiceAt(roll - lowest_); }
+    // The choice for the roll lowest() + offset.
+    int choiceAt(int offset) const
     {
         // Weights of 1 (as all of the built-in catalogue's): the roll counts
         // the choices.
         if (unitWeights_)
-            return choices_[static_cast<std::size_t>(roll - lowest_)];
-        return searchFor(roll - lowest_ + 1);
+            return choices_[static_cast<std::size_t>(offset)];
+        return searchFor(offset + 1);
     }
+    // Whether the roll's bounds and width lie within 16 bits, where
+    // Module1::RollRange always rolls (as every prepared draw's do).
+    bool rollsInSixteenBits() const { return sixteenBits_; }
 
 private:
     int searchFor(int reached) const;
@@ -158,6 +194,7 @@ private:
     std::int32_t total_ = 0;
     int lowest_;
     bool unitWeights_ = true;
+    bool sixteenBits_ = false;
 };
 
 // The line of rulers of every realm: how a ruler is named, how long a reign
@@ -234,6 +271,9 @@ public:
     }
 
 private:
+    // Fills each entry's joined texts.
+    void joinFollowUps();
+
     WeightedDraw categoryDraws_[kDrawMasks];
     std::vector<WeightedDraw> entryDraws_[kDrawMasks];
     std::vector<WeightedDraw> followDraws_;

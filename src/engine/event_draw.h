@@ -24,8 +24,17 @@ enum class LineKind : int {
 QStringView KindName(LineKind kind);
 
 // Rolls `draw` with Module1::RollRange over its bounds and gives the choice.
-inline int RollChoice(generator::Module1& module, const WeightedDraw& draw)
+// Inlined: it is called several times for every line.
+Q_ALWAYS_INLINE int RollChoice(generator::Module1& module, const WeightedDraw& draw)
 {
+    // From a seeded sequence over bounds within 16 bits, the roll's place
+    // among the draw's values is taken from the value's 24 bits as RollRange
+    // reckons it, without its checks, which cannot fail there.
+    if (chronicle::SeededRandom* const seeded = module.seeded(); seeded && draw.rollsInSixteenBits()) {
+        const auto offset = static_cast<int>((std::int64_t{draw.total()} * seeded->next24()) >> 24);
+        module.RollResult = static_cast<std::int16_t>(draw.lowest() + offset);
+        return draw.choiceAt(offset);
+    }
     module.RollRange(static_cast<std::int16_t>(draw.highest()), static_cast<std::int16_t>(draw.lowest()));
     return draw.choiceFor(module.RollResult);
 }

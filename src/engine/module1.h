@@ -48,6 +48,9 @@ public:
     void StartEntry(std::int16_t year);
 
     platform::RandomSource& random() { return random_; }
+    // The seeded sequence it draws from directly; null when it asks through
+    // RandomSource.
+    chronicle::SeededRandom* seeded() const { return seeded_; }
 
 private:
     // RollRange for the value r of the sequence.

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string_view>
 
 namespace chronicle {
 
@@ -31,6 +32,9 @@ struct ChronicleLine {
     int category = -1;  // an event's category (index into the catalogue's), else -1
     int partner = -1;   // the other realm of an event between realms, else -1
     QStringView text;
+    // The text in UTF-8, from a timeline that writes its texts in UTF-8
+    // (TextForm::Utf8), which leaves `text` empty; valid as long as `text`.
+    std::string_view utf8;
     std::int64_t id = 0;     // the line's place in the world's output, from 1
     std::int64_t cause = 0;  // the id of the line that made it; 0: none
     int lastsUntil = kNotLasting;  // the start of a lasting event: the year it ends (or kOpenEnded)

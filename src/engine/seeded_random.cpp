@@ -1,53 +1,68 @@
 #include "engine/seeded_random.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace chronicle {
 
-void MersenneTwister32::seed(std::uint32_t first, std::uint32_t second)
+namespace {
+
+// std::seed_seq{first, second}.generate over the n words at w, as the
+// standard lays it down, with the indices stepped round the state instead of
+// taken modulo its size: the same words at a fraction of the cost. Words is
+// one 32-bit word, or several side by side (a vector of the compiler's),
+// each the word of its own seeding: the steps are the same for all.
+template <typename Words>
+void GenerateSeedSequence(Words* w, std::size_t n, Words first, Words second)
 {
-    // std::seed_seq{first, second}.generate over the 624 words, as the
-    // standard lays it down, with the indices stepped round the state instead
-    // of taken modulo its size: the same words at a fraction of the cost,
-    // which counts when a thousand realms are seeded.
-    constexpr std::size_t n = kSize;
-    constexpr std::size_t t = 11;  // for n >= 623
-    constexpr std::size_t p = (n - t) / 2;
-    constexpr std::size_t q = p + t;
+    const std::size_t t = 11;  // for n >= 623
+    const std::size_t p = (n - t) / 2;
+    const std::size_t q = p + t;
     constexpr std::uint32_t kWords = 2;
-    const auto mix = [](std::uint32_t x) { return x ^ (x >> 27); };
-    std::uint32_t* const b = state_.data();
-    std::fill(state_.begin(), state_.end(), 0x8b8b8b8bu);
+    const auto mix = [](Words x) { return x ^ (x >> 27); };
+    std::fill(w, w + n, Words{} + 0x8b8b8b8bu);
     // m = max(s + 1, n) = n: k runs once round the state, then once more.
     std::size_t kp = p;
     std::size_t kq = q;
     std::size_t before = n - 1;
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t r1 = 1664525u * mix(b[k] ^ b[kp] ^ b[before]);
-        std::uint32_t r2 = r1 + static_cast<std::uint32_t>(k);
+        const Words r1 = mix(w[k] ^ w[kp] ^ w[before]) * 1664525u;
+        Words r2 = r1 + static_cast<std::uint32_t>(k);
         if (k == 0)
             r2 = r1 + kWords;
         else if (k == 1)
             r2 += first;
         else if (k == 2)
             r2 += second;
-        b[kp] += r1;
-        b[kq] += r2;
-        b[k] = r2;
+        w[kp] += r1;
+        w[kq] += r2;
+        w[k] = r2;
         before = k;
         kp = kp + 1 == n ? 0 : kp + 1;
         kq = kq + 1 == n ? 0 : kq + 1;
     }
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t r3 = 1566083941u * mix(b[k] + b[kp] + b[before]);
-        const std::uint32_t r4 = r3 - static_cast<std::uint32_t>(k);
-        b[kp] ^= r3;
-        b[kq] ^= r4;
-        b[k] = r4;
+        const Words r3 = mix(w[k] + w[kp] + w[before]) * 1566083941u;
+        const Words r4 = r3 - static_cast<std::uint32_t>(k);
+        w[kp] ^= r3;
+        w[kq] ^= r4;
+        w[k] = r4;
         before = k;
         kp = kp + 1 == n ? 0 : kp + 1;
         kq = kq + 1 == n ? 0 : kq + 1;
     }
+}
+
+} // namespace
+
+void MersenneTwister32::seed(std::uint32_t first, std::uint32_t second)
+{
+    GenerateSeedSequence(state_.data(), state_.size(), first, second);
+    finishSeeding();
+}
+
+void MersenneTwister32::finishSeeding()
+{
     // As the standard's engine: a state of zeros (but for the lower bits of
     // the first word) would give only zeros, so it is replaced.
     if ((state_[0] & 0x80000000u) == 0
@@ -55,6 +70,31 @@ void MersenneTwister32::seed(std::uint32_t first, std::uint32_t second)
         state_[0] = 0x80000000u;
     }
     index_ = kSize;
+}
+
+void MersenneTwister32::SeedEach(std::span<MersenneTwister32* const> engines, std::span<const std::uint32_t> firsts,
+                                 std::span<const std::uint32_t> seconds)
+{
+    std::size_t i = 0;
+#if defined(__GNUC__) || defined(__clang__)
+    // Four seedings in the lanes of a vector, word k of each side by side,
+    // then laid out into their engines.
+    using Four = std::uint32_t __attribute__((vector_size(16)));
+    std::vector<Four> words(kSize);
+    for (; i + 4 <= engines.size(); i += 4) {
+        const Four first{firsts[i], firsts[i + 1], firsts[i + 2], firsts[i + 3]};
+        const Four second{seconds[i], seconds[i + 1], seconds[i + 2], seconds[i + 3]};
+        GenerateSeedSequence(words.data(), words.size(), first, second);
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            MersenneTwister32& engine = *engines[i + lane];
+            for (std::size_t k = 0; k < kSize; ++k)
+                engine.state_[k] = words[k][lane];
+            engine.finishSeeding();
+        }
+    }
+#endif
+    for (; i < engines.size(); ++i)
+        engines[i]->seed(firsts[i], seconds[i]);
 }
 
 void MersenneTwister32::twist()
@@ -68,9 +108,15 @@ void MersenneTwister32::twist()
         const std::uint32_t y = (word & kUpper) | (next & kLower);
         return far ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
     };
-    // The words in three runs, so that no index wraps round the state:
-    // the same words as stepping i from 0 to kSize - 1 modulo kSize.
+    // The words in runs, so that no index wraps round the state: the same
+    // words as stepping i from 0 to kSize - 1 modulo kSize. The long runs
+    // have counts the compiler lays out four words at a time (a word reads
+    // the next one before it changes, and one changed 227 words before).
+    constexpr int kFirstRun = (kSize - kShift) / 4 * 4;  // 224 of the 227
+    static_assert((kSize - 1 - (kSize - kShift)) % 4 == 0);
     int i = 0;
+    for (; i < kFirstRun; ++i)
+        s[i] = mixed(s[i], s[i + 1], s[i + kShift]);
     for (; i < kSize - kShift; ++i)
         s[i] = mixed(s[i], s[i + 1], s[i + kShift]);
     for (; i < kSize - 1; ++i)
@@ -82,6 +128,19 @@ void MersenneTwister32::twist()
 SeededRandom::SeededRandom(std::uint32_t seed, std::uint32_t realm) : seed_(seed), realm_(realm)
 {
     engine_.seed(seed_, realm_);
+}
+
+void SeededRandom::SeedEach(std::span<SeededRandom* const> sequences)
+{
+    std::vector<MersenneTwister32*> engines;
+    std::vector<std::uint32_t> seeds;
+    std::vector<std::uint32_t> realms;
+    for (SeededRandom* sequence : sequences) {
+        engines.push_back(&sequence->engine_);
+        seeds.push_back(sequence->seed_);
+        realms.push_back(sequence->realm_);
+    }
+    MersenneTwister32::SeedEach(engines, seeds, realms);
 }
 
 void SeededRandom::restart()

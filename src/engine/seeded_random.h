@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace chronicle {
 
@@ -15,6 +16,12 @@ class MersenneTwister32 {
 public:
     // As std::mt19937::seed(std::seed_seq{words...}).
     void seed(std::uint32_t first, std::uint32_t second);
+    // Seeds engines[i] as engines[i]->seed(firsts[i], seconds[i]): the same
+    // words, with seedings laid side by side, so that their long chains of
+    // dependent steps overlap (which counts when a thousand realms are
+    // seeded).
+    static void SeedEach(std::span<MersenneTwister32* const> engines, std::span<const std::uint32_t> firsts,
+                         std::span<const std::uint32_t> seconds);
 
     std::uint32_t operator()()
     {
@@ -40,6 +47,8 @@ public:
 private:
     static constexpr int kSize = 624;
     void twist();
+    // Ends a seeding of the state's words.
+    void finishSeeding();
 
     int index_ = kSize;
     std::array<std::uint32_t, kSize> state_{};
@@ -60,6 +69,12 @@ private:
 class SeededRandom final : public platform::RandomSource {
 public:
     SeededRandom(std::uint32_t seed, std::uint32_t realm);
+    // A sequence that SeedEach seeds, before its first draw.
+    struct SeedLater {};
+    SeededRandom(std::uint32_t seed, std::uint32_t realm, SeedLater) : seed_(seed), realm_(realm) {}
+    // Seeds sequences made with SeedLater side by side: the same sequences
+    // as seeded one by one.
+    static void SeedEach(std::span<SeededRandom* const> sequences);
 
     float next() override { return platform::DrawFrom32Bits(engine_()); }
     // The same value as next() as the whole number k of k * 2^-24: the top

@@ -3,6 +3,7 @@
 #include "engine/builtin_catalogue.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <utility>
 
@@ -27,6 +28,19 @@ QString Roman(int number)
     return out;
 }
 
+// The opening and closing texts in UTF-8, made once.
+const std::string& BeginningUtf8()
+{
+    static const std::string text = kBeginningText.toString().toStdString();
+    return text;
+}
+
+const std::string& CurrentUtf8()
+{
+    static const std::string text = kCurrentText.toString().toStdString();
+    return text;
+}
+
 void EraseOne(std::vector<int>& realms, int realm)
 {
     const auto at = std::find(realms.begin(), realms.end(), realm);
@@ -37,8 +51,10 @@ void EraseOne(std::vector<int>& realms, int realm)
 } // namespace
 
 struct WorldTimeline::Realm {
+    // Its sequence is seeded by SeededRandom::SeedEach, the named realms'
+    // together.
     Realm(const WorldPlan& plan, int index, RealmPins pins, std::int16_t from)
-        : random(plan.seed, static_cast<std::uint32_t>(index)), module(random), pins(pins)
+        : random(plan.seed, static_cast<std::uint32_t>(index), SeededRandom::SeedLater()), module(random), pins(pins)
     {
         module.WalkYear = from;
         module.EndYear = plan.to;
@@ -65,13 +81,12 @@ struct WorldTimeline::Realm {
         std::int64_t cause;
     };
 
+    // What every stop reads comes first, together, after the engine's state.
     SeededRandom random;  // before the module, which draws from it
     generator::Module1 module;
     RealmPins pins;
     Stop stop = Stop::Opening;
     int lastPin = INT_MIN;  // the year of the last pin it meets
-    std::int64_t risingCause = 0;  // a risen realm: the line that founded it
-    QString risingText;
     std::vector<Lasting> lasting;  // by end year; of one year, in the order started
     std::vector<int> lastingWith;  // the realms in a lasting event with it
     std::vector<Change> changes;
@@ -82,22 +97,27 @@ struct WorldTimeline::Realm {
         int from = 0;            // the year of the crowning
         std::int64_t crowning = 0;
         int house = -1;  // index into the houses table
-        QString style;   // the title, the given name and the regnal number
-        QString name;    // the full name: the style and, once drawn, the epithet
         // Names are never changed in place: a new name is a new string, and
         // the names it replaced stay here until the realm's next stop, so
         // that the lines of this stop keep viewing theirs.
         std::vector<QString> retired;
+        QString style;   // the title, the given name and the regnal number
+        QString name;    // the full name: the style and, once drawn, the epithet
+        std::string nameUtf8;  // the same in the UTF-8 form
     };
     Ruler ruler;
+    std::int64_t risingCause = 0;  // a risen realm: the line that founded it
+    QString risingText;
+    std::string risingUtf8;  // the same in the UTF-8 form
     std::vector<int> givenNames;  // per given name: how many of the realm's rulers bore it
 };
 
-WorldTimeline::WorldTimeline(const WorldPlan& plan)
+WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
     : plan_(plan),
       catalogue_(plan.catalogue ? *plan.catalogue : BuiltInCatalogue()),
       pins_(plan),
       names_(plan.realms),
+      utf8_(form == TextForm::Utf8),
       from_(plan.from),
       year_(plan.from - 1),
       first_(static_cast<std::size_t>(plan.to - plan.from + 1), -1),
@@ -107,14 +127,23 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan)
     realms_.reserve(static_cast<std::size_t>(realms));
     standing_.reserve(static_cast<std::size_t>(realms));
     following_.assign(static_cast<std::size_t>(realms), -1);
+    if (utf8_) {
+        namesUtf8_.reserve(static_cast<std::size_t>(realms));
+        for (const QString& name : plan.realms)
+            namesUtf8_.push_back(name.toStdString());
+    }
     now_.reserve(static_cast<std::size_t>(realms));
+    std::vector<SeededRandom*> sequences;
+    sequences.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
         const QString& name = plan.realms[realm];
         realms_.push_back(std::make_unique<Realm>(plan, realm, RealmPins(pins_, name), plan.from));
         realms_.back()->lastPin = pins_.lastYearOf(name);
+        sequences.push_back(&realms_.back()->random);
         standing_.push_back(realm);
         wait(realm, plan.from);
     }
+    SeededRandom::SeedEach(sequences);
     for (const EntryTable& category : catalogue_.categories) {
         for (const CatalogueEntry& entry : category.entries)
             lastingBetweenRealms_ = lastingBetweenRealms_ || (entry.lasts() && entry.text.namesOther());
@@ -134,8 +163,12 @@ const ChronicleLine* WorldTimeline::next()
     for (;;) {
         if (head_ < count_) {
             Slot& slot = queue_[head_++];
-            if (slot.ownText)
-                slot.line.text = slot.text;
+            if (slot.ownText) {
+                if (utf8_)
+                    slot.line.utf8 = slot.whole ? std::string_view(*slot.whole) : std::string_view(slot.utf8);
+                else
+                    slot.line.text = slot.text;
+            }
             return &slot.line;
         }
         if (current_ >= 0) {
@@ -150,19 +183,36 @@ const ChronicleLine* WorldTimeline::next()
                 return nullptr;
         }
         const int realm = now_[position_++];
-        if (position_ < now_.size()) {
-            const Realm& following = *realms_[static_cast<std::size_t>(now_[position_])];
-#if defined(__GNUC__) || defined(__clang__)
-            __builtin_prefetch(&following.module);
-            __builtin_prefetch(&following.pins);
-#endif
-            following.random.prefetch();
-        }
+        prefetchAhead();
         if (realms_[static_cast<std::size_t>(realm)]->stop == Realm::Stop::Fallen)
             continue;
         current_ = realm;
         produce(realm);
     }
+}
+
+void WorldTimeline::prefetchAhead() const
+{
+    // With many realms, a realm's state has left the cache by its next turn:
+    // the ones to come are fetched a few turns ahead, the start of the state
+    // (with the engine's place) first, as the words the engine draws next
+    // are found from it.
+    const auto ahead = [this](std::size_t turns) -> const Realm* {
+        const std::size_t at = position_ + turns - 1;
+        return at < now_.size() ? realms_[static_cast<std::size_t>(now_[at])].get() : nullptr;
+    };
+#if defined(__GNUC__) || defined(__clang__)
+    if (const Realm* third = ahead(3))
+        __builtin_prefetch(third);
+    if (const Realm* second = ahead(2)) {
+        __builtin_prefetch(&second->module);
+        __builtin_prefetch(&second->pins);
+        __builtin_prefetch(&second->changes);
+        __builtin_prefetch(&second->ruler);
+    }
+#endif
+    if (const Realm* next = ahead(1))
+        next->random.prefetch();
 }
 
 WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category, int partner)
@@ -177,7 +227,11 @@ WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category,
     slot.line.category = category;
     slot.line.partner = partner;
     slot.line.id = ++lastId_;
-    slot.text.resize(0);  // keeps its room
+    if (utf8_) {
+        slot.utf8.clear();  // keeps its room
+        slot.whole = nullptr;
+    } else
+        slot.text.resize(0);  // keeps its room
     slot.ownText = true;
     if (rulers_)
         slot.line.ruler = realms_[static_cast<std::size_t>(realm)]->ruler.name;
@@ -194,14 +248,15 @@ void WorldTimeline::produce(int index)
     case Realm::Stop::Opening:
         if (realm.risingCause > 0) {
             Slot& slot = push(index, LineKind::Rising);
-            slot.text = std::exchange(realm.risingText, QString());
+            if (utf8_)
+                slot.utf8 = std::exchange(realm.risingUtf8, std::string());
+            else
+                slot.text = std::exchange(realm.risingText, QString());
             slot.line.cause = realm.risingCause;
             // It stands from its first line on.
             standing_.insert(std::upper_bound(standing_.begin(), standing_.end(), index), index);
         } else {
-            Slot& slot = push(index, LineKind::Beginning);
-            slot.ownText = false;
-            slot.line.text = kBeginningText;
+            setFixedText(push(index, LineKind::Beginning), kBeginningText, &BeginningUtf8());
         }
         if (rulers_)
             crown(index, 0);
@@ -220,18 +275,14 @@ void WorldTimeline::produce(int index)
             if (!pin || pin->year != year_)
                 break;
             realm.pins.take();
-            Slot& slot = push(index, LineKind::Pinned);
-            slot.ownText = false;
-            slot.line.text = pin->text;
+            setFixedText(push(index, LineKind::Pinned), pin->text);
         }
         if (realm.stop != Realm::Stop::Fallen && realm.ruler.reignEnd == year_)
             endReign(index);
         return;
     case Realm::Stop::Closing: {
         realm.stop = Realm::Stop::Done;
-        Slot& slot = push(index, LineKind::Current);
-        slot.ownText = false;
-        slot.line.text = kCurrentText;
+        setFixedText(push(index, LineKind::Current), kCurrentText, &CurrentUtf8());
         if (rulers_)
             reignOver(index, ReignEnding::Reigning, count_ - 1);
         return;
@@ -325,19 +376,57 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
                                     generator::Module1& module)
 {
     for (int table = entry->follow; table >= 0; table = entry->follow) {
-        entry = &catalogue_.tables[static_cast<std::size_t>(table)]
-                     .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
+        const auto choice = static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)));
+        const CatalogueEntry* next = &catalogue_.tables[static_cast<std::size_t>(table)].entries[choice];
+        if (line.whole && line.whole == &entry->text.utf8Source() && !entry->joined.texts.empty())
+            line.whole = &entry->joined.texts[choice];  // the line so far is the entry's text alone
+        else
+            appendText(line, next->text, realm, -1);
+        if (mirror)
+            appendText(*mirror, next->text, partner, -1);
+        entry = next;
+    }
+}
+
+void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
+                                std::string_view risenUtf8)
+{
+    // Without rulers, a realm's ruler and house are empty.
+    if (utf8_) {
+        keepWhole(line);
+        const std::string_view otherName = other >= 0 ? std::string_view(namesUtf8_[static_cast<std::size_t>(other)])
+                                                      : std::string_view();
         if (!rulers_) {
-            entry->text.appendTo(line.text, names_[realm], QStringView());
-            if (mirror)
-                entry->text.appendTo(mirror->text, names_[partner], QStringView());
-            continue;
+            text.appendTo(line.utf8, namesUtf8_[static_cast<std::size_t>(realm)], otherName, risenUtf8);
+            return;
         }
-        entry->text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
-        if (mirror) {
-            entry->text.appendTo(mirror->text, names_[partner], QStringView(), QStringView(), rulerOf(partner),
-                                 houseOf(partner));
-        }
+        const Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
+        const int house = ruling.ruler.house;
+        text.appendTo(line.utf8, namesUtf8_[static_cast<std::size_t>(realm)], otherName, risenUtf8,
+                      ruling.ruler.nameUtf8,
+                      house < 0 || rulers_->houses < 0
+                          ? std::string_view()
+                          : std::string_view(catalogue_.tables[static_cast<std::size_t>(rulers_->houses)]
+                                                 .entries[static_cast<std::size_t>(house)]
+                                                 .text.utf8Source()));
+        return;
+    }
+    const QStringView otherName = other >= 0 ? QStringView(names_[other]) : QStringView();
+    if (!rulers_)
+        text.appendTo(line.text, names_[realm], otherName, risen);
+    else
+        text.appendTo(line.text, names_[realm], otherName, risen, rulerOf(realm), houseOf(realm));
+}
+
+void WorldTimeline::setFixedText(Slot& line, QStringView text, const std::string* utf8)
+{
+    if (utf8_ && utf8) {
+        line.whole = utf8;
+    } else if (utf8_) {
+        line.utf8 = text.toString().toStdString();
+    } else {
+        line.ownText = false;
+        line.line.text = text;
     }
 }
 
@@ -396,10 +485,13 @@ void WorldTimeline::drawEvent(int index)
         }
     }
     QString risen;
+    std::string risenUtf8;
     if (entry.founds >= 0) {
         risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
                                .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                .text.source());
+        if (utf8_)
+            risenUtf8 = risen.toStdString();
     }
     const bool endsReign = entry.endsReign && rulers_;
     if (endsReign)
@@ -411,13 +503,13 @@ void WorldTimeline::drawEvent(int index)
         push(partner, LineKind::Event, category, index);
     Slot& line = queue_[at];
     Slot* mirror = partner >= 0 ? &queue_[at + 1] : nullptr;
-    const QStringView partnerName = partner >= 0 ? QStringView(names_[partner]) : QStringView();
-    entry.text.appendTo(line.text, names_[index], partnerName, risen, rulerOf(index), houseOf(index));
+    appendText(line, entry.text, index, partner, risen, risenUtf8);
     if (mirror) {
-        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen, rulerOf(partner), houseOf(partner));
+        appendText(*mirror, *entry.mirror, partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
     }
-    appendFollowUps(&entry, line, mirror, index, partner, module);
+    if (entry.follow >= 0)
+        appendFollowUps(&entry, line, mirror, index, partner, module);
     // Drawn from a category whose odds were changed: the latest change.
     for (const Realm::Change& change : realm.changes) {
         if (change.category == category && change.from < year_)
@@ -494,10 +586,13 @@ void WorldTimeline::endLasting(int index)
     generator::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
     QString risen;
+    std::string risenUtf8;
     if (entry.founds >= 0) {
         risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
                                .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                .text.source());
+        if (utf8_)
+            risenUtf8 = risen.toStdString();
     }
     // An outcome that ends the realm ends its reign with it.
     const bool endsReign = entry.endsReign && rulers_ && entry.result != Outcome::Annexed;
@@ -510,11 +605,9 @@ void WorldTimeline::endLasting(int index)
     Slot& line = queue_[at];
     Slot* mirror = lasting.partner >= 0 ? &queue_[at + 1] : nullptr;
     line.line.cause = lasting.start;
-    const QStringView partnerName = mirror ? QStringView(names_[lasting.partner]) : QStringView();
-    entry.text.appendTo(line.text, names_[index], partnerName, risen, rulerOf(index), houseOf(index));
+    appendText(line, entry.text, index, lasting.partner, risen, risenUtf8);
     if (mirror) {
-        entry.mirror->appendTo(mirror->text, partnerName, names_[index], risen, rulerOf(lasting.partner),
-                               houseOf(lasting.partner));
+        appendText(*mirror, *entry.mirror, lasting.partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
     }
     appendFollowUps(&entry, line, mirror, index, lasting.partner, module);
@@ -552,9 +645,18 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     names_.push_back(name);
     taken_.insert(name);
     auto realm = std::make_unique<Realm>(plan_, index, RealmPins(pins_, name, year_), static_cast<std::int16_t>(year_));
+    SeededRandom* const sequence = &realm->random;
+    SeededRandom::SeedEach({&sequence, 1});
     realm->lastPin = pins_.lastYearOf(name);
     realm->risingCause = cause;
-    entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+    // The new realm has no ruler yet.
+    if (utf8_) {
+        namesUtf8_.push_back(name.toStdString());
+        const std::string& utf8 = namesUtf8_.back();
+        entry.rising->appendTo(realm->risingUtf8, utf8, namesUtf8_[static_cast<std::size_t>(founder)], utf8);
+    } else {
+        entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+    }
     realms_.push_back(std::move(realm));
     following_.push_back(-1);
     now_.push_back(index);  // it begins this year, after the realms before it
@@ -583,7 +685,7 @@ void WorldTimeline::appendRulerLine(int table, Slot& line, int realm)
     Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
     const CatalogueEntry& entry = catalogue_.tables[static_cast<std::size_t>(table)]
                                       .entries[static_cast<std::size_t>(RollChoice(ruling.module, catalogue_.followDraw(table)))];
-    entry.text.appendTo(line.text, names_[realm], QStringView(), QStringView(), rulerOf(realm), houseOf(realm));
+    appendText(line, entry.text, realm, -1);
     appendFollowUps(&entry, line, nullptr, realm, -1, ruling.module);
 }
 
@@ -613,6 +715,8 @@ void WorldTimeline::crown(int index, std::int64_t cause)
         ruler.retired.push_back(std::move(ruler.name));
     ruler.style = std::move(style);
     ruler.name = ruler.style;
+    if (utf8_)
+        ruler.nameUtf8 = ruler.name.toStdString();
 
     if (rulers.houses >= 0) {
         const EntryTable& houses = catalogue_.tables[static_cast<std::size_t>(rulers.houses)];
@@ -659,6 +763,8 @@ void WorldTimeline::drawEpithet(Realm& realm)
             .entries[static_cast<std::size_t>(RollChoice(realm.module, catalogue_.followDraw(rulers_->epithets)))];
     Realm::Ruler& ruler = realm.ruler;
     ruler.retired.push_back(std::exchange(ruler.name, ruler.style + u' ' + epithet.text.source()));
+    if (utf8_)
+        ruler.nameUtf8 = ruler.name.toStdString();
 }
 
 void WorldTimeline::endReign(int index)
@@ -724,9 +830,19 @@ bool WorldTimeline::reachNextYear()
         now_.push_back(realm);
     first_[slot] = last_[slot] = -1;
     // Realms join a year's list in the order they left earlier years; most
-    // often that is already realm order.
-    if (!std::is_sorted(now_.begin(), now_.end()))
-        std::sort(now_.begin(), now_.end());
+    // often that is already realm order. Where it is not, the realms are
+    // marked in a bit set and read back in order: no comparisons to guess.
+    if (!std::is_sorted(now_.begin(), now_.end())) {
+        marks_.resize((realms_.size() + 63) / 64);
+        for (const int realm : now_)
+            marks_[static_cast<std::size_t>(realm) / 64] |= std::uint64_t{1} << (realm % 64);
+        now_.clear();
+        for (std::size_t word = 0; word < marks_.size(); ++word) {
+            for (std::uint64_t bits = marks_[word]; bits != 0; bits &= bits - 1)
+                now_.push_back(static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+            marks_[word] = 0;
+        }
+    }
     position_ = 0;
     return true;
 }

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace chronicle {
@@ -83,10 +86,17 @@ struct Reign {
 //
 // The years are few (at most 18,242), so the merge keeps a list of waiting
 // realms per year instead of a heap.
+//
+// The lines' texts are made in one form: as QStrings (ChronicleLine::text),
+// or in UTF-8 (ChronicleLine::utf8) for an output in UTF-8, which then needs
+// no conversion. A reign's texts are the same in both forms, but for its
+// endText, which is left empty in UTF-8.
+enum class TextForm : std::uint8_t { Utf16, Utf8 };
+
 class WorldTimeline {
 public:
     // The plan must outlive the timeline.
-    explicit WorldTimeline(const WorldPlan& plan);
+    explicit WorldTimeline(const WorldPlan& plan, TextForm form = TextForm::Utf16);
     ~WorldTimeline();
     WorldTimeline(const WorldTimeline&) = delete;
     WorldTimeline& operator=(const WorldTimeline&) = delete;
@@ -113,10 +123,15 @@ private:
     struct Slot {
         ChronicleLine line;
         QString text;
-        bool ownText = false;  // the line's text is `text`
+        std::string utf8;  // the text in the UTF-8 form
+        // In the UTF-8 form, a text that is one plain catalogue text is
+        // viewed where it lies instead of copied into `utf8`.
+        const std::string* whole = nullptr;
+        bool ownText = false;  // the line's text is `text` (or `utf8`, or `whole`)
     };
 
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
+    void prefetchAhead() const;
     void produce(int realm);
     void moveOn(int realm);
     void planStop(Realm& realm);
@@ -134,6 +149,32 @@ private:
     void appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
                          generator::Module1& module);
     void appendRulerLine(int table, Slot& line, int realm);
+    // Appends `text` to the line in the timeline's form: {realm} and the
+    // ruler and house are `realm`'s, {other} is `other`'s (-1: none), {new}
+    // is `risen`, which is also given in UTF-8 in that form.
+    void appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen = {},
+                    std::string_view risenUtf8 = {})
+    {
+        if (!utf8_ || text.hasPlaceholders()) {
+            appendNamed(line, text, realm, other, risen, risenUtf8);
+        } else if (text.plain() && line.utf8.empty() && !line.whole) {
+            line.whole = &text.utf8Source();  // most lines: one text, no name to look up
+        } else {
+            keepWhole(line);
+            text.appendTo(line.utf8, {}, {});
+        }
+    }
+    // Copies a text viewed whole into the line's own, before more is added.
+    static void keepWhole(Slot& line)
+    {
+        if (line.whole)
+            line.utf8.assign(*std::exchange(line.whole, nullptr));
+    }
+    void appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
+                     std::string_view risenUtf8);
+    // Gives the line a text that is not drawn: the opening and closing
+    // texts (with the same in UTF-8, which outlives the timeline), a pin's.
+    void setFixedText(Slot& line, QStringView text, const std::string* utf8 = nullptr);
     QStringView rulerOf(int realm) const;
     QStringView houseOf(int realm) const;
     bool hasPinFrom(const Realm& realm, int year) const;
@@ -145,6 +186,8 @@ private:
     PinSchedule pins_;  // before the realms, which read it
     std::vector<std::unique_ptr<Realm>> realms_;
     QStringList names_;
+    const bool utf8_;                     // the texts are made in UTF-8
+    std::vector<std::string> namesUtf8_;  // names_ in UTF-8, in that form
     QSet<QString> taken_;       // every realm's name, for the names of risen realms
     std::vector<int> standing_;  // the standing realms, in realm order
     int from_;
@@ -154,6 +197,7 @@ private:
     std::vector<int> last_;
     std::vector<int> following_;  // per realm: the next realm in its list
     std::vector<int> now_;        // the realms of the year being written, in order
+    std::vector<std::uint64_t> marks_;  // a bit per realm, to put a year's realms in order
     std::size_t position_ = 0;
     int current_ = -1;  // the realm whose lines are being handed out
     // The lines of the current realm's stop, handed out in order; the slots

@@ -1,4 +1,5 @@
 // The draw, the catalogue and the year labels of Module1.
+#include "engine/event_draw.h"
 #include "engine/module1.h"
 #include "engine/seeded_random.h"
 #include "scripted_random.h"
@@ -99,6 +100,46 @@ TEST(SeededRolls, MatchTheRollsOfTheSameSequenceAsValues)
             whole.RollResult = floating.RollResult = 12345;
             ASSERT_EQ(whole.RollRange(upper, lower), floating.RollRange(upper, lower)) << upper << ", " << lower;
             ASSERT_EQ(whole.RollResult, floating.RollResult) << upper << ", " << lower << ", draw " << draw;
+        }
+    }
+}
+
+// A seeded roll over a draw whose bounds lie within 16 bits skips
+// RollRange: the same choices and results as rolling the same values through
+// RollRange, at the edges of 16 bits too, and over a draw past them, which
+// rolls through RollRange as before.
+TEST(SeededRolls, ChoicesMatchTheChoicesOfTheSameSequenceAsValues)
+{
+    struct Case {
+        int firstRoll;
+        std::vector<int> weights;
+    };
+    const Case cases[] = {
+        {1, {1, 1, 1, 1, 1, 1}},
+        {2, {1, 1, 1, 1, 1, 1, 1}},
+        {1, {3, 1, 5}},
+        {-5, {2, 2}},
+        {1, {32767}},
+        {1, {1, 32766}},
+        {32000, std::vector<int>(767, 1)},   // up to 32766
+        {-32768, {4, 1}},
+        {2, {32767}},                        // up to 32768: past 16 bits
+        {32000, {700, 68, 1}},               // up to 32768
+    };
+    for (const Case& c : cases) {
+        chronicle::WeightedDraw draw(c.firstRoll);
+        for (std::size_t i = 0; i < c.weights.size(); ++i)
+            draw.add(static_cast<int>(i), c.weights[i]);
+        chronicle::SeededRandom seeded(7, 1);
+        chronicle::SeededRandom same(7, 1);
+        platform::RandomSource& values = same;
+        Module1 whole(seeded);
+        Module1 floating(values);
+        for (int roll = 0; roll < 2000; ++roll) {
+            whole.RollResult = floating.RollResult = 1;
+            ASSERT_EQ(chronicle::RollChoice(whole, draw), chronicle::RollChoice(floating, draw))
+                << c.firstRoll << ", roll " << roll;
+            ASSERT_EQ(whole.RollResult, floating.RollResult) << c.firstRoll << ", roll " << roll;
         }
     }
 }

@@ -687,4 +687,89 @@ TEST(ChronicleCatalogue, TheBuiltInCatalogueNamesTheCategoryOfItsText)
         EXPECT_GT(seen[c], 0) << c;
 }
 
+// The text and csv writers take the lines' texts in UTF-8, made from pieces
+// encoded once (and, for a plain text with a table of plain follow-ups,
+// joined once); every other output takes them as QStrings. Both forms tell
+// the same lines, whatever the catalogue: placeholders, doubled braces,
+// follow-ups of follow-ups, texts and names beyond ASCII, rulers and houses,
+// realms that rise, pins.
+TEST(ChronicleCatalogue, TheLinesInUtf8AreTheLinesAsQStrings)
+{
+    const auto handmade = ReadCatalogueText(R"([[category]]
+name = "plain"
+[[category.entry]]
+text = "Plague "
+follow = "toll"
+[[category.entry]]
+text = "Feud with {other} "
+mirror = "Feud of {other} "
+follow = "toll"
+[[category.entry]]
+text = "Ship of {realm} lost "
+follow = "toll"
+[[category.entry]]
+text = "Trial "
+follow = "verdict"
+[[category.entry]]
+text = "Fête à {{la}} cour."
+[[table]]
+name = "toll"
+[[table.entry]]
+text = "in the north, "
+follow = "who"
+[[table.entry]]
+text = "in the south, "
+follow = "who"
+[[table]]
+name = "who"
+[[table.entry]]
+text = "the Young."
+[[table.entry]]
+text = "the Ölder."
+[[table]]
+name = "verdict"
+[[table.entry]]
+text = "ends {{well}}."
+[[table.entry]]
+text = "ends for {realm}."
+)");
+    ASSERT_TRUE(handmade);
+    QFile rulersFile(kCatalogues + QStringLiteral("rulers.toml"));
+    ASSERT_TRUE(rulersFile.open(QIODevice::ReadOnly));
+    const auto rulers = ReadCatalogueText(rulersFile.readAll().toStdString());
+    ASSERT_TRUE(rulers);
+    const std::shared_ptr<const chronicle::Catalogue> catalogues[] = {
+        nullptr, handmade, rulers, Shipped(QStringLiteral("world")), Shipped(QStringLiteral("history"))};
+
+    for (const auto& catalogue : catalogues) {
+        chronicle::WorldPlan plan;
+        plan.realms = {QStringLiteral("Gondor"), QStringLiteral("Rôhan"), QStringLiteral("Mordor")};
+        plan.from = -400;
+        plan.to = 400;
+        plan.increment = 3;
+        plan.seed = 12;
+        plan.catalogue = catalogue;
+        plan.pins = {{QString(), -400, QStringLiteral("Pinned at the start, ä.")},
+                     {QStringLiteral("Rôhan"), 17, QStringLiteral("Pinned for Rôhan.")}};
+        chronicle::WorldTimeline wide(plan);
+        chronicle::WorldTimeline narrow(plan, chronicle::TextForm::Utf8);
+        std::size_t lines = 0;
+        for (;;) {
+            const chronicle::ChronicleLine* a = wide.next();
+            const chronicle::ChronicleLine* b = narrow.next();
+            ASSERT_EQ(a == nullptr, b == nullptr) << lines;
+            if (!a)
+                break;
+            ++lines;
+            ASSERT_EQ(a->id, b->id);
+            EXPECT_EQ(a->realm, b->realm);
+            EXPECT_EQ(a->kind, b->kind);
+            EXPECT_TRUE(b->text.isEmpty());
+            EXPECT_EQ(a->text.toString().toStdString(), std::string(b->utf8)) << a->id;
+            EXPECT_EQ(a->ruler, b->ruler) << a->id;
+        }
+        EXPECT_GT(lines, 300u);
+    }
+}
+
 } // namespace

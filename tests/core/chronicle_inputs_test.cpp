@@ -263,13 +263,29 @@ TEST(ChronicleSeeds, EverySeedAndRealmStartAsTheStandardEngine)
         {0u, 0u}, {0u, 4294967295u}, {4294967295u, 0u}, {4294967295u, 4294967295u}, {2026u, 999u}};
     for (int i = 0; i < 2000; ++i)
         pairs.emplace_back(pick(), static_cast<std::uint32_t>(i % 3 == 0 ? pick() : pick() % 1000));
-    for (const auto& [seed, realm] : pairs) {
+    // Seeded side by side too, as a world seeds its realms (four at a time,
+    // and the one left over alone).
+    std::vector<chronicle::MersenneTwister32> together(pairs.size());
+    std::vector<chronicle::MersenneTwister32*> engines;
+    std::vector<std::uint32_t> seeds;
+    std::vector<std::uint32_t> realms;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        engines.push_back(&together[i]);
+        seeds.push_back(pairs[i].first);
+        realms.push_back(pairs[i].second);
+    }
+    chronicle::MersenneTwister32::SeedEach(engines, seeds, realms);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        const auto& [seed, realm] = pairs[p];
         std::seed_seq words{seed, realm};
         std::mt19937 standard(words);
         chronicle::MersenneTwister32 ours;
         ours.seed(seed, realm);
-        for (int i = 0; i < 700; ++i)
-            ASSERT_EQ(ours(), standard()) << seed << " " << realm << " output " << i;
+        for (int i = 0; i < 700; ++i) {
+            const std::uint32_t expected = standard();
+            ASSERT_EQ(ours(), expected) << seed << " " << realm << " output " << i;
+            ASSERT_EQ(together[p](), expected) << seed << " " << realm << " output " << i << ", seeded together";
+        }
     }
 }
 
