@@ -4,8 +4,10 @@
 // the companion writing the same world's csv to a sink that drops the bytes,
 // in the same run (goal: at most 1.3 times). The median of three repetitions
 // each, taking turns. The engine alone walking the same world (no store, no
-// csv) tells what each side adds to it. Memory: the store's bytes per line, and the store
-// against the size of the csv (goal: at most 1.5 times).
+// csv) tells what each side adds to it. Processor time is the whole
+// process's: the store has the system clear its pages on a second thread.
+// Memory: the store's bytes per line, and the store against the size of the
+// csv (goal: at most 1.5 times).
 #include "support/bench_support.h"
 
 #include "chronicle/chronicle_request.h"
@@ -54,7 +56,7 @@ void EngineAlone(benchmark::State& state)
 {
     for (auto _ : state) {
         const chronicle::ChronicleRequest request = LargestWorld();
-        chronicle::WorldTimeline timeline(request);
+        chronicle::WorldTimeline timeline(request, chronicle::TextForm::Utf8);
         std::int64_t lines = 0;
         while (const chronicle::ChronicleLine* line = timeline.next())
             lines += line->year != 0;
@@ -85,11 +87,11 @@ void WindowMakesAndShows(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("CompanionCsv", CompanionCsv)
-        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+        ->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WindowMakesAndShows", WindowMakesAndShows)
-        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+        ->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("EngineAlone", EngineAlone)
-        ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+        ->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
 

@@ -35,6 +35,10 @@ struct ChronicleLine {
     // The text in UTF-8, from a timeline that writes its texts in UTF-8
     // (TextForm::Utf8), which leaves `text` empty; valid as long as `text`.
     std::string_view utf8;
+    // `utf8` views a text the timeline keeps, unchanged, until it ends (a
+    // catalogue's text, an opening or closing text): the same view is the
+    // same text.
+    bool utf8Kept = false;
     std::int64_t id = 0;     // the line's place in the world's output, from 1
     std::int64_t cause = 0;  // the id of the line that made it; 0: none
     int lastsUntil = kNotLasting;  // the start of a lasting event: the year it ends (or kOpenEnded)

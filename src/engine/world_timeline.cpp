@@ -164,9 +164,10 @@ const ChronicleLine* WorldTimeline::next()
         if (head_ < count_) {
             Slot& slot = queue_[head_++];
             if (slot.ownText) {
-                if (utf8_)
+                if (utf8_) {
                     slot.line.utf8 = slot.whole ? std::string_view(*slot.whole) : std::string_view(slot.utf8);
-                else
+                    slot.line.utf8Kept = slot.whole != nullptr;
+                } else
                     slot.line.text = slot.text;
             }
             return &slot.line;

@@ -30,12 +30,12 @@ std::uint64_t Word(const unsigned char* bytes)
     return word;
 }
 
-// A quick hash of a text's characters, sixteen bytes at a time.
-std::uint64_t HashOf(QStringView text)
+// A quick hash of a text's bytes, sixteen at a time.
+std::uint64_t HashOf(std::string_view text)
 {
     constexpr std::uint64_t kSeeds[] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf16());
-    const std::size_t size = static_cast<std::size_t>(text.size()) * sizeof(char16_t);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::uint64_t hash = size ^ kSeeds[0];
     std::size_t at = 0;
     for (; at + 16 <= size; at += 16)
@@ -97,7 +97,7 @@ void WorldStore::append(const ChronicleLine& line)
     if (line.cause > 0)
         stored.back = static_cast<std::uint32_t>(index + 1 - line.cause);
 
-    stored.text = textOf(line.text);
+    stored.text = line.utf8Kept ? keptTextOf(line.utf8) : textOf(line.utf8);
     if (realmCounts_.size() <= stored.realm)
         realmCounts_.resize(stored.realm + 1u, 0);
     ++realmCounts_[stored.realm];
@@ -115,7 +115,17 @@ void WorldStore::append(const ChronicleLine& line)
     lines_.push_back(stored);
 }
 
-std::uint32_t WorldStore::textOf(QStringView text)
+std::uint32_t WorldStore::keptTextOf(std::string_view text)
+{
+    // Most lines view one of the catalogue's texts: found by where it lies.
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    KeptText& kept = keptTexts_[((at >> 3) ^ (at >> 13)) % keptTexts_.size()];
+    if (kept.data != text.data() || kept.size != text.size())
+        kept = {text.data(), text.size(), textOf(text)};
+    return kept.text;
+}
+
+std::uint32_t WorldStore::textOf(std::string_view text)
 {
     if (texts_.size() * 2 >= textTable_.size()) {
         // Twice the room, the texts placed again.
@@ -124,7 +134,7 @@ std::uint32_t WorldStore::textOf(QStringView text)
         for (const TextSlot& slot : textTable_) {
             if (slot.text == 0)
                 continue;
-            std::size_t at = HashOf(texts_[slot.text - 1]) & mask;
+            std::size_t at = HashOf(textKeys_[slot.text - 1]) & mask;
             while (grown[at].text != 0)
                 at = (at + 1) & mask;
             grown[at] = slot;
@@ -137,16 +147,13 @@ std::uint32_t WorldStore::textOf(QStringView text)
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         TextSlot& slot = textTable_[at];
         if (slot.text == 0) {
-            texts_.push_back(text.toString());
+            texts_.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            textKeys_.emplace_back(text);
             slot = {check, static_cast<std::uint32_t>(texts_.size())};
             return slot.text - 1;
         }
-        if (slot.hash == check) {
-            const QString& known = texts_[slot.text - 1];
-            if (known.size() == text.size() &&
-                std::memcmp(known.constData(), text.data(), static_cast<std::size_t>(text.size()) * sizeof(char16_t)) == 0)
-                return slot.text - 1;
-        }
+        if (slot.hash == check && textKeys_[slot.text - 1] == text)
+            return slot.text - 1;
     }
 }
 
@@ -215,6 +222,8 @@ void WorldStore::finish(const QStringList& realmNames)
         }
     }
     textTable_ = {};
+    textKeys_ = {};
+    keptTexts_ = {};
     houseIndex_ = {};
     texts_.shrink_to_fit();
     // Room left over (realms that fell early) is given back; a close guess
@@ -271,8 +280,12 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
 {
     auto store = std::make_unique<WorldStore>(request);
     const chronicle::ChronicleRequest& plan = store->request();
-    chronicle::WorldTimeline timeline(plan);
+    // The texts in UTF-8: most lines then view their catalogue text where it
+    // lies, and the store keeps each distinct text once.
+    chronicle::WorldTimeline timeline(plan, chronicle::TextForm::Utf8);
     WorldStore* kept = store.get();
+    const auto [room, roomBytes] = store->roomForLines();
+    const PagesAhead pages(room, roomBytes);
     timeline.setReignListener([kept](const chronicle::Reign& reign) { kept->addReign(reign); });
     const int years = plan.to - plan.from + 1;
     std::uint32_t count = 0;

@@ -9,11 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace world_window {
@@ -63,7 +66,8 @@ public:
 
     explicit WorldStore(chronicle::ChronicleRequest request);
 
-    // Adds the next line of the world.
+    // Adds the next line of the world, from a timeline that gives its texts
+    // in UTF-8 (chronicle::TextForm::Utf8).
     void append(const chronicle::ChronicleLine& line);
     // Adds a reign as the world tells it, when it is over.
     void addReign(const chronicle::Reign& reign);
@@ -123,9 +127,15 @@ public:
 
     // What the store takes in memory, roughly.
     std::size_t memoryBytes() const;
+    // The room taken for the lines to come, where they will lie.
+    std::pair<void*, std::size_t> roomForLines()
+    {
+        return {lines_.data() + lines_.size(), (lines_.capacity() - lines_.size()) * sizeof(Line)};
+    }
 
 private:
-    std::uint32_t textOf(QStringView text);
+    std::uint32_t textOf(std::string_view text);
+    std::uint32_t keptTextOf(std::string_view text);
 
     chronicle::ChronicleRequest request_;
     std::vector<Line, HugePageAllocator<Line>> lines_;
@@ -138,6 +148,15 @@ private:
         std::uint32_t text = 0;  // 0: empty
     };
     std::vector<TextSlot> textTable_;
+    std::vector<std::string> textKeys_;  // the distinct texts in UTF-8, as the timeline gives them
+    // The texts the timeline keeps (ChronicleLine::utf8Kept), by where they
+    // lie, one for each bucket of places.
+    struct KeptText {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint32_t text = 0;  // index into texts_
+    };
+    std::array<KeptText, 1024> keptTexts_{};
     QStringList realmNames_;
     QStringList categories_;
     // Each realm's rulers, as its lines name them: a ruler follows another
