@@ -9,6 +9,7 @@
 // Memory: the store's bytes per line, and the store against the size of the
 // csv (goal: at most 1.5 times).
 #include "support/bench_support.h"
+#include "support/largest_world.h"
 
 #include "chronicle/chronicle_request.h"
 #include "chronicle/chronicle_writer.h"
@@ -23,17 +24,14 @@
 
 namespace {
 
-constexpr int kRealms = 1000;
-
 chronicle::ChronicleRequest LargestWorld()
 {
     chronicle::ChronicleRequest request;
-    for (int i = 0; i < kRealms; ++i)
-        request.realms.push_back(QStringLiteral("Realm %1").arg(kRealms + i));
-    request.from = -10000;
-    request.to = 8241;
+    request.realms = largest_world::Realms();
+    request.from = largest_world::kFrom;
+    request.to = largest_world::kTo;
     request.increment = 1;
-    request.seed = 2026;
+    request.seed = largest_world::kSeed;
     request.format = chronicle::Format::Csv;
     return request;
 }

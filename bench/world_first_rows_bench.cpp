@@ -7,6 +7,7 @@
 // making of the whole world, from Regenerate to its end. Wall time, as the
 // person at the window waits it: the median of three runs.
 #include "support/bench_support.h"
+#include "support/largest_world.h"
 
 #include "world_window/world_form.h"
 #include "world_window/world_window.h"
@@ -23,17 +24,14 @@
 
 namespace {
 
-constexpr int kRealms = 1000;
-
 chronicle::WorldInputs LargestWorld()
 {
     chronicle::WorldInputs world;
-    for (int i = 0; i < kRealms; ++i)
-        world.realms.push_back(QStringLiteral("Realm %1").arg(kRealms + i));
-    world.from = QStringLiteral("-10000");
-    world.to = QStringLiteral("8241");
+    world.realms = largest_world::Realms();
+    world.from = QString::number(largest_world::kFrom);
+    world.to = QString::number(largest_world::kTo);
     world.increment = 1;
-    world.seed = 2026;
+    world.seed = largest_world::kSeed;
     return world;
 }
 
@@ -82,7 +80,7 @@ int main(int argc, char** argv)
             return 1;
 
         timer.restart();
-        window.setFilter({kRealms / 2, QString()});
+        window.setFilter({largest_world::kRealms / 2, QString()});
         realm.push_back(WhenShown(timer, *table, [&] { return !window.busy(); }));
         // A category met all over the world: its rows come from every line.
         timer.restart();

@@ -485,15 +485,7 @@ void WorldTimeline::drawEvent(int index)
             partner = partnerAmongStanding(index, module.RollResult - 1);
         }
     }
-    QString risen;
-    std::string risenUtf8;
-    if (entry.founds >= 0) {
-        risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
-                               .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
-                               .text.source());
-        if (utf8_)
-            risenUtf8 = risen.toStdString();
-    }
+    const auto [risen, risenUtf8] = drawRisenName(entry, module);
     const bool endsReign = entry.endsReign && rulers_;
     if (endsReign)
         drawEpithet(realm);
@@ -586,15 +578,7 @@ void WorldTimeline::endLasting(int index)
 
     generator::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
-    QString risen;
-    std::string risenUtf8;
-    if (entry.founds >= 0) {
-        risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
-                               .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
-                               .text.source());
-        if (utf8_)
-            risenUtf8 = risen.toStdString();
-    }
+    const auto [risen, risenUtf8] = drawRisenName(entry, module);
     // An outcome that ends the realm ends its reign with it.
     const bool endsReign = entry.endsReign && rulers_ && entry.result != Outcome::Annexed;
     if (endsReign)
@@ -627,6 +611,18 @@ void WorldTimeline::endLasting(int index)
         reignOver(index, ReignEnding::Event, at);
         crown(index, id);
     }
+}
+
+std::pair<QString, std::string> WorldTimeline::drawRisenName(const CatalogueEntry& entry,
+                                                             generator::Module1& module)
+{
+    if (entry.founds < 0)
+        return {};
+    QString risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
+                                   .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
+                                   .text.source());
+    std::string utf8 = utf8_ ? risen.toStdString() : std::string();
+    return {std::move(risen), std::move(utf8)};
 }
 
 QString WorldTimeline::uniqueName(const QString& drawn)

@@ -80,8 +80,17 @@ TEST_F(Draws, RollRangeRefusesAWidthOutsideSixteenBitsAndStoresNothing)
 
 // A seeded module rolls in whole numbers from the engine's bits; a module
 // given the same sequence as a plain random source rolls from its values in
-// floating point. Both must give the same results for every width, at and
-// beyond the edges of 16 bits.
+// floating point.
+struct TwinModules {
+    TwinModules(std::uint32_t seed, std::uint32_t realm) : seeded(seed, realm), same(seed, realm) {}
+    chronicle::SeededRandom seeded;
+    chronicle::SeededRandom same;
+    Module1 whole{seeded};
+    Module1 floating{static_cast<platform::RandomSource&>(same)};
+};
+
+// Both must give the same results for every width, at and beyond the edges
+// of 16 bits.
 TEST(SeededRolls, MatchTheRollsOfTheSameSequenceAsValues)
 {
     const std::pair<std::int16_t, std::int16_t> bounds[] = {
@@ -91,11 +100,9 @@ TEST(SeededRolls, MatchTheRollsOfTheSameSequenceAsValues)
         {32766, -1},     {32767, -32768}, {-32768, 1},      {0, -32768},      {100, -100},
     };
     for (const auto& [upper, lower] : bounds) {
-        chronicle::SeededRandom seeded(2024, 3);
-        chronicle::SeededRandom same(2024, 3);
-        platform::RandomSource& values = same;
-        Module1 whole(seeded);
-        Module1 floating(values);
+        TwinModules twins(2024, 3);
+        Module1& whole = twins.whole;
+        Module1& floating = twins.floating;
         for (int draw = 0; draw < 2000; ++draw) {
             whole.RollResult = floating.RollResult = 12345;
             ASSERT_EQ(whole.RollRange(upper, lower), floating.RollRange(upper, lower)) << upper << ", " << lower;
@@ -130,11 +137,9 @@ TEST(SeededRolls, ChoicesMatchTheChoicesOfTheSameSequenceAsValues)
         chronicle::WeightedDraw draw(c.firstRoll);
         for (std::size_t i = 0; i < c.weights.size(); ++i)
             draw.add(static_cast<int>(i), c.weights[i]);
-        chronicle::SeededRandom seeded(7, 1);
-        chronicle::SeededRandom same(7, 1);
-        platform::RandomSource& values = same;
-        Module1 whole(seeded);
-        Module1 floating(values);
+        TwinModules twins(7, 1);
+        Module1& whole = twins.whole;
+        Module1& floating = twins.floating;
         for (int roll = 0; roll < 2000; ++roll) {
             whole.RollResult = floating.RollResult = 1;
             ASSERT_EQ(chronicle::RollChoice(whole, draw), chronicle::RollChoice(floating, draw))
