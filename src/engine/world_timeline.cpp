@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <tuple>
 #include <utility>
 
 namespace chronicle {
@@ -485,7 +486,10 @@ void WorldTimeline::drawEvent(int index)
             partner = partnerAmongStanding(index, module.RollResult - 1);
         }
     }
-    const auto [risen, risenUtf8] = drawRisenName(entry, module);
+    QString risen;
+    std::string risenUtf8;
+    if (entry.founds >= 0)
+        std::tie(risen, risenUtf8) = drawRisenName(entry, module);
     const bool endsReign = entry.endsReign && rulers_;
     if (endsReign)
         drawEpithet(realm);
@@ -578,7 +582,10 @@ void WorldTimeline::endLasting(int index)
 
     generator::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
-    const auto [risen, risenUtf8] = drawRisenName(entry, module);
+    QString risen;
+    std::string risenUtf8;
+    if (entry.founds >= 0)
+        std::tie(risen, risenUtf8) = drawRisenName(entry, module);
     // An outcome that ends the realm ends its reign with it.
     const bool endsReign = entry.endsReign && rulers_ && entry.result != Outcome::Annexed;
     if (endsReign)
@@ -616,8 +623,6 @@ void WorldTimeline::endLasting(int index)
 std::pair<QString, std::string> WorldTimeline::drawRisenName(const CatalogueEntry& entry,
                                                              generator::Module1& module)
 {
-    if (entry.founds < 0)
-        return {};
     QString risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
                                    .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
                                    .text.source());

@@ -140,8 +140,8 @@ private:
     const WeightedDraw* categoryDraw(Realm& realm, unsigned mask, int year);
     int partnerAmongStanding(int realm, int roll) const;
     QString uniqueName(const QString& drawn);
-    // The name of the realm `entry` founds, drawn from its table and made
-    // unique, and the same in UTF-8 in that form; empty when it founds none.
+    // The name of the realm `entry` founds (it founds one), drawn from its
+    // table and made unique, and the same in UTF-8 in that form.
     std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, generator::Module1& module);
     void rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause);
     void fall(int realm, std::size_t line);
