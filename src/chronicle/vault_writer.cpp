@@ -70,9 +70,11 @@ public:
     void year(std::string_view key, std::int16_t year)
     {
         number(key, year);
-        out_.append(key).append("_label: \"");
-        labels_.appendShortLabel(out_, year);
-        out_ += "\"\n";
+        label_.clear();
+        labels_.appendShortLabel(label_, year);
+        out_.append(key).append("_label: ");
+        quoted(label_);
+        out_ += '\n';
     }
     void list(std::string_view key, const std::vector<std::string>& items)
     {
@@ -88,6 +90,7 @@ public:
 private:
     const YearLabels& labels_;
     std::string& out_;
+    std::string label_;  // a year's label, before it is quoted
 };
 
 std::string Utf8(const QString& text)
