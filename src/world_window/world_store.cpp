@@ -3,6 +3,7 @@
 #include "engine/builtin_catalogue.h"
 #include "engine/catalogue_model.h"
 #include "engine/world_timeline.h"
+#include "world_window/pages_ahead.h"
 
 #include <algorithm>
 #include <bit>
