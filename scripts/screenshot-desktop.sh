@@ -19,7 +19,9 @@ end_virtual_desktop() {
 trap end_virtual_desktop EXIT
 
 start_virtual_desktop() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+  # -noreset: a server that resets when its last client leaves drops a
+  # window manager that connects at that moment.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n1 "$scratch/display")"

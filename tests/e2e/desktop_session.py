@@ -246,8 +246,11 @@ class DesktopSession:
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         width, height = self.size
+        # -noreset: by default the server resets when its last client leaves,
+        # and drops whoever was connecting at that moment, so a window
+        # manager that starts while a probe disconnects would be turned away.
         self.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                            f"{width}x{height}x24", "-nolisten", "tcp"],
+                            f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                    pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as pipe:

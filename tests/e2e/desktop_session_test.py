@@ -2,10 +2,13 @@
 for a busy machine, and a session that ends on a failure prints what its
 programs said (the window manager's complaints, for one)."""
 
+import concurrent.futures
 import contextlib
 import inspect
 import io
 import os
+import shutil
+import subprocess
 import time
 import unittest
 
@@ -44,6 +47,34 @@ class ReportTest(unittest.TestCase):
 
     def test_a_session_that_went_well_prints_nothing(self):
         self.assertEqual(self.run_session(failed=False), "")
+
+
+class XServerTest(unittest.TestCase):
+    """The session's X server, alone: clients that come and go at the same
+    time, as the window manager and the probes waiting for it do, are all
+    let in."""
+
+    def test_clients_that_come_and_go_together_are_all_let_in(self):
+        if shutil.which("Xvfb") is None or shutil.which("xprop") is None:
+            self.skipTest("Xvfb and xprop are not installed")
+        session = DesktopSession()
+        try:
+            session._start_x_server()
+
+            def probes(count):
+                turned_away = 0
+                for _ in range(count):
+                    result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                            env=session.env, capture_output=True)
+                    turned_away += result.returncode != 0
+                return turned_away
+
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                turned_away = sum(pool.map(probes, [100] * 4))
+            self.assertEqual(turned_away, 0)
+        finally:
+            session.stop()
+            shutil.rmtree(session.log_dir, ignore_errors=True)
 
 
 if __name__ == "__main__":
