@@ -71,15 +71,16 @@ private:
     void appendPieces(std::string& out, std::string_view realm, std::string_view other, std::string_view risen,
                       std::string_view ruler, std::string_view house) const;
 
-    QString source_;
-    std::string utf8_;  // source_ in UTF-8
-    std::vector<Piece> pieces_;
+    // What every draw reads comes first: the flags, then the UTF-8 text.
     bool namesOther_ = false;
     bool namesNew_ = false;
     bool namesRuler_ = false;
     bool namesHouse_ = false;
     bool hasPlaceholders_ = false;
     bool plain_ = false;
+    std::string utf8_;  // source_ in UTF-8
+    QString source_;
+    std::vector<Piece> pieces_;
 };
 
 // A change of odds that a line makes: for the `years` years after the
@@ -102,8 +103,9 @@ enum class Outcome : std::uint8_t {
 };
 
 struct CatalogueEntry {
+    // What the draw of every line reads comes first, in as few cache lines
+    // as can hold it; the partner's and the risen realm's texts come last.
     EventText text;
-    std::optional<EventText> mirror;  // the partner's line of an event between realms
     int weight = 1;
     int follow = -1;  // the follow-up table drawn after it (index into Catalogue::tables)
     // A lasting event: it ends lastsMin..lastsMax years after it starts, with
@@ -111,11 +113,10 @@ struct CatalogueEntry {
     int lastsMin = 0;
     int lastsMax = 0;
     int ends = -1;                   // index into Catalogue::tables
-    std::vector<OddsChange> after;   // the odds it changes
-    Outcome result = Outcome::None;  // entries of a table named by `ends`
     int founds = -1;                 // a realm rises, named from this table
-    std::optional<EventText> rising; // the first line of the realm that rises
+    Outcome result = Outcome::None;  // entries of a table named by `ends`
     bool endsReign = false;          // the line ends the reign of the realm's ruler
+    std::vector<OddsChange> after;   // the odds it changes
 
     // Made by Catalogue::prepare, and no part of what the entry is: for a
     // plain text whose follow-up table holds only plain texts, the text in
@@ -126,6 +127,9 @@ struct CatalogueEntry {
         friend bool operator==(const Joined&, const Joined&) { return true; }
     };
     Joined joined;
+
+    std::optional<EventText> mirror;  // the partner's line of an event between realms
+    std::optional<EventText> rising; // the first line of the realm that rises
 
     bool lasts() const { return lastsMin > 0; }
 

@@ -15,20 +15,6 @@ RealmWalk::RealmWalk(generator::Module1& module, const Catalogue& catalogue, con
     mirror_.partner = realm;
 }
 
-StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled)
-{
-    module.RollRange(increment, 1);  // 1..increment; always 1 for 0
-    const int reached = int{module.WalkYear} + module.RollResult;
-    if (reached >= scheduled) {
-        module.WalkYear = static_cast<std::int16_t>(scheduled);
-        return StepEnd::Scheduled;
-    }
-    if (reached > 32767)
-        return StepEnd::Past;  // past any year a label can carry, and past the current year
-    module.WalkYear = static_cast<std::int16_t>(reached);
-    return module.WalkYear > module.EndYear ? StepEnd::Past : StepEnd::Event;
-}
-
 bool RealmWalk::advance()
 {
     switch (stage_) {

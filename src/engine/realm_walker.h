@@ -62,8 +62,21 @@ enum class StepEnd {
 // One step of a walk from module.WalkYear, which lies before the current
 // year: 1..increment years (always 1 for 0) drawn from the module, ending at
 // `scheduled` (a year the walk may not step over; INT_MAX for none) when it
-// reaches or passes it. Moves WalkYear to where the step ends.
-StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled);
+// reaches or passes it. Moves WalkYear to where the step ends. Inlined: a
+// world takes a step for every line.
+inline StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled)
+{
+    module.RollRange(increment, 1);  // 1..increment; always 1 for 0
+    const int reached = int{module.WalkYear} + module.RollResult;
+    if (reached >= scheduled) {
+        module.WalkYear = static_cast<std::int16_t>(scheduled);
+        return StepEnd::Scheduled;
+    }
+    if (reached > 32767)
+        return StepEnd::Past;  // past any year a label can carry, and past the current year
+    module.WalkYear = static_cast<std::int16_t>(reached);
+    return module.WalkYear > module.EndYear ? StepEnd::Past : StepEnd::Event;
+}
 
 // The chronicle of one realm, one line at a time: the opening line at the
 // founding year, the event lines of the random walk, the closing line at the

@@ -185,7 +185,8 @@ const ChronicleLine* WorldTimeline::next()
                 return nullptr;
         }
         const int realm = now_[position_++];
-        prefetchAhead();
+        if (realms_.size() > kRealmsInCache)
+            prefetchAhead();
         if (realms_[static_cast<std::size_t>(realm)]->stop == Realm::Stop::Fallen)
             continue;
         current_ = realm;
@@ -217,7 +218,8 @@ void WorldTimeline::prefetchAhead() const
         next->random.prefetch();
 }
 
-WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category, int partner)
+// Inlined: every line is pushed.
+Q_ALWAYS_INLINE WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category, int partner)
 {
     if (count_ == queue_.size())
         queue_.emplace_back();
@@ -240,7 +242,7 @@ WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category,
     return slot;
 }
 
-void WorldTimeline::produce(int index)
+Q_ALWAYS_INLINE void WorldTimeline::produce(int index)
 {
     count_ = head_ = 0;
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
@@ -295,7 +297,7 @@ void WorldTimeline::produce(int index)
     }
 }
 
-void WorldTimeline::moveOn(int index)
+Q_ALWAYS_INLINE void WorldTimeline::moveOn(int index)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
     if (realm.stop == Realm::Stop::Done || realm.stop == Realm::Stop::Fallen)
@@ -310,7 +312,7 @@ void WorldTimeline::moveOn(int index)
     }
 }
 
-void WorldTimeline::planStop(Realm& realm)
+Q_ALWAYS_INLINE void WorldTimeline::planStop(Realm& realm)
 {
     generator::Module1& module = realm.module;
     for (;;) {
@@ -447,7 +449,7 @@ QStringView WorldTimeline::houseOf(int realm) const
     return catalogue_.tables[static_cast<std::size_t>(rulers_->houses)].entries[static_cast<std::size_t>(house)].text.source();
 }
 
-void WorldTimeline::drawEvent(int index)
+Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
     generator::Module1& module = realm.module;
@@ -468,6 +470,37 @@ void WorldTimeline::drawEvent(int index)
     const CatalogueEntry& entry =
         catalogue_.categories[static_cast<std::size_t>(category)]
             .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.entryDraw(category, mask)))];
+    if (entry.text.namesOther() || entry.founds >= 0 || (entry.endsReign && rulers_) || entry.lasts()
+        || !entry.after.empty()) {
+        writeEventWithConsequences(index, category, entry);
+        return;
+    }
+    // Most events: a line of the realm's own with its follow-ups, and
+    // nothing that changes the world.
+    Slot& line = push(index, LineKind::Event, category);
+    appendText(line, entry.text, index, -1);
+    if (entry.follow >= 0)
+        appendFollowUps(&entry, line, nullptr, index, -1, module);
+    if (!realm.changes.empty())
+        line.line.cause = causeOfChangedOdds(realm, category);
+}
+
+std::int64_t WorldTimeline::causeOfChangedOdds(const Realm& realm, int category) const
+{
+    // Drawn from a category whose odds were changed: the latest change.
+    std::int64_t cause = 0;
+    for (const Realm::Change& change : realm.changes) {
+        if (change.category == category && change.from < year_)
+            cause = std::max(cause, change.cause);
+    }
+    return cause;
+}
+
+void WorldTimeline::writeEventWithConsequences(int index, int category, const CatalogueEntry& entry)
+{
+    Realm& realm = *realms_[static_cast<std::size_t>(index)];
+    generator::Module1& module = realm.module;
+    const int others = static_cast<int>(standing_.size()) - 1;
     int partner = -1;
     if (entry.text.namesOther()) {
         if (entry.lasts()) {
@@ -507,11 +540,7 @@ void WorldTimeline::drawEvent(int index)
     }
     if (entry.follow >= 0)
         appendFollowUps(&entry, line, mirror, index, partner, module);
-    // Drawn from a category whose odds were changed: the latest change.
-    for (const Realm::Change& change : realm.changes) {
-        if (change.category == category && change.from < year_)
-            line.line.cause = std::max(line.line.cause, change.cause);
-    }
+    line.line.cause = causeOfChangedOdds(realm, category);
 
     if (entry.lasts()) {
         module.RollRange(static_cast<std::int16_t>(entry.lastsMax), static_cast<std::int16_t>(entry.lastsMin));
@@ -806,7 +835,7 @@ void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
     ruler.reignEnd = INT_MAX;
 }
 
-void WorldTimeline::wait(int realm, int year)
+Q_ALWAYS_INLINE void WorldTimeline::wait(int realm, int year)
 {
     const auto slot = static_cast<std::size_t>(year - from_);
     following_[static_cast<std::size_t>(realm)] = -1;

@@ -131,11 +131,20 @@ private:
     };
 
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
+    // The states of this many realms stay in the processor's caches from
+    // one turn to the next; with more, each is fetched a few turns ahead.
+    static constexpr std::size_t kRealmsInCache = 256;
     void prefetchAhead() const;
     void produce(int realm);
     void moveOn(int realm);
     void planStop(Realm& realm);
     void drawEvent(int realm);
+    // The lines of an event that names another realm, founds a realm, ends
+    // a reign, lasts or changes odds, with what it does to the world.
+    void writeEventWithConsequences(int realm, int category, const CatalogueEntry& entry);
+    // The cause of an event drawn from `category`: the latest change of its
+    // odds in force for the realm, or 0.
+    std::int64_t causeOfChangedOdds(const Realm& realm, int category) const;
     void endLasting(int realm);
     const WeightedDraw* categoryDraw(Realm& realm, unsigned mask, int year);
     int partnerAmongStanding(int realm, int roll) const;
