@@ -105,6 +105,7 @@ void EventText::appendPieces(std::string& out, std::string_view realm, std::stri
 void WeightedDraw::add(int choice, int weight)
 {
     unitWeights_ = unitWeights_ && weight == 1;
+    counts_ = counts_ && weight == 1 && choice == static_cast<int>(choices_.size());
     total_ += weight;
     reached_.push_back(total_);
     choices_.push_back(choice);

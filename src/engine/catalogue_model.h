@@ -168,6 +168,7 @@ public:
         total_ = 0;
         lowest_ = firstRoll;
         unitWeights_ = true;
+        counts_ = true;
         sixteenBits_ = false;
     }
     int total() const { return total_; }
@@ -181,7 +182,9 @@ public:
     int choiceAt(int offset) const
     {
         // Weights of 1 (as all of the built-in catalogue's): the roll counts
-        // the choices.
+        // the choices, which are most often 0, 1, 2... themselves.
+        if (counts_)
+            return offset;
         if (unitWeights_)
             return choices_[static_cast<std::size_t>(offset)];
         return searchFor(offset + 1);
@@ -198,6 +201,7 @@ private:
     std::int32_t total_ = 0;
     int lowest_;
     bool unitWeights_ = true;
+    bool counts_ = true;  // weights of 1, and the choices are 0, 1, 2... in order
     bool sixteenBits_ = false;
 };
 
