@@ -185,8 +185,7 @@ const ChronicleLine* WorldTimeline::next()
                 return nullptr;
         }
         const int realm = now_[position_++];
-        if (realms_.size() > kRealmsInCache)
-            prefetchAhead();
+        prefetchAhead();
         if (realms_[static_cast<std::size_t>(realm)]->stop == Realm::Stop::Fallen)
             continue;
         current_ = realm;

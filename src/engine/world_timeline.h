@@ -131,9 +131,6 @@ private:
     };
 
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
-    // The states of this many realms stay in the processor's caches from
-    // one turn to the next; with more, each is fetched a few turns ahead.
-    static constexpr std::size_t kRealmsInCache = 256;
     void prefetchAhead() const;
     void produce(int realm);
     void moveOn(int realm);
