@@ -152,6 +152,24 @@ public:
         Copy(block_.get() + used_, bytes.data(), size);
         used_ += size;
     }
+    // Lays the pieces one after the other, with one look at the room left
+    // when they fit.
+    void put(std::string_view first, std::string_view second, std::string_view third)
+    {
+        if (used_ + first.size() + second.size() + third.size() > kBlock) {
+            put(first);
+            put(second);
+            put(third);
+            return;
+        }
+        char* to = block_.get() + used_;
+        Copy(to, first.data(), first.size());
+        to += first.size();
+        Copy(to, second.data(), second.size());
+        to += second.size();
+        Copy(to, third.data(), third.size());
+        used_ = static_cast<std::size_t>(to + third.size() - block_.get());
+    }
     void put(char c)
     {
         if (used_ == kBlock)

@@ -32,10 +32,8 @@ public:
         }
         first_ = false;
         // The text comes in UTF-8 (WriteChronicle asks the timeline for it).
-        block_.put(opening_);
-        if (context_.severalRealms)
-            block_.put(prefix(line.realm));
-        block_.put(line.utf8);
+        block_.put(opening_, context_.severalRealms ? std::string_view(prefix(line.realm)) : std::string_view(),
+                   line.utf8);
     }
 
     void end() override { block_.handOver(); }
