@@ -204,7 +204,7 @@ private:
         } else if (size > 32 && size <= 64) {
             std::memcpy(to, from, 32);
             std::memcpy(to + size - 32, from + size - 32, 32);
-        } else {
+        } else if (size > 0) {  // an empty piece may have no bytes at all
             std::memcpy(to, from, size);
         }
     }
