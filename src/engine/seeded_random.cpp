@@ -13,20 +13,20 @@ namespace {
 // one 32-bit word, or several side by side (a vector of the compiler's),
 // each the word of its own seeding: the steps are the same for all.
 template <typename Words>
-void GenerateSeedSequence(Words* w, std::size_t n, Words first, Words second)
+void GenerateSeedSequence(Words* w, std::size_t n, const Words& first, const Words& second)
 {
     const std::size_t t = 11;  // for n >= 623
     const std::size_t p = (n - t) / 2;
     const std::size_t q = p + t;
     constexpr std::uint32_t kWords = 2;
-    const auto mix = [](Words x) { return x ^ (x >> 27); };
     std::fill(w, w + n, Words{} + 0x8b8b8b8bu);
     // m = max(s + 1, n) = n: k runs once round the state, then once more.
     std::size_t kp = p;
     std::size_t kq = q;
     std::size_t before = n - 1;
     for (std::size_t k = 0; k < n; ++k) {
-        const Words r1 = mix(w[k] ^ w[kp] ^ w[before]) * 1664525u;
+        Words r1 = w[k] ^ w[kp] ^ w[before];
+        r1 = (r1 ^ (r1 >> 27)) * 1664525u;
         Words r2 = r1 + static_cast<std::uint32_t>(k);
         if (k == 0)
             r2 = r1 + kWords;
@@ -42,7 +42,8 @@ void GenerateSeedSequence(Words* w, std::size_t n, Words first, Words second)
         kq = kq + 1 == n ? 0 : kq + 1;
     }
     for (std::size_t k = 0; k < n; ++k) {
-        const Words r3 = mix(w[k] + w[kp] + w[before]) * 1566083941u;
+        Words r3 = w[k] + w[kp] + w[before];
+        r3 = (r3 ^ (r3 >> 27)) * 1566083941u;
         const Words r4 = r3 - static_cast<std::uint32_t>(k);
         w[kp] ^= r3;
         w[kq] ^= r4;
@@ -77,15 +78,21 @@ void MersenneTwister32::SeedEach(std::span<MersenneTwister32* const> engines, st
 {
     std::size_t i = 0;
 #if defined(__GNUC__) || defined(__clang__)
-    // Four seedings in the lanes of a vector, word k of each side by side,
-    // then laid out into their engines.
-    using Four = std::uint32_t __attribute__((vector_size(16)));
-    std::vector<Four> words(kSize);
-    for (; i + 4 <= engines.size(); i += 4) {
-        const Four first{firsts[i], firsts[i + 1], firsts[i + 2], firsts[i + 3]};
-        const Four second{seconds[i], seconds[i + 1], seconds[i + 2], seconds[i + 3]};
+    // Eight seedings in the lanes of a vector, word k of each side by side,
+    // then laid out into their engines. Where the processor's vectors hold
+    // four words, eight are two chains of dependent steps that overlap.
+    constexpr std::size_t kLanes = 8;
+    using Lanes = std::uint32_t __attribute__((vector_size(4 * kLanes)));
+    std::vector<Lanes> words(kSize);
+    for (; i + kLanes <= engines.size(); i += kLanes) {
+        Lanes first{};
+        Lanes second{};
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            first[lane] = firsts[i + lane];
+            second[lane] = seconds[i + lane];
+        }
         GenerateSeedSequence(words.data(), words.size(), first, second);
-        for (std::size_t lane = 0; lane < 4; ++lane) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
             MersenneTwister32& engine = *engines[i + lane];
             for (std::size_t k = 0; k < kSize; ++k)
                 engine.state_[k] = words[k][lane];

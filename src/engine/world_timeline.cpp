@@ -866,12 +866,24 @@ bool WorldTimeline::reachNextYear()
         marks_.resize((realms_.size() + 63) / 64);
         for (const int realm : now_)
             marks_[static_cast<std::size_t>(realm) / 64] |= std::uint64_t{1} << (realm % 64);
-        now_.clear();
+        const std::size_t count = now_.size();
+        now_.resize(count + kMarksReadAtOnce);  // room for the places written past the last realm
+        std::size_t placed = 0;
         for (std::size_t word = 0; word < marks_.size(); ++word) {
-            for (std::uint64_t bits = marks_[word]; bits != 0; bits &= bits - 1)
-                now_.push_back(static_cast<int>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
-            marks_[word] = 0;
+            std::uint64_t bits = std::exchange(marks_[word], 0);
+            const int first = static_cast<int>(word * 64);
+            // The first few realms of a word are read without a branch to
+            // guess: a place is written for each, and counted only where
+            // there was a realm.
+            for (std::size_t k = 0; k < kMarksReadAtOnce; ++k) {
+                now_[placed] = first + std::countr_zero(bits);
+                placed += static_cast<std::size_t>(bits != 0);
+                bits &= bits - 1;
+            }
+            for (; bits != 0; bits &= bits - 1)
+                now_[placed++] = first + std::countr_zero(bits);
         }
+        now_.resize(count);
     }
     position_ = 0;
     return true;

@@ -207,6 +207,7 @@ private:
     std::vector<int> following_;  // per realm: the next realm in its list
     std::vector<int> now_;        // the realms of the year being written, in order
     std::vector<std::uint64_t> marks_;  // a bit per realm, to put a year's realms in order
+    static constexpr std::size_t kMarksReadAtOnce = 4;  // of a word of marks, without a branch
     std::size_t position_ = 0;
     int current_ = -1;  // the realm whose lines are being handed out
     // The lines of the current realm's stop, handed out in order; the slots
