@@ -134,6 +134,7 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
             namesUtf8_.push_back(name.toStdString());
     }
     now_.reserve(static_cast<std::size_t>(realms));
+    soon_.reserve(static_cast<std::size_t>(realms));
     std::vector<SeededRandom*> sequences;
     sequences.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
@@ -836,6 +837,10 @@ void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
 
 Q_ALWAYS_INLINE void WorldTimeline::wait(int realm, int year)
 {
+    if (year == year_ + 1) {
+        soon_.push_back(realm);
+        return;
+    }
     const auto slot = static_cast<std::size_t>(year - from_);
     following_[static_cast<std::size_t>(realm)] = -1;
     if (last_[slot] < 0)
@@ -847,15 +852,21 @@ Q_ALWAYS_INLINE void WorldTimeline::wait(int realm, int year)
 
 bool WorldTimeline::reachNextYear()
 {
-    const int years = static_cast<int>(first_.size());
-    do {
+    now_.clear();
+    if (!soon_.empty()) {
+        // The realms that wait for the next year, in the order they came.
         ++year_;
-        if (year_ - from_ >= years)
-            return false;
-    } while (first_[static_cast<std::size_t>(year_ - from_)] < 0);
+        now_.swap(soon_);
+    } else {
+        const int years = static_cast<int>(first_.size());
+        do {
+            ++year_;
+            if (year_ - from_ >= years)
+                return false;
+        } while (first_[static_cast<std::size_t>(year_ - from_)] < 0);
+    }
 
     const auto slot = static_cast<std::size_t>(year_ - from_);
-    now_.clear();
     for (int realm = first_[slot]; realm >= 0; realm = following_[static_cast<std::size_t>(realm)])
         now_.push_back(realm);
     first_[slot] = last_[slot] = -1;

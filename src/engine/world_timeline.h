@@ -206,6 +206,10 @@ private:
     std::vector<int> last_;
     std::vector<int> following_;  // per realm: the next realm in its list
     std::vector<int> now_;        // the realms of the year being written, in order
+    // The realms waiting for the year after it, most realms at small steps:
+    // kept in the order they came, apart from the lists, which are walked
+    // one link at a time.
+    std::vector<int> soon_;
     std::vector<std::uint64_t> marks_;  // a bit per realm, to put a year's realms in order
     static constexpr std::size_t kMarksReadAtOnce = 4;  // of a word of marks, without a branch
     std::size_t position_ = 0;
