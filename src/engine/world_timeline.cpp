@@ -121,20 +121,21 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
       utf8_(form == TextForm::Utf8),
       from_(plan.from),
       year_(plan.from - 1),
-      first_(static_cast<std::size_t>(plan.to - plan.from + 1), -1),
-      last_(first_.size(), -1)
+      years_(plan.to - plan.from + 1),
+      // A realm's next stop lies at most a step ahead of the year being
+      // written, so a step's years and one more need a list each.
+      waiting_(std::bit_ceil(static_cast<std::size_t>(std::min(std::max(int{plan.increment}, 1), years_)) + 1)),
+      waitingMask_(waiting_.size() - 1)
 {
     const int realms = static_cast<int>(plan.realms.size());
     realms_.reserve(static_cast<std::size_t>(realms));
     standing_.reserve(static_cast<std::size_t>(realms));
-    following_.assign(static_cast<std::size_t>(realms), -1);
     if (utf8_) {
         namesUtf8_.reserve(static_cast<std::size_t>(realms));
         for (const QString& name : plan.realms)
             namesUtf8_.push_back(name.toStdString());
     }
     now_.reserve(static_cast<std::size_t>(realms));
-    soon_.reserve(static_cast<std::size_t>(realms));
     std::vector<SeededRandom*> sequences;
     sequences.reserve(static_cast<std::size_t>(realms));
     for (int realm = 0; realm < realms; ++realm) {
@@ -689,7 +690,6 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
         entry.rising->appendTo(realm->risingText, name, names_[founder], name);
     }
     realms_.push_back(std::move(realm));
-    following_.push_back(-1);
     now_.push_back(index);  // it begins this year, after the realms before it
 }
 
@@ -837,39 +837,20 @@ void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
 
 Q_ALWAYS_INLINE void WorldTimeline::wait(int realm, int year)
 {
-    if (year == year_ + 1) {
-        soon_.push_back(realm);
-        return;
-    }
-    const auto slot = static_cast<std::size_t>(year - from_);
-    following_[static_cast<std::size_t>(realm)] = -1;
-    if (last_[slot] < 0)
-        first_[slot] = realm;
-    else
-        following_[static_cast<std::size_t>(last_[slot])] = realm;
-    last_[slot] = realm;
+    waiting_[static_cast<std::size_t>(year - from_) & waitingMask_].push_back(realm);
 }
 
 bool WorldTimeline::reachNextYear()
 {
     now_.clear();
-    if (!soon_.empty()) {
-        // The realms that wait for the next year, in the order they came.
+    std::vector<int>* waiting = nullptr;
+    do {
         ++year_;
-        now_.swap(soon_);
-    } else {
-        const int years = static_cast<int>(first_.size());
-        do {
-            ++year_;
-            if (year_ - from_ >= years)
-                return false;
-        } while (first_[static_cast<std::size_t>(year_ - from_)] < 0);
-    }
-
-    const auto slot = static_cast<std::size_t>(year_ - from_);
-    for (int realm = first_[slot]; realm >= 0; realm = following_[static_cast<std::size_t>(realm)])
-        now_.push_back(realm);
-    first_[slot] = last_[slot] = -1;
+        if (year_ - from_ >= years_)
+            return false;
+        waiting = &waiting_[static_cast<std::size_t>(year_ - from_) & waitingMask_];
+    } while (waiting->empty());
+    now_.swap(*waiting);  // the list left empty keeps its room
     // Realms join a year's list in the order they left earlier years; most
     // often that is already realm order. Where it is not, the realms are
     // marked in a bit set and read back in order: no comparisons to guess.

@@ -84,8 +84,8 @@ struct Reign {
 // end line and without an epithet. Regnal numbers count the rulers of each
 // given name per realm.
 //
-// The years are few (at most 18,242), so the merge keeps a list of waiting
-// realms per year instead of a heap.
+// A realm's next stop lies at most a step ahead, so the merge keeps a list of
+// waiting realms for each year of the step ahead instead of a heap.
 //
 // The lines' texts are made in one form: as QStrings (ChronicleLine::text),
 // or in UTF-8 (ChronicleLine::utf8) for an output in UTF-8, which then needs
@@ -201,15 +201,12 @@ private:
     std::vector<int> standing_;  // the standing realms, in realm order
     int from_;
     int year_;  // the year being written
-    // The realms waiting for each year (index year - from), as linked lists.
-    std::vector<int> first_;
-    std::vector<int> last_;
-    std::vector<int> following_;  // per realm: the next realm in its list
-    std::vector<int> now_;        // the realms of the year being written, in order
-    // The realms waiting for the year after it, most realms at small steps:
-    // kept in the order they came, apart from the lists, which are walked
-    // one link at a time.
-    std::vector<int> soon_;
+    const int years_;  // from the founding year to the current year
+    // The realms waiting for each year after the one being written, in the
+    // order they came: the list of year Y is waiting_[(Y - from) & mask].
+    std::vector<std::vector<int>> waiting_;
+    const std::size_t waitingMask_;
+    std::vector<int> now_;  // the realms of the year being written, in order
     std::vector<std::uint64_t> marks_;  // a bit per realm, to put a year's realms in order
     static constexpr std::size_t kMarksReadAtOnce = 4;  // of a word of marks, without a branch
     std::size_t position_ = 0;
