@@ -219,7 +219,6 @@ void WorldTimeline::prefetchAhead() const
         next->random.prefetch();
 }
 
-// Inlined: every line is pushed.
 Q_ALWAYS_INLINE WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kind, int category, int partner)
 {
     if (count_ == queue_.size())

@@ -130,6 +130,8 @@ private:
         bool ownText = false;  // the line's text is `text` (or `utf8`, or `whole`)
     };
 
+    // push, produce, moveOn, planStop, drawEvent and wait run for every
+    // line: they are inlined into next().
     Slot& push(int realm, LineKind kind, int category = -1, int partner = -1);
     void prefetchAhead() const;
     void produce(int realm);
@@ -201,7 +203,7 @@ private:
     std::vector<int> standing_;  // the standing realms, in realm order
     int from_;
     int year_;  // the year being written
-    const int years_;  // from the founding year to the current year
+    const int years_;  // how many years, the founding and the current year included
     // The realms waiting for each year after the one being written, in the
     // order they came: the list of year Y is waiting_[(Y - from) & mask].
     std::vector<std::vector<int>> waiting_;
