@@ -4,6 +4,7 @@
 #include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
 #include "chronicle/chronicle_writer.h"
+#include "chronicle/input_files.h"
 #include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
 #include "chronicle/shipped_files.h"
@@ -120,6 +121,10 @@ std::unique_ptr<chronicle::ByteSink> OpenSink(const chronicle::OptionValues& opt
         status = Refuse(QStringLiteral("the output file name is empty"));
         return nullptr;
     }
+    if (const std::optional<QString> clash = chronicle::OutputOnAnInput(target, false, options)) {
+        status = Refuse(*clash);
+        return nullptr;
+    }
     chronicle::SinkFault fault;
     std::unique_ptr<chronicle::ByteSink> sink = chronicle::OpenOutputSink(target, fault);
     if (!sink) {
@@ -146,6 +151,8 @@ int WriteVault(const chronicle::OptionValues& options, chronicle::ChronicleReque
     const QString target = *options.value(chronicle::Option::Output);
     if (target.isEmpty())
         return Refuse(QStringLiteral("the output folder name is empty"));
+    if (const std::optional<QString> clash = chronicle::OutputOnAnInput(target, true, options))
+        return Refuse(*clash);
     chronicle::SinkFault fault;
     const std::unique_ptr<platform::AtomicFolderWriter> folder = chronicle::OpenVaultFolder(target, fault);
     if (!folder) {

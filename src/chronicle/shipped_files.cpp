@@ -11,6 +11,11 @@ namespace chronicle {
 
 namespace {
 
+bool IsPath(const QString& value)
+{
+    return value.contains(u'/') || value.endsWith(u".toml");
+}
+
 struct ChosenFile {
     QByteArray bytes;
     QString shown;  // the file's name for messages: as given, or the shipped file's path
@@ -37,6 +42,11 @@ std::variant<Result, QString> Select(const QString& value, const QString& shippe
 
 } // namespace
 
+QString ChosenPath(const QString& value, const QString& shippedFolder)
+{
+    return IsPath(value) ? value : QDir(shippedFolder).filePath(value + QStringLiteral(".toml"));
+}
+
 QStringList ShippedNames(const QString& folder)
 {
     QStringList names;
@@ -51,10 +61,9 @@ namespace {
 std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QString& shippedFolder,
                                                  const QString& kind)
 {
-    const bool isPath = value.contains(u'/') || value.endsWith(u".toml");
-    QString path = value;
+    const bool isPath = IsPath(value);
+    const QString path = ChosenPath(value, shippedFolder);
     if (!isPath) {
-        path = QDir(shippedFolder).filePath(value + QStringLiteral(".toml"));
         if (value.isEmpty() || !QFileInfo(path).isFile()) {
             const QStringList names = ShippedNames(shippedFolder);
             return names.isEmpty()

@@ -33,4 +33,8 @@ std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QS
                                                                          const QString& shippedFolder);
 std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder);
 
+// The path of the file such a VALUE chooses: VALUE itself, or the shipped
+// file's path (which may not exist).
+QString ChosenPath(const QString& value, const QString& shippedFolder);
+
 } // namespace chronicle

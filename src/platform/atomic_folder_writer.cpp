@@ -1,15 +1,19 @@
 #include "platform/atomic_folder_writer.h"
 
+#include "platform/unfinished_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -54,6 +58,72 @@ bool Exchange(const QString& a, const QString& b)
 #endif
 }
 
+// Whether anything, a dangling link included, stands at `path`.
+bool Stands(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+#else
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+#endif
+}
+
+// Moves `from` to `to` where nothing stands at `to`; false when something
+// does or the move fails. Where the system can, the check and the move are
+// one step, so that a file made at `to` in between is never replaced.
+bool MoveIfFree(const QString& from, const QString& to)
+{
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE)
+        == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS)  // EINVAL: a file system without the flag
+        return false;
+#endif
+    return !Stands(to) && !Rename(from, to);
+}
+
+// Empties the folder that held the replaced vault (`old`, already out of the
+// target's way) into the new vault at `vault`, from the folder `relative`
+// down: the marker and the files it lists are removed; anything else (a note
+// made in the vault while the new one was written, a sync tool's file) moves
+// into the new vault at the same place. Gives the paths that stay in `old`
+// because the new vault has a file of the same name.
+QStringList EmptyInto(const QString& old, const QString& vault, const std::optional<MarkerList>& listed,
+                      const QString& marker, const QString& relative = {})
+{
+    QStringList stayed;
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QString here = relative.isEmpty() ? old : old + u'/' + relative;
+    for (const QFileInfo& entry : QDir(here).entryInfoList(everything)) {
+        const QString path = relative.isEmpty() ? entry.fileName() : relative + u'/' + entry.fileName();
+        const QString from = old + u'/' + path;
+        const QString to = vault + u'/' + path;
+        const bool folder = entry.isDir() && !entry.isSymLink();
+        if (!folder && ((relative.isEmpty() && path == marker) || (listed && listed->lists(path)))) {
+            QFile::remove(from);
+            continue;
+        }
+        if (!folder || !listed || !listed->leadsThrough(path)) {
+            if (!relative.isEmpty())
+                QDir(vault).mkpath(relative);
+            if (MoveIfFree(from, to))
+                continue;
+            if (!folder || !QFileInfo(to).isDir() || QFileInfo(to).isSymLink()) {
+                stayed.push_back(path);
+                continue;
+            }
+        }
+        stayed += EmptyInto(old, vault, listed, marker, path);
+        QDir(old).rmdir(path);
+    }
+    return stayed;
+}
+
 // Whether a relative path names a file inside the folder: not empty, no
 // empty, "." or ".." part, no line break (the marker holds one a line).
 bool StaysInside(const QString& relative)
@@ -85,6 +155,8 @@ AtomicFolderWriter::~AtomicFolderWriter()
 void AtomicFolderWriter::closeFolder()
 {
 #ifdef Q_OS_UNIX
+    if (unfinished_ >= 0)
+        ::close(std::exchange(unfinished_, -1));
     if (folder_ >= 0)
         ::close(folder_);
     folder_ = -1;
@@ -107,6 +179,7 @@ FileResult AtomicFolderWriter::fail(const QString& why)
 
 FileResult AtomicFolderWriter::open()
 {
+    path_ = FolderPathOf(path_);
     found_ = CheckFolderTarget(path_, marker_, keptFolders_);
     refusal_ = found_;
     switch (found_) {
@@ -122,6 +195,15 @@ FileResult AtomicFolderWriter::open()
         return fail(tr("It holds files that were not written by this program."));
     case FolderTarget::NotAFolder: refused_ = true; return fail(tr("It is not a folder."));
     case FolderTarget::LinkLoop: refused_ = true; return fail(tr("It is a loop of symbolic links."));
+    case FolderTarget::LinkToNothing:
+        refused_ = true;
+        return fail(tr("It is a symbolic link to a folder that does not exist."));
+    case FolderTarget::MountPoint:
+        refused_ = true;
+        return fail(tr("It is a mount point, which cannot be replaced by another folder: give a folder inside it."));
+    case FolderTarget::HoldsCurrentFolder:
+        refused_ = true;
+        return fail(tr("It is the current folder, or holds it: run from outside it."));
     }
 
     const QFileInfo parent(QFileInfo(path_).absolutePath());
@@ -129,11 +211,14 @@ FileResult AtomicFolderWriter::open()
         refused_ = true;
         return fail(tr("Its folder does not exist."));
     }
-    QTemporaryDir made(parent.absoluteFilePath() + QStringLiteral("/.yearsmith-new-XXXXXX"));
+    // What writers killed part way left here.
+    ClearAbandoned(parent.absoluteFilePath(), QString::fromLatin1(kNewFolderPrefix));
+    QTemporaryDir made(parent.absoluteFilePath() + u'/' + QLatin1String(kNewFolderPrefix) + QStringLiteral("XXXXXX"));
     if (!made.isValid()) {
         // A folder the user may not write in is the user's to fix; a file
-        // system that cannot take a folder is a failed write.
-        refused_ = !parent.isWritable();
+        // system that cannot take a folder (a read-only one, a full one) is
+        // a failed write.
+        refused_ = !parent.isWritable() && !QStorageInfo(parent.absoluteFilePath()).isReadOnly();
         return fail(made.errorString());
     }
     made.setAutoRemove(false);
@@ -142,6 +227,18 @@ FileResult AtomicFolderWriter::open()
     folder_ = ::open(QFile::encodeName(newFolder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return fail(SystemMessage(errno));
+    unfinished_ = MarkUnfinished(folder_);
+    // The folder replaced keeps its group, and its folders theirs: the new
+    // one takes the group now, and the set-group-ID bit that passes it on
+    // to the folders made in it (the rest of its mode comes at the end).
+    struct stat replaced {};
+    if (found_ != FolderTarget::Nothing && ::stat(QFile::encodeName(path_).constData(), &replaced) == 0) {
+        if (::fchown(folder_, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+            // Not a group of the user's: the new folder keeps the user's.
+        }
+        if (replaced.st_mode & S_ISGID)
+            ::fchmod(folder_, 0700 | S_ISGID);
+    }
 #endif
     open_ = true;
     return state_;
@@ -154,7 +251,8 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
     // A name written twice is met by the file that stands: it is never
     // opened but to be made.
     const auto refused = [&] { return fail(tr("The file name \"%1\" cannot be written.").arg(relative)); };
-    if (!StaysInside(relative) || relative.startsWith(u'#') || relative == marker_)
+    if (!StaysInside(relative) || relative.startsWith(u'#') || relative == marker_
+        || relative == QLatin1String(kUnfinishedSign))
         return refused();
 
     // The folders on the way, each made once.
@@ -239,6 +337,7 @@ FileResult AtomicFolderWriter::commit()
     if (marker.error() != QFileDevice::NoError)
         return fail(marker.errorString());
 
+    MarkFinished(folder_, std::exchange(unfinished_, -1));
     closeFolder();
     const FileResult placed = putInPlace();
     if (!placed.ok)
@@ -290,6 +389,8 @@ FileResult AtomicFolderWriter::putInPlace()
         }
     }
     newFolder_ = old;  // what is left to remove
+    // The old marker, as it is now: what the old vault's files are.
+    const std::optional<MarkerList> listed = MarkerList::read(old + u'/' + marker_);
 
     for (const QString& kept : keptFolders_) {
         const QFileInfo folder(old + u'/' + kept);
@@ -303,7 +404,19 @@ FileResult AtomicFolderWriter::putInPlace()
             return FileResult::failure(reason);
         }
     }
-    removeNewFolder();
+    // Only what the old vault's marker lists is removed: a file that came
+    // into the folder while the new vault was being written is not ours.
+    QStringList stayed = EmptyInto(old, path_, listed, marker_);
+    if (!stayed.isEmpty() || !QDir().rmdir(old)) {
+        if (stayed.isEmpty())  // came in while the folder was being emptied
+            stayed = QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        newFolder_.clear();
+        return FileResult::failure(
+            tr("Files came into the folder while the vault was written, and the new vault has files of the "
+               "same names; they stay in %1: %2")
+                .arg(old, stayed.join(QStringLiteral(", "))));
+    }
+    newFolder_.clear();
     return {};
 }
 

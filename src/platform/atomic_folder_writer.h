@@ -18,9 +18,12 @@ namespace platform {
 //
 // The target must pass the folder rule (replace_rule.h). A folder this
 // program wrote before is replaced: the new folder takes its place, the kept
-// folders (the note tool's own) move over into it untouched, and the old
-// files are removed. The marker file, written last, lists every file
-// written, in the order written.
+// folders (the note tool's own) move over into it untouched, and the files
+// the old marker lists are removed. Anything else found in the old folder
+// then (a note made in it while the new folder was written) moves into the
+// new folder at the same place; where the new folder has a file of that name,
+// it stays in the old folder, which is kept and named in the failure. The
+// marker file, written last, lists every file written, in the order written.
 //
 // Files are not synced to the disk one by one (a vault is thousands of small
 // files): a power cut during the writing, or just after it, may leave files of
@@ -29,6 +32,9 @@ class AtomicFolderWriter {
     Q_DECLARE_TR_FUNCTIONS(platform::AtomicFolderWriter)
 
 public:
+    // The new folder's name starts so, beside the target.
+    static constexpr char kNewFolderPrefix[] = ".yearsmith-new-";
+
     // `marker`: the name of the marker file; `markerHeading`: the comment
     // line it starts with; `keptFolders`: the folders kept as they are.
     AtomicFolderWriter(const QString& path, const QString& marker, const QString& markerHeading,
@@ -66,6 +72,7 @@ private:
     QString markerHeading_;
     QStringList keptFolders_;
     QString newFolder_;  // beside the target; empty until made
+    int unfinished_ = -1;  // holds the new folder's sign of being unfinished (unfinished_folder.h)
     int folder_ = -1;    // the new folder, open (where the system names files relative to a folder)
     QStringList written_;
     QSet<QString> madeFolders_;

@@ -1,10 +1,12 @@
 #include "platform/replace_rule.h"
 
+#include "platform/file_identity.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <optional>
@@ -47,9 +49,9 @@ namespace {
 // The most bytes a marker may have: far more than any list of notes needs.
 constexpr qint64 kMostMarkerBytes = 64 * 1024 * 1024;
 
-// The files a marker lists, or nothing when it is no marker this rule can
-// read (not a regular file, too large, unreadable).
-std::optional<QSet<QString>> ListedFiles(const QString& markerPath)
+} // namespace
+
+std::optional<MarkerList> MarkerList::read(const QString& markerPath)
 {
     const QFileInfo info(markerPath);
     if (info.isSymLink() || !info.isFile() || info.size() > kMostMarkerBytes)
@@ -57,25 +59,66 @@ std::optional<QSet<QString>> ListedFiles(const QString& markerPath)
     QFile file(markerPath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QSet<QString> listed;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    const QByteArray bytes = file.read(kMostMarkerBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMostMarkerBytes)
+        return std::nullopt;
+    MarkerList list;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line(bytes.constData() + start, end - start);
         if (!line.isEmpty() && !line.startsWith('#'))
-            listed.insert(QString::fromUtf8(line));
+            list.sorted_.push_back(QString::fromUtf8(line));
+        start = end + 1;
     }
-    return listed;
+    std::sort(list.sorted_.begin(), list.sorted_.end());
+    list.sorted_.erase(std::unique(list.sorted_.begin(), list.sorted_.end()), list.sorted_.end());
+    return list;
 }
 
-} // namespace
-
-FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const QStringList& keptFolders)
+bool MarkerList::lists(const QString& relative) const
 {
+    return std::binary_search(sorted_.cbegin(), sorted_.cend(), relative);
+}
+
+bool MarkerList::leadsThrough(const QString& relative) const
+{
+    // The paths under "F/" sort together, right after "F/" itself.
+    const QString prefix = relative + u'/';
+    const auto first = std::lower_bound(sorted_.cbegin(), sorted_.cend(), prefix);
+    return first != sorted_.cend() && first->startsWith(prefix);
+}
+
+QString FolderPathOf(const QString& path)
+{
+    QString cleaned = path;
+    for (;;) {
+        if (cleaned.size() > 1 && cleaned.endsWith(u'/'))
+            cleaned.chop(1);
+        else if (cleaned.endsWith(u"/."))
+            cleaned.chop(2);
+        else
+            break;
+    }
+    return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
+}
+
+FolderTarget CheckFolderTarget(const QString& given, const QString& marker, const QStringList& keptFolders)
+{
+    const QString path = FolderPathOf(given);
     switch (CheckReplaceTarget(path)) {
-    case ReplaceTarget::Nothing: return FolderTarget::Nothing;
+    case ReplaceTarget::Nothing:
+        return QFileInfo(path).isSymLink() ? FolderTarget::LinkToNothing : FolderTarget::Nothing;
     case ReplaceTarget::LinkLoop: return FolderTarget::LinkLoop;
     case ReplaceTarget::Folder: break;
     default: return FolderTarget::NotAFolder;
     }
     const QDir folder(QFileInfo(path).canonicalFilePath());
+    if (LiesWithin(QDir::currentPath(), folder.path()))
+        return FolderTarget::HoldsCurrentFolder;
+    if (QStorageInfo(folder.path()).rootPath() == folder.path())
+        return FolderTarget::MountPoint;
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QStringList top = folder.entryList(everything);
     const auto kept = [&](const QString& name) {
@@ -86,15 +129,9 @@ FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const
         return FolderTarget::Empty;
     if (!top.contains(marker))
         return FolderTarget::Foreign;
-    const std::optional<QSet<QString>> listed = ListedFiles(folder.filePath(marker));
+    const std::optional<MarkerList> listed = MarkerList::read(folder.filePath(marker));
     if (!listed)
         return FolderTarget::Foreign;
-    // The folders on the way to a listed file.
-    QSet<QString> ways;
-    for (const QString& file : *listed) {
-        for (qsizetype slash = file.indexOf(u'/'); slash > 0; slash = file.indexOf(u'/', slash + 1))
-            ways.insert(file.first(slash));
-    }
     QDirIterator walk(folder.path(), everything, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         walk.next();
@@ -106,9 +143,9 @@ FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const
         if (entry.isSymLink())
             return FolderTarget::Foreign;
         if (entry.isDir()) {
-            if (!ways.contains(relative))
+            if (!listed->leadsThrough(relative))
                 return FolderTarget::Foreign;
-        } else if (!entry.isFile() || (relative != marker && !listed->contains(relative))) {
+        } else if (!entry.isFile() || (relative != marker && !listed->lists(relative))) {
             return FolderTarget::Foreign;
         }
     }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace platform {
 
 // What stands at a path that is about to be written whole, as the replace
@@ -34,6 +37,9 @@ enum class FolderTarget {
     Foreign,     // a folder holding a file the marker does not list, or no marker
     NotAFolder,  // a file, a device, a pipe, a socket
     LinkLoop,    // symbolic links that lead back to themselves
+    LinkToNothing,  // a symbolic link whose target does not exist
+    MountPoint,     // the root of a mounted file system: it cannot be swapped for another folder
+    HoldsCurrentFolder,  // the current folder or one above it: it would be swapped away from under the user
 };
 
 // The one rule that decides whether a folder may be replaced whole: a folder
@@ -46,7 +52,32 @@ enum class FolderTarget {
 // whatever those hold. Anything else in it (a file or link the marker does
 // not name, a folder on no listed path) makes it foreign. A folder that holds
 // only kept folders counts as empty. A link to a folder is judged by the
-// folder it leads to.
+// folder it leads to; a link to nothing is refused, as is a folder that
+// cannot be swapped (a mount point) or must not be (it holds the current
+// folder). `path` ending in "/" or "/." names the folder itself.
 FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const QStringList& keptFolders);
+
+// `path` without the trailing "/" and "/." that name the same folder
+// ("Vault/", "Vault/." and "Vault/./" are "Vault"; "/" stays).
+QString FolderPathOf(const QString& path);
+
+// The files a marker lists, as the folder rule reads them. Kept sorted, so
+// that whether a folder lies on the way to a listed file is one binary
+// search: a marker of any size (up to its bound) is judged in time that grows
+// with its size, never with the depth of its paths.
+class MarkerList {
+public:
+    // Nothing when it is no marker the rule can read: not a regular file,
+    // larger than the rule's bound, unreadable.
+    static std::optional<MarkerList> read(const QString& markerPath);
+
+    // Whether `relative` is a file the marker lists.
+    bool lists(const QString& relative) const;
+    // Whether a listed file lies inside the folder `relative`.
+    bool leadsThrough(const QString& relative) const;
+
+private:
+    std::vector<QString> sorted_;
+};
 
 } // namespace platform
