@@ -154,7 +154,7 @@ int WriteVault(const chronicle::OptionValues& options, chronicle::ChronicleReque
     if (const std::optional<QString> clash = chronicle::OutputOnAnInput(target, true, options))
         return Refuse(*clash);
     chronicle::SinkFault fault;
-    const std::unique_ptr<platform::AtomicFolderWriter> folder = chronicle::OpenVaultFolder(target, fault);
+    const std::unique_ptr<platform::AtomicFolderWriter> folder = chronicle::OpenVaultFolder(target, fault, options.given(chronicle::Option::ReplaceEdited));
     if (!folder) {
         PrintError(fault.message);
         return fault.failedWrite ? kExitTrouble : kExitUsage;

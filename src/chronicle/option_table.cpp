@@ -45,6 +45,9 @@ constexpr OptionSpec kOptions[] = {
      "Write to FILE, replacing it whole once the chronicle is complete; - is standard output. Standard output "
      "and error by any name, /dev/fd/N, devices and pipes are written as a stream. With --format vault, FILE is "
      "a folder, required: a new or empty one, or a vault written before, which is replaced whole."},
+    {Option::ReplaceEdited, "replace-edited", nullptr, nullptr, nullptr,
+     "With --format vault, replace the notes of the vault that were changed since they were written (without "
+     "it, such a vault is refused and left as it was)."},
     {Option::Help, "help", "h", nullptr, nullptr, "Show this help and exit."},
     {Option::Version, "version", nullptr, nullptr, nullptr, "Show the version and exit."},
 };

@@ -31,6 +31,7 @@ enum class Option {
     World,
     PrintCatalogue,
     Output,
+    ReplaceEdited,
     Help,
     Version,
 };

@@ -624,13 +624,15 @@ std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const Option
     return files;
 }
 
-std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& path, SinkFault& fault)
+std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& path, SinkFault& fault,
+                                                             bool replaceChanged)
 {
     auto folder = std::make_unique<platform::AtomicFolderWriter>(
         path, QString::fromLatin1(kVaultMarker),
         QStringLiteral("Written by yearsmith-chronicle: the files of this vault, replaced whole when it is "
                        "written again."),
         QStringList{QString::fromLatin1(kNoteToolFolder)});
+    folder->setReplaceChanged(replaceChanged);
     const platform::FileResult opened = folder->open();
     if (opened.ok)
         return folder;
@@ -640,6 +642,11 @@ std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& pat
         fault.message = QStringLiteral("%1 holds files that yearsmith-chronicle did not write: give a new or empty "
                                        "folder, or a vault written before")
                             .arg(path);
+        break;
+    case platform::FolderTarget::Changed:
+        fault.message = QStringLiteral("%1 holds notes changed since they were written: %2 (--replace-edited "
+                                       "replaces them)")
+                            .arg(path, folder->changedFiles().join(QStringLiteral(", ")));
         break;
     case platform::FolderTarget::NotAFolder: fault.message = QStringLiteral("%1 is not a folder").arg(path); break;
     case platform::FolderTarget::LinkLoop:

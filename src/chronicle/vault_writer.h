@@ -57,7 +57,8 @@ std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const Option
 // Opens the folder for a vault, checked by the folder rule: a new or empty
 // folder, or a vault written before. Null with the fault when it is refused
 // (a usage fault) or cannot be made (a failed write).
-std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& path, SinkFault& fault);
+std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& path, SinkFault& fault,
+                                                             bool replaceChanged = false);
 
 // Writes the vault into the opened folder and puts it in place. The reason
 // when it failed: the old vault, or no folder, stays as it was.

@@ -1,5 +1,6 @@
 #include "platform/atomic_folder_writer.h"
 
+#include "platform/folder_marker.h"
 #include "platform/unfinished_folder.h"
 
 #include <QCoreApplication>
@@ -89,12 +90,13 @@ bool MoveIfFree(const QString& from, const QString& to)
 
 // Empties the folder that held the replaced vault (`old`, already out of the
 // target's way) into the new vault at `vault`, from the folder `relative`
-// down: the marker and the files it lists are removed; anything else (a note
-// made in the vault while the new one was written, a sync tool's file) moves
-// into the new vault at the same place. Gives the paths that stay in `old`
+// down: the marker and the files it lists are removed, unless they were
+// changed since written (and `replaceChanged` is not given); anything else
+// (a note made or changed in the vault while the new one was written, a sync
+// tool's file) moves into the new vault at the same place. Gives the paths that stay in `old`
 // because the new vault has a file of the same name.
-QStringList EmptyInto(const QString& old, const QString& vault, const std::optional<MarkerList>& listed,
-                      const QString& marker, const QString& relative = {})
+QStringList EmptyInto(const QString& old, const QString& vault, const std::optional<FolderMarker>& listed,
+                      bool replaceChanged, const QString& marker, const QString& relative = {})
 {
     QStringList stayed;
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -104,7 +106,8 @@ QStringList EmptyInto(const QString& old, const QString& vault, const std::optio
         const QString from = old + u'/' + path;
         const QString to = vault + u'/' + path;
         const bool folder = entry.isDir() && !entry.isSymLink();
-        if (!folder && ((relative.isEmpty() && path == marker) || (listed && listed->lists(path)))) {
+        const bool ours = listed && listed->lists(path) && (replaceChanged || !listed->changed(path, from));
+        if (!folder && ((relative.isEmpty() && path == marker) || ours)) {
             QFile::remove(from);
             continue;
         }
@@ -118,7 +121,7 @@ QStringList EmptyInto(const QString& old, const QString& vault, const std::optio
                 continue;
             }
         }
-        stayed += EmptyInto(old, vault, listed, marker, path);
+        stayed += EmptyInto(old, vault, listed, replaceChanged, marker, path);
         QDir(old).rmdir(path);
     }
     return stayed;
@@ -128,7 +131,7 @@ QStringList EmptyInto(const QString& old, const QString& vault, const std::optio
 // empty, "." or ".." part, no line break (the marker holds one a line).
 bool StaysInside(const QString& relative)
 {
-    if (relative.isEmpty() || relative.contains(u'\n') || relative.contains(u'\\'))
+    if (relative.isEmpty() || relative.contains(u'\n') || relative.contains(u'\t') || relative.contains(u'\\'))
         return false;
     for (const QStringView part : QStringView(relative).split(u'/')) {
         if (part.isEmpty() || part == u"." || part == u"..")
@@ -180,10 +183,16 @@ FileResult AtomicFolderWriter::fail(const QString& why)
 FileResult AtomicFolderWriter::open()
 {
     path_ = FolderPathOf(path_);
-    found_ = CheckFolderTarget(path_, marker_, keptFolders_);
+    found_ = CheckFolderTarget(path_, marker_, keptFolders_, &changed_);
     refusal_ = found_;
     switch (found_) {
     case FolderTarget::Nothing: refusal_ = FolderTarget::Nothing; break;
+    case FolderTarget::Changed:
+        if (!replaceChanged_) {
+            refused_ = true;
+            return fail(tr("Files were changed since they were written: %1").arg(changed_.join(QStringLiteral(", "))));
+        }
+        [[fallthrough]];
     case FolderTarget::Empty:
     case FolderTarget::OwnFolder:
         // A link to a folder: the folder is replaced, the link stays.
@@ -317,7 +326,7 @@ FileResult AtomicFolderWriter::write(const QString& relative, QByteArrayView byt
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
 #endif
-    written_.push_back(relative);
+    markerLines_ += FolderMarker::lineOf(relative, bytes);
     return state_;
 }
 
@@ -325,9 +334,9 @@ FileResult AtomicFolderWriter::commit()
 {
     if (!open_ || !state_.ok)
         return state_.ok ? FileResult::failure(tr("The folder is not open.")) : state_;
-    QByteArray list = "# " + markerHeading_.toUtf8() + '\n';
-    for (const QString& file : written_)
-        list += file.toUtf8() + '\n';
+    const QByteArray list = "# " + markerHeading_.toUtf8()
+                            + "\n# Each line: a file written, a tab, the BLAKE2b-256 digest of its bytes.\n"
+                            + markerLines_;
     QFile marker(newFolder_ + u'/' + marker_);
     if (!marker.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
         || marker.write(list) != list.size()) {
@@ -390,7 +399,7 @@ FileResult AtomicFolderWriter::putInPlace()
     }
     newFolder_ = old;  // what is left to remove
     // The old marker, as it is now: what the old vault's files are.
-    const std::optional<MarkerList> listed = MarkerList::read(old + u'/' + marker_);
+    const std::optional<FolderMarker> listed = FolderMarker::read(old + u'/' + marker_);
 
     for (const QString& kept : keptFolders_) {
         const QFileInfo folder(old + u'/' + kept);
@@ -406,7 +415,7 @@ FileResult AtomicFolderWriter::putInPlace()
     }
     // Only what the old vault's marker lists is removed: a file that came
     // into the folder while the new vault was being written is not ours.
-    QStringList stayed = EmptyInto(old, path_, listed, marker_);
+    QStringList stayed = EmptyInto(old, path_, listed, replaceChanged_, marker_);
     if (!stayed.isEmpty() || !QDir().rmdir(old)) {
         if (stayed.isEmpty())  // came in while the folder was being emptied
             stayed = QDir(old).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

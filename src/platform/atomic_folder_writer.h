@@ -49,6 +49,10 @@ public:
     // failure to make the new folder is a failed write.
     FileResult open();
     FolderTarget refusal() const { return refusal_; }
+    // The files of a folder this program wrote that were changed since:
+    // open() refuses to replace them (refusal() is Changed) unless told to.
+    void setReplaceChanged(bool replace) { replaceChanged_ = replace; }
+    const QStringList& changedFiles() const { return changed_; }
     // Whether open() was refused by the rule (rather than failing to write).
     bool refused() const { return refused_; }
 
@@ -74,7 +78,9 @@ private:
     QString newFolder_;  // beside the target; empty until made
     int unfinished_ = -1;  // holds the new folder's sign of being unfinished (unfinished_folder.h)
     int folder_ = -1;    // the new folder, open (where the system names files relative to a folder)
-    QStringList written_;
+    QByteArray markerLines_;  // the marker's line of each file written (folder_marker.h)
+    QStringList changed_;     // the target's files changed since written, when open() found some
+    bool replaceChanged_ = false;
     QSet<QString> madeFolders_;
     FolderTarget refusal_ = FolderTarget::Nothing;
     FolderTarget found_ = FolderTarget::Nothing;  // what the target was when opened

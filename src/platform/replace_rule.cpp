@@ -1,6 +1,7 @@
 #include "platform/replace_rule.h"
 
 #include "platform/file_identity.h"
+#include "platform/folder_marker.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,52 +45,6 @@ ReplaceTarget CheckReplaceTarget(const QString& path)
     return ReplaceTarget::WritableFile;
 }
 
-namespace {
-
-// The most bytes a marker may have: far more than any list of notes needs.
-constexpr qint64 kMostMarkerBytes = 64 * 1024 * 1024;
-
-} // namespace
-
-std::optional<MarkerList> MarkerList::read(const QString& markerPath)
-{
-    const QFileInfo info(markerPath);
-    if (info.isSymLink() || !info.isFile() || info.size() > kMostMarkerBytes)
-        return std::nullopt;
-    QFile file(markerPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kMostMarkerBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMostMarkerBytes)
-        return std::nullopt;
-    MarkerList list;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArrayView line(bytes.constData() + start, end - start);
-        if (!line.isEmpty() && !line.startsWith('#'))
-            list.sorted_.push_back(QString::fromUtf8(line));
-        start = end + 1;
-    }
-    std::sort(list.sorted_.begin(), list.sorted_.end());
-    list.sorted_.erase(std::unique(list.sorted_.begin(), list.sorted_.end()), list.sorted_.end());
-    return list;
-}
-
-bool MarkerList::lists(const QString& relative) const
-{
-    return std::binary_search(sorted_.cbegin(), sorted_.cend(), relative);
-}
-
-bool MarkerList::leadsThrough(const QString& relative) const
-{
-    // The paths under "F/" sort together, right after "F/" itself.
-    const QString prefix = relative + u'/';
-    const auto first = std::lower_bound(sorted_.cbegin(), sorted_.cend(), prefix);
-    return first != sorted_.cend() && first->startsWith(prefix);
-}
-
 QString FolderPathOf(const QString& path)
 {
     QString cleaned = path;
@@ -104,7 +59,8 @@ QString FolderPathOf(const QString& path)
     return cleaned.isEmpty() ? QStringLiteral("/") : cleaned;
 }
 
-FolderTarget CheckFolderTarget(const QString& given, const QString& marker, const QStringList& keptFolders)
+FolderTarget CheckFolderTarget(const QString& given, const QString& marker, const QStringList& keptFolders,
+                               QStringList* changed)
 {
     const QString path = FolderPathOf(given);
     switch (CheckReplaceTarget(path)) {
@@ -129,7 +85,7 @@ FolderTarget CheckFolderTarget(const QString& given, const QString& marker, cons
         return FolderTarget::Empty;
     if (!top.contains(marker))
         return FolderTarget::Foreign;
-    const std::optional<MarkerList> listed = MarkerList::read(folder.filePath(marker));
+    const std::optional<FolderMarker> listed = FolderMarker::read(folder.filePath(marker));
     if (!listed)
         return FolderTarget::Foreign;
     QDirIterator walk(folder.path(), everything, QDirIterator::Subdirectories);
@@ -149,7 +105,12 @@ FolderTarget CheckFolderTarget(const QString& given, const QString& marker, cons
             return FolderTarget::Foreign;
         }
     }
-    return FolderTarget::OwnFolder;
+    const QStringList edited = listed->changedIn(folder.path());
+    if (edited.isEmpty())
+        return FolderTarget::OwnFolder;
+    if (changed)
+        *changed = edited;
+    return FolderTarget::Changed;
 }
 
 } // namespace platform

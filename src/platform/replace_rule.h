@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-#include <vector>
 
 namespace platform {
 
@@ -34,6 +32,7 @@ enum class FolderTarget {
     Nothing,     // no folder yet: a new one may be made
     Empty,       // an empty folder, or one that holds only kept folders
     OwnFolder,   // a folder this program wrote: its marker lists every file in it
+    Changed,     // such a folder, with files changed since they were written
     Foreign,     // a folder holding a file the marker does not list, or no marker
     NotAFolder,  // a file, a device, a pipe, a socket
     LinkLoop,    // symbolic links that lead back to themselves
@@ -54,30 +53,16 @@ enum class FolderTarget {
 // only kept folders counts as empty. A link to a folder is judged by the
 // folder it leads to; a link to nothing is refused, as is a folder that
 // cannot be swapped (a mount point) or must not be (it holds the current
-// folder). `path` ending in "/" or "/." names the folder itself.
-FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const QStringList& keptFolders);
+// folder). `path` ending in "/" or "/." names the folder itself. The marker's
+// layout is folder_marker.h; a folder of ours whose listed files hold other
+// bytes than were written is Changed, and `changed`, when given, gets their
+// paths.
+FolderTarget CheckFolderTarget(const QString& path, const QString& marker, const QStringList& keptFolders,
+                               QStringList* changed = nullptr);
 
 // `path` without the trailing "/" and "/." that name the same folder
 // ("Vault/", "Vault/." and "Vault/./" are "Vault"; "/" stays).
 QString FolderPathOf(const QString& path);
 
-// The files a marker lists, as the folder rule reads them. Kept sorted, so
-// that whether a folder lies on the way to a listed file is one binary
-// search: a marker of any size (up to its bound) is judged in time that grows
-// with its size, never with the depth of its paths.
-class MarkerList {
-public:
-    // Nothing when it is no marker the rule can read: not a regular file,
-    // larger than the rule's bound, unreadable.
-    static std::optional<MarkerList> read(const QString& markerPath);
-
-    // Whether `relative` is a file the marker lists.
-    bool lists(const QString& relative) const;
-    // Whether a listed file lies inside the folder `relative`.
-    bool leadsThrough(const QString& relative) const;
-
-private:
-    std::vector<QString> sorted_;
-};
 
 } // namespace platform

@@ -7,6 +7,7 @@ them.
 Usage: test_vault_cli.py PATH-TO-yearsmith-chronicle PATH-TO-tests/data/chronicle
 """
 
+import hashlib
 import json
 import os
 import re
@@ -134,9 +135,12 @@ class VaultCase(unittest.TestCase):
         """Checks every note and link of a vault; gives the notes' front
         matter and bodies by path."""
         files = tree(target)
-        listed = files.pop(MARKER).decode().splitlines()
-        self.assertTrue(listed[0].startswith("# "))
-        self.assertEqual(sorted(listed[1:]), sorted(path for path in files if not path.startswith(".obsidian/")))
+        lines = files.pop(MARKER).decode().splitlines()
+        self.assertTrue(lines[0].startswith("# "))
+        listed = dict(line.split("\t") for line in lines if not line.startswith("#"))
+        self.assertEqual(sorted(listed), sorted(path for path in files if not path.startswith(".obsidian/")))
+        for path, digest in listed.items():
+            self.assertEqual(hashlib.blake2b(files[path], digest_size=32).hexdigest(), digest, path)
         parsed = {}
         for path, data in files.items():
             if path.startswith(".obsidian/"):

@@ -172,5 +172,69 @@ class Replacing(Case):
         self.assertEqual(read(self.path(".yearsmith-new-mine00", "note.md")), b"mine")
 
 
+class ChangedNotes(Case):
+    """A note changed since it was written holds the user's words: the vault
+    is not replaced unless the user says so."""
+
+    def edited_vault(self):
+        target = self.path("World")
+        run(*SMALL, "--format", "vault", "-o", target)
+        with open(os.path.join(target, "Realms", "Gondor.md"), "a", encoding="utf-8") as note:
+            note.write("\nMy own words.\n")
+        return target
+
+    def tree(self):
+        return sorted((root, sorted(files), [read(os.path.join(root, name)) for name in sorted(files)])
+                      for root, _, files in os.walk(self.folder))
+
+    def test_an_edited_note_refuses_the_export_and_touches_nothing(self):
+        target = self.edited_vault()
+        before = self.tree()
+        result = run(*SMALL, "--seed", "2", "--format", "vault", "-o", target, expect=2)
+        self.assertEqual(result.stderr.decode(),
+                         f"yearsmith-chronicle: {target} holds notes changed since they were written: "
+                         "Realms/Gondor.md (--replace-edited replaces them)\n")
+        self.assertEqual(self.tree(), before)
+
+    def test_replace_edited_replaces_them(self):
+        target = self.edited_vault()
+        run(*SMALL, "--seed", "2", "--format", "vault", "-o", target, "--replace-edited")
+        self.assertNotIn(b"My own words.", read(os.path.join(target, "Realms", "Gondor.md")))
+        self.assertEqual(self.beside(), ["World"])
+
+    def test_a_deleted_note_is_written_again(self):
+        target = self.path("World")
+        run(*SMALL, "--format", "vault", "-o", target)
+        note = os.path.join(target, "Realms", "Gondor.md")
+        first = read(note)
+        os.remove(note)
+        run(*SMALL, "--format", "vault", "-o", target)
+        self.assertEqual(read(note), first)
+
+    def test_a_vault_written_before_digests_is_replaced_as_it_was(self):
+        target = self.edited_vault()
+        marker = os.path.join(target, ".yearsmith-vault")
+        lines = read(marker).decode().splitlines()
+        write(marker, "".join((line.split("\t")[0]) + "\n" for line in lines))
+        run(*SMALL, "--seed", "2", "--format", "vault", "-o", target)
+        self.assertNotIn(b"My own words.", read(os.path.join(target, "Realms", "Gondor.md")))
+        self.assertIn("\t", read(marker).decode())
+
+    def test_a_note_edited_while_the_vault_is_written_is_kept_beside_it(self):
+        target = self.path("World")
+        run(*large_world(), "--format", "vault", "-o", target)
+        process = start_and_wait_for_new_folder(self, self.folder,
+                                                large_world(["--format", "vault", "-o", target]))
+        process.send_signal(signal.SIGSTOP)
+        with open(os.path.join(target, "Realms", "Realm 1.md"), "a", encoding="utf-8") as note:
+            note.write("\nMy own words.\n")
+        process.send_signal(signal.SIGCONT)
+        self.assertEqual(process.wait(timeout=300), 1)
+        kept = [name for name in self.beside() if name != "World"]
+        self.assertEqual(len(kept), 1)
+        self.assertIn(b"My own words.", read(self.path(kept[0], "Realms", "Realm 1.md")))
+        self.assertNotIn(b"My own words.", read(os.path.join(target, "Realms", "Realm 1.md")))
+
+
 if __name__ == "__main__":
     companion.main()

@@ -5,6 +5,7 @@
 #include "platform/atomic_folder_writer.h"
 #include "platform/replace_rule.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +20,11 @@
 namespace {
 
 const QString kMarker = QStringLiteral(".marker");
+
+QByteArray Digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
+}
 const QStringList kKept = {QStringLiteral(".tool")};
 
 // Every file under the folder, relative path to bytes; a link as "-> TARGET".
@@ -117,7 +123,9 @@ TEST(AtomicFolderWriter, WhatComesIntoTheFolderWhileItIsWrittenMovesIntoTheNewOn
 
         QMap<QString, QByteArray> expected = kNew;
         expected.insert(QStringLiteral("Realms/"), {});
-        expected.insert(kMarker, "# written by the test\nRealms/Gondor.md\nWorld.md\n");
+        expected.insert(kMarker, "# written by the test\n# Each line: a file written, a tab, the BLAKE2b-256 "
+                                 "digest of its bytes.\nRealms/Gondor.md\t" + Digest("new gondor") + "\nWorld.md\t"
+                                 + Digest("new world") + '\n');
         expected.insert(c.moved);
         EXPECT_EQ(Tree(target), expected);
         // Nothing left beside the vault.
