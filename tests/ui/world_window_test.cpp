@@ -184,7 +184,10 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
         world.to = QStringLiteral("100");
         c.change(world);
         f.window->form().setInputs(world);
-        EXPECT_FALSE(f.window->regenerate());
+        // The form refuses its fields at once; the world as a whole is
+        // refused when the making has read its files.
+        EXPECT_EQ(f.window->regenerate(), c.worldRefused);
+        ASSERT_TRUE(f.settle());
         EXPECT_EQ(f.window->form().fromMessage(), c.from);
         EXPECT_EQ(f.window->form().toMessage(), c.to);
         EXPECT_EQ(f.window->form().realmsMessage(), c.realms);
@@ -291,8 +294,8 @@ TEST(WorldFile, SavedAndOpenedMakesTheCompanionsChronicleByteForByte)
 
     Fixture f;
     ASSERT_TRUE(f.window->openWorld(file));
-    EXPECT_EQ(f.window->form().inputs(), ThreeRealms());
     ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.window->form().inputs(), ThreeRealms());
     ASSERT_NE(f.window->world(), nullptr);
     for (const auto& [format, extension] : {std::pair{chronicle::Format::Text, "text"},
                                             std::pair{chronicle::Format::Csv, "csv"},
@@ -326,7 +329,8 @@ TEST(WorldFile, AFaultyFileIsToldAndTheWindowKeepsItsInputs)
     test_support::Put(file, "realms = [\"A\"]\nfrom = 0\nto = 1\nsize = 3\n");
     Fixture f;
     const WorldInputs before = f.window->form().inputs();
-    EXPECT_FALSE(f.window->openWorld(file));
+    ASSERT_TRUE(f.window->openWorld(file));
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
     EXPECT_TRUE(f.prompts.messageBoxes[0].text.startsWith(file + QStringLiteral(":4:1: unknown key \"size\"")));
     EXPECT_EQ(f.window->form().inputs(), before);
