@@ -469,18 +469,20 @@ void WorldWindow::showAbout()
                                    kTitle, MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok});
 }
 
+bool WorldWindow::mayLeaveInputs()
+{
+    return !isWindowModified() ||
+           platform::AskToSave(*services_.prompts,
+                               {tr("Do you want to save the changes to this world?"), kTitle, MsgIcon::Exclamation,
+                                MsgButtons::YesNoCancel, MsgResult::Cancel},
+                               [this] { return saveWorld(); }) != platform::SaveAnswer::Stop;
+}
+
 void WorldWindow::closeEvent(QCloseEvent* event)
 {
-    if (isWindowModified()) {
-        const platform::SaveAnswer answer = platform::AskToSave(
-            *services_.prompts,
-            {tr("Do you want to save the changes to this world?"), kTitle, MsgIcon::Exclamation,
-             MsgButtons::YesNoCancel, MsgResult::Cancel},
-            [this] { return saveWorld(); });
-        if (answer == platform::SaveAnswer::Stop) {
-            event->ignore();
-            return;
-        }
+    if (!mayLeaveInputs()) {
+        event->ignore();
+        return;
     }
     if (busy()) {
         // The work under way stops first; the window closes when it has.

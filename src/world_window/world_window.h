@@ -119,6 +119,8 @@ private:
     void openInYearsmith();
     void showAbout();
     bool writeWorld(const QString& path);
+    // Asks whether to save unsaved inputs; false when the user stopped.
+    bool mayLeaveInputs();
     // The options of the inputs, as the companion takes them, once the form
     // has checked its fields; nothing when it refused one.
     std::optional<chronicle::OptionValues> formOptions();

@@ -6,7 +6,6 @@
 #include "chronicle/vault_writer.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/prompts.h"
-#include "platform/save_question.h"
 #include "world_window/window_job.h"
 #include "world_window/world_form.h"
 
@@ -19,11 +18,6 @@ namespace world_window {
 
 namespace {
 
-using platform::MsgButtons;
-using platform::MsgIcon;
-using platform::MsgResult;
-
-const QString kTitle = QStringLiteral("Yearsmith World");
 const QString kWorldFilter = QStringLiteral("Worlds (*.toml)|*.toml|All Files(*.*)|*.*");
 const QString kExportFilter =
     QStringLiteral("Text (*.txt)|*.txt|Markdown (*.md)|*.md|CSV (*.csv)|*.csv|JSON (*.json)|*.json|"
@@ -97,12 +91,7 @@ bool WorldWindow::openWorld(const QString& path)
 
 void WorldWindow::openWorldChosen()
 {
-    const auto save = [this] { return saveWorld(); };
-    if (isWindowModified() &&
-        platform::AskToSave(*services_.prompts,
-                            {tr("Do you want to save the changes to this world?"), kTitle, MsgIcon::Exclamation,
-                             MsgButtons::YesNoCancel, MsgResult::Cancel},
-                            save) == platform::SaveAnswer::Stop)
+    if (!mayLeaveInputs())
         return;
     const std::optional<QString> path = services_.prompts->openFileName({kWorldFilter, offeredPath(QString()), false, false});
     if (path)
