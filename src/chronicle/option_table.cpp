@@ -89,6 +89,18 @@ const OptionSpec& SpecOf(Option option)
     return kOptions[IndexOf(option)];
 }
 
+std::optional<QString> StartingValue(Option option)
+{
+    switch (option) {
+    case Option::From: return QStringLiteral("0");
+    case Option::To: return QStringLiteral("1000");
+    default: break;
+    }
+    if (const char* fallback = SpecOf(option).defaultValue)
+        return QString::fromUtf8(fallback);
+    return std::nullopt;
+}
+
 void OptionValues::set(Option option, QStringList values)
 {
     given_[IndexOf(option)] = std::move(values);

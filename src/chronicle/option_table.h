@@ -52,6 +52,11 @@ struct OptionSpec {
 std::span<const OptionSpec> CompanionOptions();
 const OptionSpec& SpecOf(Option option);
 
+// The value a new world starts with in Yearsmith World: the option's
+// default, and for the founding and current years, which have none, a
+// range to start from. None for an option without either.
+std::optional<QString> StartingValue(Option option);
+
 // The companion's options as the command line gave them: texts, not yet
 // checked. An option not given has its default from the table.
 class OptionValues {

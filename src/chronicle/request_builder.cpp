@@ -16,10 +16,10 @@ QString OptionName(Option option)
 }
 
 // The calendar the options choose, or its refusal.
-std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options)
+std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options, const std::atomic<bool>* cancelled)
 {
     if (options.given(Option::Calendar))
-        return SelectCalendar(*options.value(Option::Calendar), options.calendarFolder);
+        return SelectCalendar(*options.value(Option::Calendar), options.calendarFolder, cancelled);
     if (options.given(Option::Age))
         return ParseAges(options.values(Option::Age));
     return ParseEras(*options.value(Option::Era));
@@ -63,13 +63,13 @@ std::optional<QString> NamedTwice(const QStringList& realms)
 
 } // namespace
 
-std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options)
+std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options, const std::atomic<bool>* cancelled)
 {
     const int calendars = int{options.given(Option::Era)} + int{options.given(Option::Calendar)} +
                           int{options.given(Option::Age)};
     if (calendars > 1)
         return UsageError{QStringLiteral("--era, --calendar and --age exclude one another: give one of them"), true};
-    const std::variant<Calendar, QString> calendar = ChosenCalendar(options);
+    const std::variant<Calendar, QString> calendar = ChosenCalendar(options, cancelled);
 
     // The texts read strictly first, then the input window's checks, in its
     // order, on the absolute years.
@@ -141,7 +141,7 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
 
     if (const std::optional<QString> catalogue = options.value(Option::Catalogue)) {
         std::variant<std::shared_ptr<const Catalogue>, QString> selected =
-            SelectCatalogue(*catalogue, options.catalogueFolder);
+            SelectCatalogue(*catalogue, options.catalogueFolder, cancelled);
         if (const QString* message = std::get_if<QString>(&selected))
             return UsageError{*message};
         request.catalogue = std::move(std::get<std::shared_ptr<const Catalogue>>(selected));

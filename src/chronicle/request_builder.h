@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <variant>
 
 namespace chronicle {
@@ -29,7 +30,9 @@ struct UsageError {
 // --age) and whether it can label the chronicle, the pins in the order given,
 // the format (the vault format needs a folder named with -o), the seed, then the catalogue (read and checked, and able to
 // make a world of that many realms). Without a seed the request's seed stays
-// 0 for the caller to fill in.
-std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options);
+// 0 for the caller to fill in. `cancelled`, when given and set, stops the
+// reading of a calendar or catalogue file (the request is then refused).
+std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& options,
+                                                        const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace chronicle

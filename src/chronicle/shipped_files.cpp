@@ -2,9 +2,9 @@
 
 #include "chronicle/calendar_reader.h"
 #include "chronicle/catalogue_reader.h"
+#include "platform/file_reading.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace chronicle {
@@ -24,16 +24,16 @@ struct ChosenFile {
 // The bytes of the file `value` chooses, or the message. `kind` names the
 // kind of file in the messages ("catalogue", "calendar").
 std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QString& shippedFolder,
-                                                 const QString& kind);
+                                                 const QString& kind, const std::atomic<bool>* cancelled);
 
 // The one way a shipped name or a file of one's own is chosen and read:
 // `read` turns the file's text and shown name into the result or the
 // refusal.
 template <typename Result, typename Read>
 std::variant<Result, QString> Select(const QString& value, const QString& shippedFolder, const QString& kind,
-                                     Read read)
+                                     const std::atomic<bool>* cancelled, Read read)
 {
-    std::variant<ChosenFile, QString> chosen = ReadChosenFile(value, shippedFolder, kind);
+    std::variant<ChosenFile, QString> chosen = ReadChosenFile(value, shippedFolder, kind, cancelled);
     if (QString* fault = std::get_if<QString>(&chosen))
         return std::move(*fault);
     const ChosenFile& file = std::get<ChosenFile>(chosen);
@@ -59,7 +59,7 @@ QStringList ShippedNames(const QString& folder)
 namespace {
 
 std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QString& shippedFolder,
-                                                 const QString& kind)
+                                                 const QString& kind, const std::atomic<bool>* cancelled)
 {
     const bool isPath = IsPath(value);
     const QString path = ChosenPath(value, shippedFolder);
@@ -79,24 +79,22 @@ std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QSt
     const QString shown = isPath ? value : QDir::toNativeSeparators(path);
     if (QFileInfo(path).isDir())
         return QStringLiteral("cannot read the %1 %2: it is a folder").arg(kind, shown);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the %1 %2: %3").arg(kind, shown, file.errorString());
-    QByteArray bytes = file.read(kLargestDataFile + 1);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read the %1 %2: %3").arg(kind, shown, file.errorString());
-    if (bytes.size() > kLargestDataFile)
+    platform::FileRead read = platform::ReadWholeFile(path, kLargestDataFile, cancelled);
+    if (!read.result.ok)
+        return QStringLiteral("cannot read the %1 %2: %3").arg(kind, shown, read.result.reason);
+    if (read.tooLarge)
         return QStringLiteral("cannot read the %1 %2: it is larger than 64 MB").arg(kind, shown);
-    return ChosenFile{std::move(bytes), shown};
+    return ChosenFile{std::move(read.bytes), shown};
 }
 
 } // namespace
 
 std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QString& value,
-                                                                         const QString& shippedFolder)
+                                                                         const QString& shippedFolder,
+                                                                         const std::atomic<bool>* cancelled)
 {
     return Select<std::shared_ptr<const Catalogue>>(
-        value, shippedFolder, QStringLiteral("catalogue"),
+        value, shippedFolder, QStringLiteral("catalogue"), cancelled,
         [](std::string_view text, const QString& shown) -> std::variant<std::shared_ptr<const Catalogue>, QString> {
             std::variant<Catalogue, QString> read = ReadCatalogue(text, shown);
             if (QString* fault = std::get_if<QString>(&read))
@@ -105,9 +103,10 @@ std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QS
         });
 }
 
-std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder)
+std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder,
+                                               const std::atomic<bool>* cancelled)
 {
-    return Select<Calendar>(value, shippedFolder, QStringLiteral("calendar"), ReadCalendar);
+    return Select<Calendar>(value, shippedFolder, QStringLiteral("calendar"), cancelled, ReadCalendar);
 }
 
 } // namespace chronicle

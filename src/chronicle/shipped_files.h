@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <variant>
 
@@ -28,10 +29,14 @@ QStringList ShippedNames(const QString& folder);
 // read and checked. Both are chosen and read alike: the message tells what
 // is wrong, an unknown name (with the shipped names), a folder, a file that
 // cannot be read or is too large, or the file's first fault as
-// "FILE:LINE:COLUMN: TEXT" (FILE as given, or the shipped file's path).
+// "FILE:LINE:COLUMN: TEXT" (FILE as given, or the shipped file's path). A
+// pipe is read as it comes; `cancelled`, when given and set, stops the
+// reading, even while it waits for the pipe's writer.
 std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QString& value,
-                                                                         const QString& shippedFolder);
-std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder);
+                                                                         const QString& shippedFolder,
+                                                                         const std::atomic<bool>* cancelled = nullptr);
+std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder,
+                                               const std::atomic<bool>* cancelled = nullptr);
 
 // The path of the file such a VALUE chooses: VALUE itself, or the shipped
 // file's path (which may not exist).

@@ -736,7 +736,7 @@ private:
 } // namespace
 
 platform::FileResult WriteVault(const ChronicleRequest& request, const OptionValues& options,
-                                platform::AtomicFolderWriter& folder)
+                                platform::AtomicFolderWriter& folder, const std::atomic<bool>* cancelled)
 {
     NoteBatches batches;
     std::thread renderer([&] {
@@ -746,6 +746,8 @@ platform::FileResult WriteVault(const ChronicleRequest& request, const OptionVal
     });
     platform::FileResult written;
     while (const std::optional<NoteBatches::Batch> batch = batches.take()) {
+        if (cancelled && cancelled->load())
+            written = platform::FileResult::failure(QObject::tr("cancelled"));
         std::size_t start = 0;
         for (std::size_t i = 0; i < batch->paths.size() && written.ok; ++i) {
             written = folder.write(batch->paths[i],

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,8 +62,10 @@ std::unique_ptr<platform::AtomicFolderWriter> OpenVaultFolder(const QString& pat
                                                              bool replaceChanged = false);
 
 // Writes the vault into the opened folder and puts it in place. The reason
-// when it failed: the old vault, or no folder, stays as it was.
+// when it failed: the old vault, or no folder, stays as it was. `cancelled`,
+// when given and set, stops the writing between two batches of notes, as a
+// failure ("cancelled").
 platform::FileResult WriteVault(const ChronicleRequest& request, const OptionValues& options,
-                                platform::AtomicFolderWriter& folder);
+                                platform::AtomicFolderWriter& folder, const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace chronicle

@@ -3,9 +3,9 @@
 #include "chronicle/chronicle_options.h"
 #include "chronicle/toml_writing.h"
 #include "chronicle/toml_reading.h"
+#include "platform/file_reading.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -157,12 +157,18 @@ void AppendList(std::string& out, const char* key, const QStringList& values)
     out += "]\n";
 }
 
+// Whether a catalogue or calendar value names a file rather than a shipped
+// one, as the options read it.
+bool IsPath(const QString& value)
+{
+    return value.contains(u'/') || value.endsWith(u".toml");
+}
+
 // A path as the world's options take it: a relative one from the world
 // file's folder; a shipped name as it is.
 QString FromFolder(const QString& value, const QString& folder)
 {
-    const bool isPath = value.contains(u'/') || value.endsWith(u".toml");
-    if (!isPath || QFileInfo(value).isAbsolute() || folder.isEmpty())
+    if (!IsPath(value) || QFileInfo(value).isAbsolute() || folder.isEmpty())
         return value;
     return QDir(folder).filePath(value);
 }
@@ -174,19 +180,38 @@ std::variant<WorldInputs, QString> ReadWorld(std::string_view text, const QStrin
     return toml_reading::ReadTomlFile<WorldInputs>(text, fileName, Read);
 }
 
-std::variant<WorldInputs, QString> LoadWorldFile(const QString& path)
+std::variant<WorldInputs, QString> LoadWorldFile(const QString& path, const std::atomic<bool>* cancelled)
 {
     if (QFileInfo(path).isDir())
         return QStringLiteral("cannot read the world file %1: it is a folder").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the world file %1: %2").arg(path, file.errorString());
-    const QByteArray bytes = file.read(kLargestWorldFile + 1);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read the world file %1: %2").arg(path, file.errorString());
-    if (bytes.size() > kLargestWorldFile)
+    const platform::FileRead read = platform::ReadWholeFile(path, kLargestWorldFile, cancelled);
+    if (!read.result.ok)
+        return QStringLiteral("cannot read the world file %1: %2").arg(path, read.result.reason);
+    if (read.tooLarge)
         return QStringLiteral("cannot read the world file %1: it is larger than 16 MB").arg(path);
-    return ReadWorld(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), path);
+    return ReadWorld(std::string_view(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())), path);
+}
+
+QString WorldFileFolder(const QString& path)
+{
+    const QFileInfo file(path);
+    if (const QString target = file.canonicalFilePath(); !target.isEmpty())
+        return QFileInfo(target).path();
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absolutePath() : folder;
+}
+
+WorldInputs RebasedWorld(WorldInputs world, const QString& fromFolder, const QString& toFolder)
+{
+    for (std::optional<QString>* file : {&world.catalogue, &world.calendar}) {
+        if (!*file || !IsPath(**file))
+            continue;
+        QString relative = QDir(toFolder).relativeFilePath(QDir(fromFolder).absoluteFilePath(**file));
+        if (!IsPath(relative))
+            relative.prepend(QStringLiteral("./"));
+        **file = relative;
+    }
+    return world;
 }
 
 std::string PrintWorld(const WorldInputs& world)

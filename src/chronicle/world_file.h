@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,8 +54,20 @@ inline constexpr qint64 kLargestWorldFile = 16 * 1024 * 1024;
 // the companion checks its options.
 std::variant<WorldInputs, QString> ReadWorld(std::string_view text, const QString& fileName);
 
-// Reads the world file at `path` (shown as given in messages).
-std::variant<WorldInputs, QString> LoadWorldFile(const QString& path);
+// Reads the world file at `path` (shown as given in messages). `cancelled`,
+// when given and set, stops the reading, even of a pipe with no writer.
+std::variant<WorldInputs, QString> LoadWorldFile(const QString& path, const std::atomic<bool>* cancelled = nullptr);
+
+// The folder a world file's relative paths are read from: the folder of the
+// file it leads to when it is a symbolic link (of the folder it would be
+// written in, when it does not exist yet).
+QString WorldFileFolder(const QString& path);
+
+// The inputs with each file path (catalogue, calendar) written relative to
+// `toFolder`, the folder of the world file they are saved in, so that the
+// two can move together: a relative path, read from `fromFolder`, names the
+// same file as before. Shipped names stay as they are.
+WorldInputs RebasedWorld(WorldInputs world, const QString& fromFolder, const QString& toFolder);
 
 // The inputs as a world file (UTF-8, LF line ends) that reads back as the
 // same inputs.

@@ -1,11 +1,13 @@
 #include "world_window/world_form.h"
 
 #include "chronicle/chronicle_options.h"
+#include "chronicle/option_table.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/year_reading.h"
 #include "world_window/pin_realm_delegate.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -34,7 +36,16 @@ const QString kOther = QStringLiteral("other");
 const QString kNamePrefix = QStringLiteral("name:");
 const QString kFilePrefix = QStringLiteral("file:");
 
-const QString kDefaultEras = QStringLiteral("AC,BC");
+// The option table's defaults, which a world file leaves out.
+QString DefaultEras()
+{
+    return *chronicle::StartingValue(chronicle::Option::Era);
+}
+
+int DefaultIncrement()
+{
+    return chronicle::StartingValue(chronicle::Option::Increment)->toInt();
+}
 
 enum PinColumn { PinRealm, PinYear, PinText };
 
@@ -72,6 +83,12 @@ void FillChoices(QComboBox* box, const QString& defaultText, const QStringList& 
     box->addItem(QObject::tr("Other file…"), kOther);
 }
 
+// Whether a catalogue or calendar value is a file path, not a shipped name.
+bool IsPathValue(const QString& value)
+{
+    return value.contains(u'/') || value.endsWith(u".toml");
+}
+
 // Selects the entry of a value (a shipped name or a file path), adding a
 // file's entry when needed.
 void Select(QComboBox* box, const std::optional<QString>& value)
@@ -80,7 +97,7 @@ void Select(QComboBox* box, const std::optional<QString>& value)
         box->setCurrentIndex(box->findData(kDefault));
         return;
     }
-    const bool isPath = value->contains(u'/') || value->endsWith(u".toml");
+    const bool isPath = IsPathValue(*value);
     const QString data = (isPath ? kFilePrefix : kNamePrefix) + *value;
     int at = box->findData(data);
     if (at < 0) {
@@ -95,46 +112,74 @@ void Select(QComboBox* box, const std::optional<QString>& value)
 WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), services_(std::move(services))
 {
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildRealms());
+    layout->addWidget(buildYears());
+    layout->addWidget(buildSources());
+    layout->addWidget(buildPins());
+    layout->addWidget(buildPage());
+    worldMessage_ = MessageLabel(tr("World message"));
+    layout->addWidget(worldMessage_);
+    layout->addStretch();
 
-    // Realms.
-    auto* realmsBox = new QGroupBox(tr("&Realms"));
-    auto* realmsLayout = new QVBoxLayout(realmsBox);
+    // Every change of an input marks the world changed, however it was made:
+    // typed, pasted, or set through the accessibility interface.
+    const auto edited = [this] {
+        if (!filling_)
+            emit changed();
+    };
+    for (QLineEdit* field : {from_, to_, seed_, era_})
+        connect(field, &QLineEdit::textChanged, this, edited);
+    connect(increment_, &QSpinBox::valueChanged, this, edited);
+    connect(ages_, &QPlainTextEdit::textChanged, this, edited);
+    connect(catalogue_, &QComboBox::currentIndexChanged, this, edited);
+    connect(calendar_, &QComboBox::currentIndexChanged, this, [this, edited] {
+        calendarChosen();
+        edited();
+    });
+    connect(pins_, &QTableWidget::itemChanged, this, edited);
+    connect(realms_->model(), &QAbstractItemModel::dataChanged, this, [this, edited] {
+        realmsRenamed();
+        edited();
+    });
+}
+
+QWidget* WorldForm::buildRealms()
+{
+    auto* box = new QGroupBox(tr("&Realms"));
+    auto* layout = new QVBoxLayout(box);
     realms_ = new QListWidget;
     realms_->setAccessibleName(tr("Realms"));
     realms_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    realmsLayout->addWidget(realms_);
-    auto* realmButtons = new QHBoxLayout;
+    layout->addWidget(realms_);
+    auto* buttons = new QHBoxLayout;
     QPushButton* add = Button(tr("&Add"), tr("Add realm"));
     QPushButton* rename = Button(tr("Re&name"), tr("Rename realm"));
     QPushButton* remove = Button(tr("Remo&ve"), tr("Remove realm"));
     QPushButton* up = Button(tr("U&p"), tr("Move realm up"));
     QPushButton* down = Button(tr("Do&wn"), tr("Move realm down"));
     for (QPushButton* button : {add, rename, remove, up, down})
-        realmButtons->addWidget(button);
-    realmsLayout->addLayout(realmButtons);
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
     realmsMessage_ = MessageLabel(tr("Realms message"));
-    realmsLayout->addWidget(realmsMessage_);
-    layout->addWidget(realmsBox);
+    layout->addWidget(realmsMessage_);
     connect(add, &QPushButton::clicked, this, &WorldForm::addRealm);
     connect(rename, &QPushButton::clicked, this, &WorldForm::renameRealm);
     connect(remove, &QPushButton::clicked, this, &WorldForm::removeRealm);
     connect(up, &QPushButton::clicked, this, [this] { moveRealm(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveRealm(1); });
-    connect(realms_->model(), &QAbstractItemModel::dataChanged, this, [this] {
-        realmsRenamed();
-        if (!filling_)
-            emit changed();
-    });
     // The names as they were, for the pins to follow a rename.
     const auto remember = [this] { knownRealms_ = realmNames(); };
     connect(realms_->model(), &QAbstractItemModel::rowsInserted, this, remember);
     connect(realms_->model(), &QAbstractItemModel::rowsRemoved, this, remember);
     connect(realms_->model(), &QAbstractItemModel::rowsMoved, this, remember);
     connect(realms_->model(), &QAbstractItemModel::modelReset, this, remember);
+    return box;
+}
 
-    // Years, step, seed.
-    auto* yearsBox = new QGroupBox(tr("Years"));
-    auto* years = new QFormLayout(yearsBox);
+QWidget* WorldForm::buildYears()
+{
+    auto* box = new QGroupBox(tr("Years"));
+    auto* years = new QFormLayout(box);
     from_ = new QLineEdit;
     from_->setAccessibleName(tr("From"));
     from_->setPlaceholderText(tr("-300 or 300 BC"));
@@ -148,7 +193,7 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     years->addRow(toMessage_);
     increment_ = new QSpinBox;
     increment_->setRange(0, chronicle::kLargestIncrement);
-    increment_->setValue(100);
+    increment_->setValue(DefaultIncrement());
     increment_->setAccessibleName(tr("Largest step"));
     increment_->setToolTip(tr("The largest step in years between two events; 0 steps one year at a time."));
     years->addRow(tr("Largest &step:"), increment_);
@@ -168,23 +213,27 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     years->addRow(drawnSeed_);
     seedMessage_ = MessageLabel(tr("Seed message"));
     years->addRow(seedMessage_);
-    layout->addWidget(yearsBox);
     connect(newSeed, &QPushButton::clicked, this, &WorldForm::newSeedRequested);
     connect(from_, &QLineEdit::editingFinished, this, [this] { checkYear(from_, fromMessage_, tr("From")); });
     connect(to_, &QLineEdit::editingFinished, this, [this] { checkYear(to_, toMessage_, tr("To")); });
+    return box;
+}
 
-    // Catalogue and calendar.
-    auto* sourcesBox = new QGroupBox(tr("Catalogue and calendar"));
-    auto* sources = new QFormLayout(sourcesBox);
+QWidget* WorldForm::buildSources()
+{
+    auto* box = new QGroupBox(tr("Catalogue and calendar"));
+    auto* sources = new QFormLayout(box);
     catalogue_ = new QComboBox;
     catalogue_->setAccessibleName(tr("Catalogue"));
     FillChoices(catalogue_, tr("Built-in"), chronicle::ShippedNames(services_.catalogueFolder), false);
     sources->addRow(tr("&Catalogue:"), catalogue_);
+    catalogueMessage_ = MessageLabel(tr("Catalogue message"));
+    sources->addRow(catalogueMessage_);
     calendar_ = new QComboBox;
     calendar_->setAccessibleName(tr("Calendar"));
     FillChoices(calendar_, tr("Two eras"), chronicle::ShippedNames(services_.calendarFolder), true);
     sources->addRow(tr("Ca&lendar:"), calendar_);
-    era_ = new QLineEdit(kDefaultEras);
+    era_ = new QLineEdit(DefaultEras());
     era_->setAccessibleName(tr("Eras"));
     era_->setToolTip(tr("The eras of years from 0 on and before 0, AFTER,BEFORE."));
     sources->addRow(tr("E&ras:"), era_);
@@ -194,48 +243,42 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     ages_->setTabChangesFocus(true);
     ages_->setMaximumHeight(80);
     sources->addRow(tr("A&ges:"), ages_);
-    layout->addWidget(sourcesBox);
-    connect(catalogue_, &QComboBox::activated, this, [this] {
-        chooseOther(catalogue_, tr("Catalogues (*.toml)|*.toml|All Files(*.*)|*.*"));
-        if (!filling_)
-            emit changed();
-    });
-    connect(calendar_, &QComboBox::activated, this, [this] {
-        chooseOther(calendar_, tr("Calendars (*.toml)|*.toml|All Files(*.*)|*.*"));
-        calendarChosen();
-        if (!filling_)
-            emit changed();
-    });
+    // The file dialog of "Other file…" opens only when the user picks it.
+    connect(catalogue_, &QComboBox::activated, this,
+            [this] { chooseOther(catalogue_, tr("Catalogues (*.toml)|*.toml|All Files(*.*)|*.*")); });
+    connect(calendar_, &QComboBox::activated, this,
+            [this] { chooseOther(calendar_, tr("Calendars (*.toml)|*.toml|All Files(*.*)|*.*")); });
     calendarChosen();
+    return box;
+}
 
-    // Pins.
-    auto* pinsBox = new QGroupBox(tr("&Pins"));
-    auto* pinsLayout = new QVBoxLayout(pinsBox);
+QWidget* WorldForm::buildPins()
+{
+    auto* box = new QGroupBox(tr("&Pins"));
+    auto* layout = new QVBoxLayout(box);
     pins_ = new QTableWidget(0, 3);
     pins_->setAccessibleName(tr("Pins"));
     pins_->setHorizontalHeaderLabels({tr("Realm"), tr("Year"), tr("Text")});
     pins_->setItemDelegateForColumn(PinRealm, new PinRealmDelegate([this] { return realmNames(); }, pins_));
     pins_->horizontalHeader()->setStretchLastSection(true);
     pins_->setMinimumHeight(100);
-    pinsLayout->addWidget(pins_);
-    auto* pinButtons = new QHBoxLayout;
+    layout->addWidget(pins_);
+    auto* buttons = new QHBoxLayout;
     QPushButton* addPin = Button(tr("Add p&in"), tr("Add pin"));
     QPushButton* removePin = Button(tr("Remove pi&n"), tr("Remove pin"));
-    pinButtons->addWidget(addPin);
-    pinButtons->addWidget(removePin);
-    pinButtons->addStretch();
-    pinsLayout->addLayout(pinButtons);
-    layout->addWidget(pinsBox);
+    buttons->addWidget(addPin);
+    buttons->addWidget(removePin);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     connect(addPin, &QPushButton::clicked, this, &WorldForm::addPin);
     connect(removePin, &QPushButton::clicked, this, &WorldForm::removePin);
-    connect(pins_, &QTableWidget::itemChanged, this, [this] {
-        if (!filling_)
-            emit changed();
-    });
+    return box;
+}
 
-    // The exported page.
-    auto* pageBox = new QGroupBox(tr("Export"));
-    auto* page = new QFormLayout(pageBox);
+QWidget* WorldForm::buildPage()
+{
+    auto* box = new QGroupBox(tr("Export"));
+    auto* page = new QFormLayout(box);
     title_ = new QLineEdit;
     title_->setAccessibleName(tr("Page title"));
     title_->setPlaceholderText(tr("Chronicle of the realms"));
@@ -247,23 +290,7 @@ WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), 
     lf_ = new QCheckBox(tr("End text and csv lines with LF"));
     lf_->setAccessibleName(tr("End text and csv lines with LF"));
     page->addRow(lf_);
-    layout->addWidget(pageBox);
-
-    worldMessage_ = MessageLabel(tr("World message"));
-    layout->addWidget(worldMessage_);
-    layout->addStretch();
-
-    for (QLineEdit* field : {from_, to_, seed_, era_}) {
-        connect(field, &QLineEdit::textEdited, this, [this] { emit changed(); });
-    }
-    connect(increment_, &QSpinBox::valueChanged, this, [this] {
-        if (!filling_)
-            emit changed();
-    });
-    connect(ages_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!filling_)
-            emit changed();
-    });
+    return box;
 }
 
 WorldForm::~WorldForm()
@@ -277,9 +304,10 @@ void WorldForm::addRealm()
     QSet<QString> taken;
     for (int i = 0; i < realms_->count(); ++i)
         taken.insert(realms_->item(i)->text());
-    QString name = tr("Realm");
+    const QString first = *chronicle::StartingValue(chronicle::Option::Realm);
+    QString name = first;
     for (int n = 2; taken.contains(name); ++n)
-        name = tr("Realm %1").arg(n);
+        name = QStringLiteral("%1 %2").arg(first).arg(n);
     auto* item = new QListWidgetItem(name);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     realms_->addItem(item);
@@ -419,7 +447,7 @@ chronicle::WorldInputs WorldForm::inputs() const
         world.catalogue = name;
     const QString calendar = calendar_->currentData().toString();
     if (calendar == kDefault) {
-        if (era_->text() != kDefaultEras)
+        if (era_->text() != DefaultEras())
             world.era = era_->text();
     } else if (calendar == kAges) {
         for (const QString& line : ages_->toPlainText().split(u'\n')) {
@@ -455,10 +483,10 @@ void WorldForm::setInputs(const chronicle::WorldInputs& world)
     }
     from_->setText(world.from);
     to_->setText(world.to);
-    increment_->setValue(world.increment.value_or(100));
+    increment_->setValue(world.increment.value_or(DefaultIncrement()));
     seed_->setText(world.seed ? QString::number(*world.seed) : QString());
     Select(catalogue_, world.catalogue);
-    era_->setText(world.era.value_or(kDefaultEras));
+    era_->setText(world.era.value_or(DefaultEras()));
     ages_->setPlainText(world.ages.join(u'\n'));
     if (!world.ages.isEmpty())
         calendar_->setCurrentIndex(calendar_->findData(kAges));
@@ -475,7 +503,7 @@ void WorldForm::setInputs(const chronicle::WorldInputs& world)
         pins_->setItem(row, PinYear, new QTableWidgetItem(pin.year));
         pins_->setItem(row, PinText, new QTableWidgetItem(pin.text));
     }
-    for (QLabel* message : {realmsMessage_, fromMessage_, toMessage_, seedMessage_, worldMessage_})
+    for (QLabel* message : {realmsMessage_, fromMessage_, toMessage_, seedMessage_, catalogueMessage_, worldMessage_})
         ShowMessage(message, QString());
     filling_ = false;
     emit changed();
@@ -490,8 +518,14 @@ std::optional<chronicle::Calendar> WorldForm::readableCalendar() const
 {
     const chronicle::WorldInputs world = inputs();
     std::variant<chronicle::Calendar, QString> calendar = chronicle::Calendar();
-    if (world.calendar)
+    if (world.calendar) {
+        // A pipe or a device is read with the making, off the window's
+        // thread: here the years wait for that check.
+        const QFileInfo file(*world.calendar);
+        if (IsPathValue(*world.calendar) && file.exists() && !file.isFile())
+            return std::nullopt;
         calendar = chronicle::SelectCalendar(*world.calendar, services_.calendarFolder);
+    }
     else if (!world.ages.isEmpty())
         calendar = chronicle::ParseAges(world.ages);
     else if (world.era)
@@ -552,15 +586,25 @@ bool WorldForm::check()
     ShowMessage(seedMessage_, seed);
     note(seed.isEmpty(), seed_);
 
+    ShowMessage(catalogueMessage_, QString());
     ShowMessage(worldMessage_, QString());
     if (first)
         first->setFocus();
     return !first;
 }
 
-void WorldForm::showWorldMessage(const QString& message)
+QWidget* WorldForm::showWorldMessage(const QString& message, bool aboutCatalogue)
 {
-    ShowMessage(worldMessage_, message);
+    QLabel* label = aboutCatalogue ? catalogueMessage_ : worldMessage_;
+    ShowMessage(label, message);
+    if (aboutCatalogue)
+        catalogue_->setFocus();
+    return label;
+}
+
+QString WorldForm::catalogueMessage() const
+{
+    return catalogueMessage_->isVisibleTo(this) ? catalogueMessage_->text() : QString();
 }
 
 QString WorldForm::worldMessage() const

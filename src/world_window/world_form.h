@@ -54,9 +54,12 @@ public:
     // beside its field; false when any was refused (the first refused field
     // takes the focus).
     bool check();
-    // Shows a refusal of the whole world (from the companion's checks).
-    void showWorldMessage(const QString& message);
+    // Shows a refusal of the whole world (from the companion's checks):
+    // beside the catalogue when it is the catalogue's, which takes the
+    // focus, else under the form. The message's label, to scroll to.
+    QWidget* showWorldMessage(const QString& message, bool aboutCatalogue = false);
     QString worldMessage() const;
+    QString catalogueMessage() const;
     // The message beside a field, for tests and the accessibility bus.
     QString fromMessage() const;
     QString toMessage() const;
@@ -73,6 +76,11 @@ signals:
     void newSeedRequested();
 
 private:
+    QWidget* buildRealms();
+    QWidget* buildYears();
+    QWidget* buildSources();
+    QWidget* buildPins();
+    QWidget* buildPage();
     void addRealm();
     void renameRealm();
     void removeRealm();
@@ -100,6 +108,7 @@ private:
     QLabel* seedMessage_;
     QLabel* drawnSeed_;
     QComboBox* catalogue_;
+    QLabel* catalogueMessage_;
     QComboBox* calendar_;
     QLineEdit* era_;
     QPlainTextEdit* ages_;

@@ -1,21 +1,17 @@
 #include "world_window/world_window.h"
 
-#include "chronicle/chronicle_writer.h"
-#include "chronicle/output_sink.h"
 #include "chronicle/request_builder.h"
-#include "chronicle/vault_writer.h"
 #include "platform/prompts.h"
 #include "platform/save_question.h"
-#include "platform/atomic_file_writer.h"
 #include "timeline_view/timeline_view.h"
 #include "world_window/store_timeline_source.h"
+#include "world_window/window_job.h"
 #include "world_window/world_form.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,8 +25,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace world_window {
@@ -42,32 +36,39 @@ using platform::MsgIcon;
 using platform::MsgResult;
 
 const QString kTitle = QStringLiteral("Yearsmith World");
-const QString kWorldFilter = QStringLiteral("Worlds (*.toml)|*.toml|All Files(*.*)|*.*");
-const QString kExportFilter =
-    QStringLiteral("Text (*.txt)|*.txt|Markdown (*.md)|*.md|CSV (*.csv)|*.csv|JSON (*.json)|*.json|"
-                   "Web page (*.html)|*.html|All Files(*.*)|*.*");
-const QString kTextFilter = QStringLiteral("Text (*.txt)|*.txt|All Files(*.*)|*.*");
 
-// A sink that stops the chronicle when the user cancels: the file sink it
-// feeds is then never finished, and the old file stays as it was.
-class CancellableSink final : public chronicle::ByteSink {
-public:
-    CancellableSink(chronicle::ByteSink& sink, const std::atomic<bool>& cancelled)
-        : sink_(sink), cancelled_(cancelled)
-    {
-    }
-    bool write(std::string_view bytes) override { return !cancelled_.load() && sink_.write(bytes); }
-    bool finish() override { return !cancelled_.load() && sink_.finish(); }
-    QString errorText() const override
-    {
-        return cancelled_.load() ? QObject::tr("cancelled") : sink_.errorText();
-    }
-
-private:
-    chronicle::ByteSink& sink_;
-    const std::atomic<bool>& cancelled_;
+// What a making came to: a world, or the refusal of its inputs.
+struct Making {
+    std::unique_ptr<WorldStore> world;
+    std::optional<chronicle::UsageError> refusal;
+    bool catalogueRefused = false;  // the refusal is the catalogue's
 };
 
+// Builds the request of the options, with the seed drawn for a world
+// without one, and makes its world; or tells why not. The catalogue and
+// calendar files are read here, as the world is made.
+void MakeFromOptions(const chronicle::OptionValues& options, std::uint32_t drawnSeed, MakingProgress& progress,
+                     Making& made)
+{
+    std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built =
+        chronicle::BuildRequest(options, &progress.cancelled);
+    if (auto* refused = std::get_if<chronicle::UsageError>(&built)) {
+        made.refusal = std::move(*refused);
+        if (options.given(chronicle::Option::Catalogue) && !progress.cancelled) {
+            // The catalogue is checked last: the world refused with it and
+            // taken without it is refused for its catalogue.
+            chronicle::OptionValues without = options;
+            without.clear(chronicle::Option::Catalogue);
+            made.catalogueRefused =
+                std::holds_alternative<chronicle::ChronicleRequest>(chronicle::BuildRequest(without, &progress.cancelled));
+        }
+        return;
+    }
+    auto& plan = std::get<chronicle::ChronicleRequest>(built);
+    if (!options.given(chronicle::Option::Seed))
+        plan.seed = drawnSeed;
+    made.world = MakeWorld(plan, progress);
+}
 } // namespace
 
 WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
@@ -75,19 +76,17 @@ WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(
     buildCentre();
     buildMenus();
 
-    poll_ = new QTimer(this);
-    poll_->setInterval(100);
-    connect(poll_, &QTimer::timeout, this, [this] {
-        progress_->setValue(progressState_.percent.load());
-        if (std::shared_ptr<const WorldStore> first = progressState_.takeFirstLines())
-            showFirstLines(std::move(first));
-    });
+    job_ = new WindowJob(this);
+    connect(job_, &WindowJob::percentChanged, progress_, &QProgressBar::setValue);
+    connect(job_, &WindowJob::firstLinesMade, this, &WorldWindow::showFirstLines);
 
     // A new window has one realm and a range to start from.
+    using chronicle::Option;
+    using chronicle::StartingValue;
     chronicle::WorldInputs start;
-    start.realms = {tr("Realm")};
-    start.from = QStringLiteral("0");
-    start.to = QStringLiteral("1000");
+    start.realms = {*StartingValue(Option::Realm)};
+    start.from = *StartingValue(Option::From);
+    start.to = *StartingValue(Option::To);
     form_->setInputs(start);
     savedInputs_ = form_->inputs();
     updateTitle();
@@ -102,10 +101,14 @@ WorldWindow::~WorldWindow()
 {
     // The view outlives this window's members: it lets go of the source first.
     timeline_->setSource(nullptr);
-    if (job_) {
-        progressState_.cancelled = true;
-        job_->wait();
-    }
+    // The work under way stops before the window's members go.
+    delete job_;
+    job_ = nullptr;
+}
+
+bool WorldWindow::busy() const
+{
+    return job_ && job_->busy();
 }
 
 void WorldWindow::buildCentre()
@@ -122,10 +125,10 @@ void WorldWindow::buildCentre()
     form_ = new WorldForm(std::move(formServices));
     connect(form_, &WorldForm::changed, this, &WorldWindow::inputsChanged);
     connect(form_, &WorldForm::newSeedRequested, this, &WorldWindow::newSeed);
-    auto* formScroll = new QScrollArea;
-    formScroll->setWidget(form_);
-    formScroll->setWidgetResizable(true);
-    formScroll->setAccessibleName(tr("World inputs"));
+    formScroll_ = new QScrollArea;
+    formScroll_->setWidget(form_);
+    formScroll_->setWidgetResizable(true);
+    formScroll_->setAccessibleName(tr("World inputs"));
 
     timeline_ = new timeline::TimelineView;
     timeline_->setAccessibleName(tr("Timeline"));
@@ -179,7 +182,7 @@ void WorldWindow::buildCentre()
     rightSplitter_->setStretchFactor(1, 1);
 
     splitter_ = new QSplitter(Qt::Horizontal);
-    splitter_->addWidget(formScroll);
+    splitter_->addWidget(formScroll_);
     splitter_->addWidget(rightSplitter_);
     splitter_->setStretchFactor(1, 1);
     setCentralWidget(splitter_);
@@ -247,37 +250,21 @@ void WorldWindow::inputsChanged()
     setWindowModified(form_->inputs() != savedInputs_);
 }
 
-QString WorldWindow::offeredPath(const QString& name) const
-{
-    const QString folder = services_.settings ? services_.settings->value(QStringLiteral("lastFolder")).toString()
-                                              : QString();
-    if (folder.isEmpty())
-        return name;
-    return name.isEmpty() ? folder + u'/' : folder + u'/' + name;
-}
-
-void WorldWindow::rememberFolder(const QString& path)
-{
-    if (services_.settings)
-        services_.settings->setValue(QStringLiteral("lastFolder"), QFileInfo(path).absolutePath());
-}
-
 void WorldWindow::reportFailure(const QString& text)
 {
     status_->setText(text);
     services_.prompts->messageBox({text, kTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
 }
 
-std::optional<chronicle::ChronicleRequest> WorldWindow::request()
+std::optional<chronicle::OptionValues> WorldWindow::formOptions()
 {
     if (!form_->check())
         return std::nullopt;
     chronicle::OptionValues options;
     options.calendarFolder = services_.calendarFolder;
     options.catalogueFolder = services_.catalogueFolder;
-    const QString folder = worldFile_.isEmpty() ? QString() : QFileInfo(worldFile_).path();
-    const chronicle::WorldInputs inputs = form_->inputs();
-    chronicle::ApplyWorld(inputs, folder, options);
+    const QString folder = worldFile_.isEmpty() ? QString() : chronicle::WorldFileFolder(worldFile_);
+    chronicle::ApplyWorld(form_->inputs(), folder, options);
     const PageOptions page = form_->pageOptions();
     if (!page.title.isEmpty())
         options.set(chronicle::Option::Title, page.title);
@@ -285,24 +272,12 @@ std::optional<chronicle::ChronicleRequest> WorldWindow::request()
         options.set(chronicle::Option::NoSeed, QStringList());
     if (page.lf)
         options.set(chronicle::Option::Lf, QStringList());
-    requestOptions_ = options;
-    std::variant<chronicle::ChronicleRequest, chronicle::UsageError> built = chronicle::BuildRequest(options);
-    if (const auto* refused = std::get_if<chronicle::UsageError>(&built)) {
-        form_->showWorldMessage(refused->message);
-        return std::nullopt;
-    }
-    chronicle::ChronicleRequest made = std::get<chronicle::ChronicleRequest>(std::move(built));
-    if (!inputs.seed)
-        made.seed = services_.drawSeed();
-    form_->showDrawnSeed(inputs.seed ? std::nullopt : std::optional<std::uint32_t>(made.seed));
-    return made;
+    return options;
 }
 
-void WorldWindow::runJob(const QString& what, bool measured, std::function<void()> work, std::function<void()> done)
+void WorldWindow::runJob(const QString& what, bool measured, std::function<void(MakingProgress&)> work,
+                         std::function<void()> done)
 {
-    progressState_.percent = 0;
-    progressState_.cancelled = false;
-    progressState_.takeFirstLines();
     progress_->setRange(0, measured ? 100 : 0);
     progress_->setValue(0);
     progress_->show();
@@ -310,85 +285,104 @@ void WorldWindow::runJob(const QString& what, bool measured, std::function<void(
     status_->setText(what);
     realmFilter_->setEnabled(false);
     categoryFilter_->setEnabled(false);
-    job_ = QThread::create(std::move(work));
-    connect(job_, &QThread::finished, this, [this, done = std::move(done)] {
-        job_->deleteLater();
-        job_ = nullptr;
-        poll_->stop();
-        // First lines that came too late to be shown are let go.
-        progressState_.takeFirstLines();
+    job_->run(std::move(work), [this, done = std::move(done)] {
         progress_->hide();
         cancel_->hide();
         realmFilter_->setEnabled(true);
         categoryFilter_->setEnabled(true);
+        // `done` may start the next work (a world file read is then made).
         done();
         emit jobFinished();
         if (closeWhenDone_)
             close();
     });
-    poll_->start();
-    job_->start();
 }
 
 void WorldWindow::cancelWork()
 {
-    if (job_)
-        progressState_.cancelled = true;
+    job_->cancel();
 }
 
 bool WorldWindow::regenerate()
 {
-    if (job_)
+    if (busy())
         return false;
-    std::optional<chronicle::ChronicleRequest> made = request();
-    if (!made)
+    std::optional<chronicle::OptionValues> options = formOptions();
+    if (!options)
         return false;
-    auto result = std::make_shared<std::unique_ptr<WorldStore>>();
+    const std::uint32_t drawnSeed = form_->inputs().seed ? 0 : services_.drawSeed();
+    auto made = std::make_shared<Making>();
     runJob(tr("Making the world…"), true,
-           [this, result, plan = std::move(*made)] { *result = MakeWorld(plan, progressState_); },
-           [this, result, options = requestOptions_] {
-               if (!*result) {
-                   if (firstLinesSource_) {
-                       // The world before comes back, every line of it.
-                       model_->setStore(world_);
-                       timeline_->setSource(timelineSource_.get());
-                       firstLinesSource_.reset();
-                       realmFilter_->setCurrentIndex(0);
-                       categoryFilter_->setCurrentIndex(0);
-                   }
-                   status_->setText(tr("Making the world was cancelled; the world shown is the one made before."));
+           [made, options = *options, drawnSeed](MakingProgress& progress) {
+               MakeFromOptions(options, drawnSeed, progress, *made);
+           },
+           [this, made, options = *options, drawnSeed] {
+               if (job_->cancelled()) {
+                   makingCancelled();
                    return;
                }
-               world_ = std::shared_ptr<const WorldStore>(std::move(*result));
-               worldOptions_ = options;
-               model_->setStore(world_);
-               if (tableView_->columnWidth(ChronicleTableModel::Event) < 200)
-                   tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
-               // The view holds the source by pointer: it takes the new one
-               // before the old one goes.
-               auto source = std::make_shared<StoreTimelineSource>(world_);
-               timeline_->setSource(source.get());
-               timelineSource_ = std::move(source);
-               firstLinesSource_.reset();
-               realmFilter_->clear();
-               realmFilter_->addItem(tr("Every realm"), -1);
-               for (int i = 0; i < world_->realmNames().size(); ++i)
-                   realmFilter_->addItem(world_->realmNames()[i], i);
-               categoryFilter_->clear();
-               categoryFilter_->addItem(tr("Every category"), QString());
-               for (const QString& name : world_->eventCategories())
-                   categoryFilter_->addItem(name, name);
-               for (int k = 1; k <= static_cast<int>(chronicle::LineKind::Rising); ++k) {
-                   const QString name = chronicle::KindName(static_cast<chronicle::LineKind>(k)).toString();
-                   categoryFilter_->addItem(name, name);
+               if (made->refusal) {
+                   showRefusal(made->refusal->message, made->catalogueRefused);
+                   return;
                }
-               status_->setText(tr("%L1 lines, %2 realms, seed %3")
-                                    .arg(world_->size())
-                                    .arg(world_->realmNames().size())
-                                    .arg(world_->request().seed));
-               emit worldMade();
+               worldOptions_ = options;
+               form_->showDrawnSeed(options.given(chronicle::Option::Seed) ? std::nullopt
+                                                                           : std::optional<std::uint32_t>(drawnSeed));
+               showWorld(std::move(made->world));
            });
     return true;
+}
+
+void WorldWindow::makingCancelled()
+{
+    if (firstLinesSource_) {
+        // The world before comes back, every line of it (or none).
+        model_->setStore(world_);
+        timeline_->setSource(timelineSource_.get());
+        firstLinesSource_.reset();
+        realmFilter_->setCurrentIndex(0);
+        categoryFilter_->setCurrentIndex(0);
+    }
+    status_->setText(world_ ? tr("Making the world was cancelled; the world shown is the one made before.")
+                            : tr("Making the world was cancelled; no world is made yet."));
+}
+
+void WorldWindow::showRefusal(const QString& message, bool catalogue)
+{
+    status_->setText(tr("The world was not made: %1").arg(message));
+    if (QWidget* shown = form_->showWorldMessage(message, catalogue))
+        formScroll_->ensureWidgetVisible(shown);
+}
+
+void WorldWindow::showWorld(std::shared_ptr<const WorldStore> world)
+{
+    world_ = std::move(world);
+    model_->setStore(world_);
+    if (tableView_->columnWidth(ChronicleTableModel::Event) < 200)
+        tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
+    // The view holds the source by pointer: it takes the new one before the
+    // old one goes.
+    auto source = std::make_shared<StoreTimelineSource>(world_);
+    timeline_->setSource(source.get());
+    timelineSource_ = std::move(source);
+    firstLinesSource_.reset();
+    realmFilter_->clear();
+    realmFilter_->addItem(tr("Every realm"), -1);
+    for (int i = 0; i < world_->realmNames().size(); ++i)
+        realmFilter_->addItem(world_->realmNames()[i], i);
+    categoryFilter_->clear();
+    categoryFilter_->addItem(tr("Every category"), QString());
+    for (const QString& name : world_->eventCategories())
+        categoryFilter_->addItem(name, name);
+    for (int k = 1; k <= static_cast<int>(chronicle::LineKind::Rising); ++k) {
+        const QString name = chronicle::KindName(static_cast<chronicle::LineKind>(k)).toString();
+        categoryFilter_->addItem(name, name);
+    }
+    status_->setText(tr("%L1 lines, %2 realms, seed %3")
+                         .arg(world_->size())
+                         .arg(world_->realmNames().size())
+                         .arg(world_->request().seed));
+    emit worldMade();
 }
 
 void WorldWindow::showFirstLines(std::shared_ptr<const WorldStore> first)
@@ -404,7 +398,7 @@ void WorldWindow::showFirstLines(std::shared_ptr<const WorldStore> first)
 
 void WorldWindow::newSeed()
 {
-    if (job_)
+    if (busy())
         return;
     form_->setSeed(services_.drawSeed());
     regenerate();
@@ -419,16 +413,18 @@ void WorldWindow::setFilter(const LineFilter& filter)
 
 void WorldWindow::filterChosen()
 {
-    if (!world_ || job_)
+    if (!world_ || busy())
         return;
     LineFilter filter;
     filter.realm = realmFilter_->currentData().toInt();
     filter.category = categoryFilter_->currentData().toString();
     auto rows = std::make_shared<std::optional<std::vector<std::uint32_t>>>();
     runJob(tr("Filtering the chronicle…"), false,
-           [this, rows, filter, store = world_] { *rows = FilterLines(*store, filter, progressState_.cancelled); },
+           [rows, filter, store = world_](MakingProgress& progress) {
+               *rows = FilterLines(*store, filter, progress.cancelled);
+           },
            [this, rows, store = world_] {
-               if (progressState_.cancelled || store != world_) {
+               if (job_->cancelled() || store != world_) {
                    status_->setText(tr("Filtering was cancelled."));
                    return;
                }
@@ -444,7 +440,7 @@ void WorldWindow::selectLine(std::int64_t line, bool activated)
     if (!shown || line < 0 || line >= shown->size())
         return;
     std::optional<int> row = model_->rowOf(line);
-    if (!row && activated && !job_) {
+    if (!row && activated && !busy()) {
         // Every line is shown at once: no filtering to wait for.
         realmFilter_->setCurrentIndex(0);
         categoryFilter_->setCurrentIndex(0);
@@ -466,215 +462,6 @@ void WorldWindow::selectLine(std::int64_t line, bool activated)
     status_->setText(model_->lineSummary(line));
 }
 
-bool WorldWindow::openWorld(const QString& path)
-{
-    std::variant<chronicle::WorldInputs, QString> read = chronicle::LoadWorldFile(path);
-    if (const QString* fault = std::get_if<QString>(&read)) {
-        reportFailure(*fault);
-        return false;
-    }
-    rememberFolder(path);
-    worldFile_ = path;
-    form_->setInputs(std::get<chronicle::WorldInputs>(read));
-    savedInputs_ = form_->inputs();
-    updateTitle();
-    regenerate();
-    return true;
-}
-
-void WorldWindow::openWorldChosen()
-{
-    const auto save = [this] { return saveWorld(); };
-    if (isWindowModified() &&
-        platform::AskToSave(*services_.prompts,
-                            {tr("Do you want to save the changes to this world?"), kTitle, MsgIcon::Exclamation,
-                             MsgButtons::YesNoCancel, MsgResult::Cancel},
-                            save) == platform::SaveAnswer::Stop)
-        return;
-    const std::optional<QString> path = services_.prompts->openFileName({kWorldFilter, offeredPath(QString()), false, false});
-    if (path)
-        openWorld(*path);
-}
-
-bool WorldWindow::writeWorld(const QString& path)
-{
-    chronicle::WorldInputs inputs = form_->inputs();
-    // A catalogue or calendar file is kept relative to the world file, so
-    // that the two can move together.
-    const QDir folder = QFileInfo(path).absoluteDir();
-    for (std::optional<QString>* file : {&inputs.catalogue, &inputs.calendar}) {
-        if (!*file || !(**file).contains(u'/'))
-            continue;
-        const QString base = worldFile_.isEmpty() ? QString() : QFileInfo(worldFile_).path();
-        const QString absolute = QFileInfo(QDir(base).filePath(**file)).absoluteFilePath();
-        QString relative = folder.relativeFilePath(absolute);
-        if (!relative.contains(u'/'))
-            relative = QStringLiteral("./") + relative;
-        **file = relative;
-    }
-    const std::string text = chronicle::PrintWorld(inputs);
-    platform::AtomicFileWriter writer(path);
-    platform::FileResult result = writer.open();
-    if (result.ok)
-        result = writer.write(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (result.ok)
-        result = writer.commit();
-    if (!result.ok) {
-        reportFailure(tr("Cannot save the world %1: %2").arg(QFileInfo(path).fileName(), result.reason));
-        return false;
-    }
-    rememberFolder(path);
-    worldFile_ = path;
-    form_->setInputs(inputs);
-    savedInputs_ = form_->inputs();
-    updateTitle();
-    status_->setText(tr("Saved %1").arg(QFileInfo(path).fileName()));
-    return true;
-}
-
-bool WorldWindow::saveWorld()
-{
-    if (worldFile_.isEmpty())
-        return saveWorldAs();
-    return writeWorld(worldFile_);
-}
-
-bool WorldWindow::saveWorldAs()
-{
-    const QString name = worldFile_.isEmpty() ? tr("world.toml") : QFileInfo(worldFile_).fileName();
-    const std::optional<QString> path = services_.prompts->saveFileName({kWorldFilter, offeredPath(name), true, true});
-    return path && writeWorld(*path);
-}
-
-chronicle::Format WorldWindow::FormatOfName(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"md" || suffix == u"markdown")
-        return chronicle::Format::Markdown;
-    if (suffix == u"csv")
-        return chronicle::Format::Csv;
-    if (suffix == u"json")
-        return chronicle::Format::Json;
-    if (suffix == u"html" || suffix == u"htm")
-        return chronicle::Format::Html;
-    return chronicle::Format::Text;
-}
-
-void WorldWindow::exportTo(const QString& path, chronicle::Format format)
-{
-    if (job_ || !world_)
-        return;
-    chronicle::ChronicleRequest plan = world_->request();
-    plan.format = format;
-    const PageOptions page = form_->pageOptions();
-    plan.title = page.title.isEmpty() ? std::nullopt : std::optional<QString>(page.title);
-    plan.showSeed = page.showSeed;
-    plan.lineEnd = page.lf ? chronicle::LineEnd::Lf : chronicle::LineEnd::CrLf;
-    auto failure = std::make_shared<QString>();
-    runJob(tr("Exporting %1…").arg(QFileInfo(path).fileName()), false,
-           [this, plan = std::move(plan), path, failure] {
-               chronicle::SinkFault fault;
-               std::unique_ptr<chronicle::SaveFileSink> file = chronicle::SaveFileSink::open(path, fault);
-               if (!file) {
-                   *failure = fault.message;
-                   return;
-               }
-               CancellableSink sink(*file, progressState_.cancelled);
-               if (!chronicle::WriteChronicle(plan, sink))
-                   *failure = sink.errorText();
-           },
-           [this, path, failure] {
-               const QString name = QFileInfo(path).fileName();
-               if (progressState_.cancelled)
-                   status_->setText(tr("The export was cancelled; %1 is as it was.").arg(name));
-               else if (!failure->isEmpty())
-                   reportFailure(tr("Cannot export %1: %2. The file is as it was.").arg(name, *failure));
-               else
-                   status_->setText(tr("Exported %1").arg(name));
-           });
-}
-
-void WorldWindow::exportVaultTo(const QString& folder)
-{
-    if (job_ || !world_)
-        return;
-    const QString name = QDir::toNativeSeparators(folder);
-    // The folder is checked before anything is written: a new or empty
-    // folder, or a vault written before.
-    chronicle::SinkFault fault;
-    std::shared_ptr<platform::AtomicFolderWriter> writer = chronicle::OpenVaultFolder(folder, fault);
-    if (!writer) {
-        reportFailure(tr("Cannot export the vault to %1: %2").arg(name, fault.message));
-        return;
-    }
-    chronicle::ChronicleRequest plan = world_->request();
-    plan.format = chronicle::Format::Vault;
-    auto written = std::make_shared<platform::FileResult>();
-    runJob(tr("Exporting the vault…"), false,
-           [plan = std::move(plan), options = worldOptions_, writer, written] {
-               *written = chronicle::WriteVault(plan, options, *writer);
-           },
-           [this, name, written] {
-               if (!written->ok)
-                   reportFailure(tr("Cannot export the vault to %1: %2. The folder is as it was.").arg(name, written->reason));
-               else
-                   status_->setText(tr("Exported the vault %1").arg(name));
-           });
-}
-
-void WorldWindow::exportVaultChosen()
-{
-    if (!world_ || job_)
-        return;
-    const std::optional<QString> folder =
-        services_.prompts->folderName(tr("Export Vault"), QFileInfo(offeredPath(QString())).path());
-    if (!folder)
-        return;
-    rememberFolder(*folder);
-    exportVaultTo(*folder);
-}
-
-void WorldWindow::exportChosen()
-{
-    if (!world_ && !regenerate())
-        return;
-    if (job_) {
-        // The world is being made: the export waits for it.
-        connect(this, &WorldWindow::jobFinished, this, [this] { if (world_) exportChosen(); },
-                Qt::SingleShotConnection);
-        return;
-    }
-    const std::optional<QString> path = services_.prompts->saveFileName({kExportFilter, offeredPath(tr("chronicle.html")), true, true});
-    if (!path)
-        return;
-    rememberFolder(*path);
-    exportTo(*path, FormatOfName(*path));
-}
-
-void WorldWindow::openInYearsmith()
-{
-    if (!world_ || job_)
-        return;
-    const std::optional<QString> path = services_.prompts->saveFileName({kTextFilter, offeredPath(tr("chronicle.txt")), true, true});
-    if (!path)
-        return;
-    rememberFolder(*path);
-    // Yearsmith opens the text as it was written, with the lines of a
-    // Windows text file, as it saves its own.
-    const QString file = *path;
-    exportTo(file, chronicle::Format::Text);
-    if (!job_)
-        return;
-    connect(this, &WorldWindow::jobFinished, this, [this, file] {
-        if (!statusText().startsWith(tr("Exported")))
-            return;
-        if (!services_.openInYearsmith || !services_.openInYearsmith(file))
-            reportFailure(tr("Cannot start Yearsmith on %1.").arg(QFileInfo(file).fileName()));
-        else
-            status_->setText(tr("Opened %1 in Yearsmith").arg(QFileInfo(file).fileName()));
-    }, Qt::SingleShotConnection);
-}
-
 void WorldWindow::showAbout()
 {
     services_.prompts->messageBox({tr("Yearsmith World %1\nWorlds of many realms, their histories and timelines.")
@@ -682,22 +469,24 @@ void WorldWindow::showAbout()
                                    kTitle, MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok});
 }
 
+bool WorldWindow::mayLeaveInputs()
+{
+    return !isWindowModified() ||
+           platform::AskToSave(*services_.prompts,
+                               {tr("Do you want to save the changes to this world?"), kTitle, MsgIcon::Exclamation,
+                                MsgButtons::YesNoCancel, MsgResult::Cancel},
+                               [this] { return saveWorld(); }) != platform::SaveAnswer::Stop;
+}
+
 void WorldWindow::closeEvent(QCloseEvent* event)
 {
-    if (isWindowModified()) {
-        const platform::SaveAnswer answer = platform::AskToSave(
-            *services_.prompts,
-            {tr("Do you want to save the changes to this world?"), kTitle, MsgIcon::Exclamation,
-             MsgButtons::YesNoCancel, MsgResult::Cancel},
-            [this] { return saveWorld(); });
-        if (answer == platform::SaveAnswer::Stop) {
-            event->ignore();
-            return;
-        }
+    if (!mayLeaveInputs()) {
+        event->ignore();
+        return;
     }
-    if (job_) {
+    if (busy()) {
         // The work under way stops first; the window closes when it has.
-        progressState_.cancelled = true;
+        job_->cancel();
         closeWhenDone_ = true;
         savedInputs_ = form_->inputs();
         setWindowModified(false);

@@ -16,11 +16,10 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QSplitter;
 class QTableView;
-class QThread;
-class QTimer;
 
 namespace platform {
 class Prompts;
@@ -33,6 +32,7 @@ class TimelineView;
 
 namespace world_window {
 
+class WindowJob;
 class WorldForm;
 
 // What the window takes from outside: the boxes and dialogs, the seeds, the
@@ -49,19 +49,23 @@ struct WorldServices {
 
 // Yearsmith World's window: the world's inputs in a form, the timeline and
 // the chronicle as a table, and the File menu of world files and exports.
-// Making a world, filtering the table and exporting run off the window's
-// thread, one at a time, with a progress bar and a Cancel button.
+// Reading a world file, making a world (its catalogue and calendar read
+// with it), filtering the table and exporting run off the window's thread,
+// one at a time, with a progress bar and a Cancel button.
 class WorldWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit WorldWindow(WorldServices services, QWidget* parent = nullptr);
     ~WorldWindow() override;
 
-    // Opens a world file and makes its world; false (the user told why) when
-    // it cannot be read.
+    // Reads a world file off the window's thread, then makes its world; a
+    // file that cannot be read is told, and the inputs stay. False when
+    // other work is under way.
     bool openWorld(const QString& path);
-    // Makes the world of the inputs again; false when the inputs were
-    // refused (the form shows why) or a making is under way.
+    // Makes the world of the inputs again; false when the form refused a
+    // field (it shows why beside it) or work is under way. A refusal of the
+    // world as a whole (its catalogue, calendar, pins) comes when the
+    // making ends, with jobFinished().
     bool regenerate();
     void newSeed();
     bool saveWorld();
@@ -77,7 +81,7 @@ public:
 
     // The world last made, and its seed.
     const std::shared_ptr<const WorldStore>& world() const { return world_; }
-    bool busy() const { return job_ != nullptr; }
+    bool busy() const;
     WorldForm& form() { return *form_; }
     ChronicleTableModel& table() { return *model_; }
     const QString& worldFile() const { return worldFile_; }
@@ -115,13 +119,24 @@ private:
     void openInYearsmith();
     void showAbout();
     bool writeWorld(const QString& path);
-    // The checked request of the inputs, or nothing (the form tells why).
-    std::optional<chronicle::ChronicleRequest> request();
+    // Asks whether to save unsaved inputs; false when the user stopped.
+    bool mayLeaveInputs();
+    // The options of the inputs, as the companion takes them, once the form
+    // has checked its fields; nothing when it refused one.
+    std::optional<chronicle::OptionValues> formOptions();
     // Runs `work` off the window's thread, then `done` on it.
-    void runJob(const QString& what, bool measured, std::function<void()> work, std::function<void()> done);
+    void runJob(const QString& what, bool measured, std::function<void(MakingProgress&)> work,
+                std::function<void()> done);
     void filterChosen();
     // The first lines of a world being made, shown until it is whole.
     void showFirstLines(std::shared_ptr<const WorldStore> first);
+    // A made world is shown, in the table, the filters and the timeline.
+    void showWorld(std::shared_ptr<const WorldStore> world);
+    // The making was cancelled: the world before (if any) is shown again.
+    void makingCancelled();
+    // The world was refused: told in the status line and in the form,
+    // beside the catalogue when it is the catalogue's fault.
+    void showRefusal(const QString& message, bool catalogue);
     // A mark of the timeline was focused or activated: its row is selected.
     // A row the filter hides is told of; activating the mark clears the
     // filter to show it.
@@ -132,6 +147,7 @@ private:
 
     WorldServices services_;
     WorldForm* form_ = nullptr;
+    QScrollArea* formScroll_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QSplitter* rightSplitter_ = nullptr;
     timeline::TimelineView* timeline_ = nullptr;
@@ -142,14 +158,12 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* status_ = nullptr;
-    QTimer* poll_ = nullptr;
     QAction* regenerateAction_ = nullptr;
 
     QString worldFile_;
     chronicle::WorldInputs savedInputs_;
-    // The options of the last request, and those the world shown was made
-    // from (the vault's command line names them).
-    chronicle::OptionValues requestOptions_;
+    // The options the world shown was made from (the vault's command line
+    // names them).
     chronicle::OptionValues worldOptions_;
     std::shared_ptr<const WorldStore> world_;
     std::shared_ptr<timeline::TimelineSource> timelineSource_;
@@ -157,9 +171,7 @@ private:
     // while they are shown.
     std::shared_ptr<timeline::TimelineSource> firstLinesSource_;
 
-    // The job under way.
-    QThread* job_ = nullptr;
-    MakingProgress progressState_;
+    WindowJob* job_ = nullptr;
     bool closeWhenDone_ = false;
     bool rowFollowsTimeline_ = false;
 };

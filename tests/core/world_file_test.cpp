@@ -119,3 +119,40 @@ TEST(WorldFile, AnOptionTheWorldSetsIsAConflictAndNothingIsSet)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WorldFile, SavedInAnotherFolderEveryFilePathNamesTheSameFile)
+{
+    const struct {
+        const char* what;
+        std::optional<QString> before, after;
+    } cases[] = {
+        {"a shipped name", QStringLiteral("history"), QStringLiteral("history")},
+        {"a file beside the world, named without a '/'", QStringLiteral("mine.toml"), QStringLiteral("../a/mine.toml")},
+        {"a file in a folder of its own", QStringLiteral("./cat/mine.toml"), QStringLiteral("../a/cat/mine.toml")},
+        {"a file above the world", QStringLiteral("../shared/mine.toml"), QStringLiteral("../shared/mine.toml")},
+        {"an absolute path", QStringLiteral("/w/a/x"), QStringLiteral("../a/x")},
+        {"none", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chronicle::WorldInputs world;
+        world.catalogue = c.before;
+        world.calendar = c.before;
+        const chronicle::WorldInputs saved =
+            chronicle::RebasedWorld(world, QStringLiteral("/w/a"), QStringLiteral("/w/b"));
+        EXPECT_EQ(saved.catalogue, c.after);
+        EXPECT_EQ(saved.calendar, c.after);
+    }
+    // Into the same folder, a file beside the world keeps its name as a
+    // path: "./" where the name alone would read as a shipped one.
+    chronicle::WorldInputs world;
+    world.catalogue = QStringLiteral("/w/a/mine");
+    world.calendar = QStringLiteral("mine.toml");
+    const chronicle::WorldInputs saved = chronicle::RebasedWorld(world, QStringLiteral("/w/a"), QStringLiteral("/w/a"));
+    EXPECT_EQ(saved.catalogue, QStringLiteral("./mine"));
+    EXPECT_EQ(saved.calendar, QStringLiteral("mine.toml"));
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "scripted_prompts.h"
 #include "small_disk.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -184,7 +187,10 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
         world.to = QStringLiteral("100");
         c.change(world);
         f.window->form().setInputs(world);
-        EXPECT_FALSE(f.window->regenerate());
+        // The form refuses its fields at once; the world as a whole is
+        // refused when the making has read its files.
+        EXPECT_EQ(f.window->regenerate(), c.worldRefused);
+        ASSERT_TRUE(f.settle());
         EXPECT_EQ(f.window->form().fromMessage(), c.from);
         EXPECT_EQ(f.window->form().toMessage(), c.to);
         EXPECT_EQ(f.window->form().realmsMessage(), c.realms);
@@ -291,8 +297,8 @@ TEST(WorldFile, SavedAndOpenedMakesTheCompanionsChronicleByteForByte)
 
     Fixture f;
     ASSERT_TRUE(f.window->openWorld(file));
-    EXPECT_EQ(f.window->form().inputs(), ThreeRealms());
     ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.window->form().inputs(), ThreeRealms());
     ASSERT_NE(f.window->world(), nullptr);
     for (const auto& [format, extension] : {std::pair{chronicle::Format::Text, "text"},
                                             std::pair{chronicle::Format::Csv, "csv"},
@@ -326,7 +332,8 @@ TEST(WorldFile, AFaultyFileIsToldAndTheWindowKeepsItsInputs)
     test_support::Put(file, "realms = [\"A\"]\nfrom = 0\nto = 1\nsize = 3\n");
     Fixture f;
     const WorldInputs before = f.window->form().inputs();
-    EXPECT_FALSE(f.window->openWorld(file));
+    ASSERT_TRUE(f.window->openWorld(file));
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
     EXPECT_TRUE(f.prompts.messageBoxes[0].text.startsWith(file + QStringLiteral(":4:1: unknown key \"size\"")));
     EXPECT_EQ(f.window->form().inputs(), before);
@@ -572,6 +579,195 @@ TEST(Export, TheFileNameChoosesTheFormat)
     EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.htm")), chronicle::Format::Html);
     EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("a.json")), chronicle::Format::Json);
     EXPECT_EQ(WorldWindow::FormatOfName(QStringLiteral("chronicle")), chronicle::Format::Text);
+}
+
+// A world file that is a pipe, or one that names a pipe as its catalogue or
+// calendar, waits for a writer that never comes: the window stays
+// responsive while it waits, and Cancel ends the wait.
+TEST(Making, AFileThatNeverComesIsWaitedForOffTheWindowsThreadAndCancelled)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.toml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<bool(Fixture&)> start;
+    } cases[] = {
+        {"the world file", [&](Fixture& f) { return f.window->openWorld(pipe); }},
+        {"the catalogue",
+         [&](Fixture& f) {
+             WorldInputs world = ThreeRealms();
+             world.catalogue = pipe;
+             f.window->form().setInputs(world);
+             return f.window->regenerate();
+         }},
+        {"the calendar",
+         [&](Fixture& f) {
+             WorldInputs world = ThreeRealms();
+             world.from = QStringLiteral("0");
+             world.to = QStringLiteral("100");
+             world.pins.clear();
+             world.calendar = pipe;
+             f.window->form().setInputs(world);
+             return f.window->regenerate();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        ASSERT_TRUE(c.start(f));
+        // The window's events go on while the file is waited for.
+        QTest::qWait(300);
+        EXPECT_TRUE(f.window->busy());
+        f.window->cancelWork();
+        ASSERT_TRUE(f.settle(5000));
+        EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("cancelled"))) << f.window->statusText().toStdString();
+        EXPECT_EQ(f.window->world(), nullptr);
+        EXPECT_TRUE(f.prompts.messageBoxes.empty());
+    }
+}
+
+// Cancelled before any world was made, the status does not speak of a
+// world made before, and the table is empty again.
+TEST(Making, CancellingTheFirstMakingLeavesNoWorld)
+{
+    Fixture f;
+    WorldInputs large;
+    for (int i = 0; i < 400; ++i)
+        large.realms.push_back(QStringLiteral("R%1").arg(i));
+    large.from = QStringLiteral("-10000");
+    large.to = QStringLiteral("8241");
+    large.increment = 0;
+    large.seed = 2;
+    f.window->form().setInputs(large);
+    ASSERT_TRUE(f.window->regenerate());
+    QElapsedTimer waited;
+    waited.start();
+    while (!f.window->table().store() && waited.elapsed() < 20000)
+        QTest::qWait(5);
+    f.window->cancelWork();
+    ASSERT_TRUE(f.settle(20000));
+    EXPECT_EQ(f.window->world(), nullptr);
+    EXPECT_EQ(f.window->table().rowCount(), 0);
+    EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("cancelled"))) << f.window->statusText().toStdString();
+    EXPECT_FALSE(f.window->statusText().contains(QStringLiteral("made before"))) << f.window->statusText().toStdString();
+}
+
+// A catalogue that is refused is told in the status line and beside the
+// catalogue, not only under the form.
+TEST(WorldForm, ARefusedCatalogueIsToldBesideItAndInTheStatusLine)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.toml"));
+    test_support::Put(bad, "this is no catalogue\n");
+    Fixture f;
+    WorldInputs world = ThreeRealms();
+    world.catalogue = bad;
+    f.window->form().setInputs(world);
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    EXPECT_EQ(f.window->world(), nullptr);
+    const QString message = f.window->form().catalogueMessage();
+    EXPECT_TRUE(message.startsWith(bad + u':')) << message.toStdString();
+    EXPECT_EQ(f.window->form().worldMessage(), QString());
+    EXPECT_TRUE(f.window->statusText().contains(message)) << f.window->statusText().toStdString();
+}
+
+// Inputs changed through the accessibility interface (as a screen reader
+// or a test tool sets them) mark the world changed like typing does.
+TEST(WorldForm, EditsThroughTheAccessibilityInterfaceMarkTheWorldChanged)
+{
+    for (const char* name : {"Seed", "From", "To", "Eras"}) {
+        SCOPED_TRACE(name);
+        Fixture f;
+        ASSERT_FALSE(f.window->isWindowModified());
+        QLineEdit* field = nullptr;
+        for (QLineEdit* each : f.window->findChildren<QLineEdit*>()) {
+            if (each->accessibleName() == QLatin1StringView(name))
+                field = each;
+        }
+        ASSERT_NE(field, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(accessible, nullptr);
+        accessible->setText(QAccessible::Value, QStringLiteral("12"));
+        ASSERT_EQ(field->text(), QStringLiteral("12"));
+        EXPECT_TRUE(f.window->isWindowModified());
+        // Closing asks before the edit is thrown away.
+        f.prompts.messageAnswers.push_back(MsgResult::Cancel);
+        QCloseEvent event;
+        QCoreApplication::sendEvent(f.window.get(), &event);
+        EXPECT_FALSE(event.isAccepted());
+        EXPECT_EQ(f.prompts.messageBoxes.size(), 1u);
+    }
+}
+
+// Cancel stops a vault export, and the folder is as it was (none here).
+TEST(Export, CancellingAVaultLeavesTheFolderAsItWas)
+{
+    QTemporaryDir dir;
+    Fixture f;
+    ASSERT_TRUE(f.make(ThreeRealms()));
+    const QString vault = dir.filePath(QStringLiteral("vault"));
+    f.window->exportVaultTo(vault);
+    ASSERT_TRUE(f.window->busy());
+    f.window->cancelWork();
+    ASSERT_TRUE(f.settle());
+    EXPECT_TRUE(f.window->statusText().contains(QStringLiteral("cancelled"))) << f.window->statusText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(vault));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{});
+}
+
+// A world saved into another folder still reads its own catalogue, however
+// the path was written; a world opened through a symbolic link reads the
+// files beside the file it leads to.
+TEST(WorldFile, SavedElsewhereOrOpenedThroughALinkItReadsItsOwnCatalogue)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char* folder : {"a", "b", "links"})
+        ASSERT_TRUE(root.mkpath(QLatin1StringView(folder)));
+    // Its own catalogue, with a text no shipped catalogue has.
+    test_support::Put(root.filePath(QStringLiteral("a/mine.toml")),
+                      "[[category]]\nname = \"lore\"\n\n[[category.entry]]\ntext = \"The Mine Opens.\"\n");
+    WorldInputs world;
+    world.realms = {QStringLiteral("A")};
+    world.from = QStringLiteral("0");
+    world.to = QStringLiteral("300");
+    world.seed = 3;
+    world.catalogue = QStringLiteral("mine.toml");
+    const QString original = root.filePath(QStringLiteral("a/w.toml"));
+    test_support::Put(original, chronicle::PrintWorld(world).c_str());
+    const QString link = root.filePath(QStringLiteral("links/w.toml"));
+    ASSERT_TRUE(QFile::link(original, link));
+
+    const auto readsMine = [](Fixture& f) {
+        const auto made = f.window->world();
+        if (!made)
+            return false;
+        for (std::int64_t i = 0; i < made->size(); ++i) {
+            if (made->text(i) == QStringLiteral("The Mine Opens."))
+                return true;
+        }
+        return false;
+    };
+    {
+        Fixture f;
+        ASSERT_TRUE(f.window->openWorld(link));
+        ASSERT_TRUE(f.settle());
+        EXPECT_TRUE(readsMine(f)) << f.window->statusText().toStdString();
+    }
+    Fixture f;
+    ASSERT_TRUE(f.window->openWorld(original));
+    ASSERT_TRUE(f.settle());
+    ASSERT_TRUE(readsMine(f)) << f.window->statusText().toStdString();
+    const QString moved = root.filePath(QStringLiteral("b/w.toml"));
+    f.prompts.fileAnswers.push_back(moved);
+    ASSERT_TRUE(f.window->saveWorldAs());
+    EXPECT_NE(test_support::Bytes(moved).indexOf("catalogue = \"../a/mine.toml\"\n"), -1) << test_support::Bytes(moved).toStdString();
+    EXPECT_EQ(Companion(moved, QStringLiteral("text")), Companion(original, QStringLiteral("text")));
+    ASSERT_TRUE(f.window->regenerate());
+    ASSERT_TRUE(f.settle());
+    EXPECT_TRUE(readsMine(f)) << f.window->statusText().toStdString();
 }
 
 } // namespace
