@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_reader.h"
 
+#include "chronicle/catalogue_names.h"
 #include "chronicle/category_palette.h"
 #include "engine/name_rules.h"
 #include "chronicle/toml_reading.h"
@@ -206,7 +207,7 @@ private:
         entry.weight = weight(table);
         const toml::source_position textAt = PositionOf(table, "text");
         if (followUp)
-            noteUnfitName(owner, *text, textAt);
+            nameEntries_.note(owner, *text, textAt);
         // Whether a table's entry may name {other} is known once the tables
         // named by `ends` are.
         if (followUp && (entry.text.namesOther() || table.get("mirror")))
@@ -509,41 +510,14 @@ private:
         }
     }
 
-    // The first entry of a follow-up table that could not name a realm or a
-    // ruler, kept for when the table turns out to be drawn for names.
-    void noteUnfitName(std::size_t table, const QString& text, const toml::source_position& at)
-    {
-        if (unfitNames_.size() <= table)
-            unfitNames_.resize(table + 1);
-        UnfitNames& unfit = unfitNames_[table];
-        if (unfit.realm)
-            return;
-        if (std::optional<QString> fault = NameFault(text)) {
-            unfit.realm = unfit.ruler = UnfitName{at, text, *fault};
-        } else if (std::optional<QString> drawn = DrawnRealmNameFault(text)) {
-            unfit.realm = UnfitName{at, text, *drawn};
-        }
-    }
-
-    // Refuses the first entry of a table drawn for names that is no name.
-    void refuseUnfitName(std::size_t table, bool realm, QStringView drawnFor)
-    {
-        if (table >= unfitNames_.size())
-            return;
-        const std::optional<UnfitName>& unfit = realm ? unfitNames_[table].realm : unfitNames_[table].ruler;
-        if (unfit) {
-            Refuse(unfit->at, QStringLiteral("the table \"%1\" names %2: the name \"%3\" %4")
-                                  .arg(catalogue_.tables[table].name, drawnFor, VisibleStart(unfit->text), unfit->fault));
-        }
-    }
-
     // A realm's name is drawn whole: no placeholders, no follow-ups, and
     // each a name.
     void checkNameTables()
     {
         for (const NamedTable& named : founds_) {
-            refuseUnfitName(static_cast<std::size_t>(entryOf(named).founds), true, u"the realms that rise");
             const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
+            nameEntries_.refuseUnfit(static_cast<std::size_t>(entryOf(named).founds), true, table.name,
+                                     u"the realms that rise");
             for (const CatalogueEntry& name : table.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0) {
                     Refuse(named.at, QStringLiteral("the names of the table \"%1\" are drawn whole: its entries "
@@ -651,8 +625,9 @@ private:
             const int table = rulerTable(*section, key);
             if (table < 0)
                 continue;
-            refuseUnfitName(static_cast<std::size_t>(table), false, QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
             const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
+            nameEntries_.refuseUnfit(static_cast<std::size_t>(table), false, names.name,
+                                     QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
             for (const CatalogueEntry& name : names.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0
                     || name.result != Outcome::None || name.endsReign) {
@@ -710,18 +685,7 @@ private:
     std::vector<RulerUse> usesRulers_;
     std::vector<NamedTable> namesHouse_;  // texts and mirrors that name {house}
     std::vector<NamedTable> endsReign_;
-    // Per follow-up table, its first entry that could not name a realm that
-    // rises, and its first that could not name a ruler.
-    struct UnfitName {
-        toml::source_position at;
-        QString text;
-        QString fault;
-    };
-    struct UnfitNames {
-        std::optional<UnfitName> realm;
-        std::optional<UnfitName> ruler;
-    };
-    std::vector<UnfitNames> unfitNames_;
+    NameEntries nameEntries_;  // the entries of tables that could not be names
 };
 
 } // namespace
