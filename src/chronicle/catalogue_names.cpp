@@ -19,11 +19,12 @@ void NameEntries::note(std::size_t table, const QString& text, const toml::sourc
         unfit.realm = Unfit{at, text, *drawn};
 }
 
-void NameEntries::refuseUnfit(std::size_t table, bool realm, const QString& tableName, QStringView drawnFor) const
+void NameEntries::refuseUnfit(int table, bool realm, const QString& tableName, QStringView drawnFor) const
 {
-    if (table >= tables_.size())
+    const auto at = static_cast<std::size_t>(table);
+    if (table < 0 || at >= tables_.size())
         return;
-    const std::optional<Unfit>& unfit = realm ? tables_[table].realm : tables_[table].ruler;
+    const std::optional<Unfit>& unfit = realm ? tables_[at].realm : tables_[at].ruler;
     if (unfit) {
         toml_reading::Refuse(unfit->at, QStringLiteral("the table \"%1\" names %2: the name \"%3\" %4")
                                             .arg(tableName, drawnFor, VisibleStart(unfit->text), unfit->fault));

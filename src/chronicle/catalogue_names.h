@@ -22,7 +22,7 @@ public:
     // Refuses (toml_reading::Refuse) the first entry of the table that could
     // not name a realm that rises (`realm`) or a ruler, saying the table's
     // name and what it names (`drawnFor`).
-    void refuseUnfit(std::size_t table, bool realm, const QString& tableName, QStringView drawnFor) const;
+    void refuseUnfit(int table, bool realm, const QString& tableName, QStringView drawnFor) const;
 
 private:
     struct Unfit {

@@ -70,25 +70,28 @@ struct Follow {
 
 class Reader {
 public:
-    Catalogue read(const toml::table& root)
+    // Each table's parsed entries go once read: a large catalogue is never held twice.
+    Catalogue read(toml::table& root)
     {
-        CheckKeys(root, {"category", "table", "rulers"},
-                  u"(a catalogue has [[category]], [[table]] and [rulers])");
-        const toml::node* categories = root.get("category");
+        CheckKeys(root, {"category", "table", "rulers"}, u"(a catalogue has [[category]], [[table]] and [rulers])");
+        toml::node* categories = root.get("category");
         if (!categories || IsEmptyArray(*categories))
             Refuse({1, 1}, QStringLiteral("the catalogue has no [[category]]"));
         int total = 0;
-        for (const toml::table* category : ArrayOfTables(*categories, u"category")) {
+        for (toml::table* category : ArrayOfTables(*categories, u"category")) {
             catalogue_.categories.push_back(readTable(*category, false));
+            category->erase("entry");
             total += catalogue_.categories.back().weight;
             if (total > kMostWeight) {
                 Refuse(category->source().begin,
                        QStringLiteral("the weights of the categories add up to more than %1").arg(kMostWeight));
             }
         }
-        if (const toml::node* tables = root.get("table")) {
-            for (const toml::table* table : ArrayOfTables(*tables, u"table"))
+        if (toml::node* tables = root.get("table")) {
+            for (toml::table* table : ArrayOfTables(*tables, u"table")) {
                 catalogue_.tables.push_back(readTable(*table, true));
+                table->erase("entry");
+            }
         }
         resolveFollows();
         refuseCycles();
@@ -516,8 +519,7 @@ private:
     {
         for (const NamedTable& named : founds_) {
             const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
-            nameEntries_.refuseUnfit(static_cast<std::size_t>(entryOf(named).founds), true, table.name,
-                                     u"the realms that rise");
+            nameEntries_.refuseUnfit(entryOf(named).founds, true, table.name, u"the realms that rise");
             for (const CatalogueEntry& name : table.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0) {
                     Refuse(named.at, QStringLiteral("the names of the table \"%1\" are drawn whole: its entries "
@@ -626,8 +628,7 @@ private:
             if (table < 0)
                 continue;
             const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
-            nameEntries_.refuseUnfit(static_cast<std::size_t>(table), false, names.name,
-                                     QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
+            nameEntries_.refuseUnfit(table, false, names.name, QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
             for (const CatalogueEntry& name : names.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0
                     || name.result != Outcome::None || name.endsReign) {
@@ -693,7 +694,7 @@ private:
 std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
 {
     return toml_reading::ReadTomlFile<Catalogue>(text, fileName,
-                                                 [](const toml::table& root) { return Reader().read(root); });
+                                                 [](toml::table& root) { return Reader().read(root); });
 }
 
 } // namespace chronicle

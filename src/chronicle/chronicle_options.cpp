@@ -183,8 +183,8 @@ std::variant<Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QS
         return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")
             .arg(shown, *fields.realm);
     }
-    return CheckPinParts(shown, QStringLiteral("The year of the pin \"%1\"").arg(shown), fields.realm.value_or(QString()),
-                         fields.year, fields.text, from, to, calendar);
+    return CheckPinParts(shown, QStringLiteral("The year of the pin \"%1\"").arg(shown),
+                         fields.realm.value_or(QString()), fields.year, fields.text, from, to, calendar);
 }
 
 } // namespace chronicle
