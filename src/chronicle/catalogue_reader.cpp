@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_reader.h"
 
+#include "chronicle/catalogue_names.h"
 #include "chronicle/category_palette.h"
 #include "engine/name_rules.h"
 #include "chronicle/toml_reading.h"
@@ -69,25 +70,28 @@ struct Follow {
 
 class Reader {
 public:
-    Catalogue read(const toml::table& root)
+    // Each table's parsed entries go once read: a large catalogue is never held twice.
+    Catalogue read(toml::table& root)
     {
-        CheckKeys(root, {"category", "table", "rulers"},
-                  u"(a catalogue has [[category]], [[table]] and [rulers])");
-        const toml::node* categories = root.get("category");
+        CheckKeys(root, {"category", "table", "rulers"}, u"(a catalogue has [[category]], [[table]] and [rulers])");
+        toml::node* categories = root.get("category");
         if (!categories || IsEmptyArray(*categories))
             Refuse({1, 1}, QStringLiteral("the catalogue has no [[category]]"));
         int total = 0;
-        for (const toml::table* category : ArrayOfTables(*categories, u"category")) {
+        for (toml::table* category : ArrayOfTables(*categories, u"category")) {
             catalogue_.categories.push_back(readTable(*category, false));
+            category->erase("entry");
             total += catalogue_.categories.back().weight;
             if (total > kMostWeight) {
                 Refuse(category->source().begin,
                        QStringLiteral("the weights of the categories add up to more than %1").arg(kMostWeight));
             }
         }
-        if (const toml::node* tables = root.get("table")) {
-            for (const toml::table* table : ArrayOfTables(*tables, u"table"))
+        if (toml::node* tables = root.get("table")) {
+            for (toml::table* table : ArrayOfTables(*tables, u"table")) {
                 catalogue_.tables.push_back(readTable(*table, true));
+                table->erase("entry");
+            }
         }
         resolveFollows();
         refuseCycles();
@@ -205,6 +209,8 @@ private:
         entry.text = eventText(table, "text", *text);
         entry.weight = weight(table);
         const toml::source_position textAt = PositionOf(table, "text");
+        if (followUp)
+            nameEntries_.note(owner, *text, textAt);
         // Whether a table's entry may name {other} is known once the tables
         // named by `ends` are.
         if (followUp && (entry.text.namesOther() || table.get("mirror")))
@@ -507,11 +513,13 @@ private:
         }
     }
 
-    // A realm's name is drawn whole: no placeholders, no follow-ups.
+    // A realm's name is drawn whole: no placeholders, no follow-ups, and
+    // each a name.
     void checkNameTables()
     {
         for (const NamedTable& named : founds_) {
             const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
+            nameEntries_.refuseUnfit(entryOf(named).founds, true, table.name, u"the realms that rise");
             for (const CatalogueEntry& name : table.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0) {
                     Refuse(named.at, QStringLiteral("the names of the table \"%1\" are drawn whole: its entries "
@@ -590,8 +598,8 @@ private:
             }
         }
         RulerSection rulers;
-        if (const std::optional<QString> title = String(*section, "title")) {
-            if (const std::optional<QString> fault = LineTextFault(*title)) {
+        if (const std::optional<QString> title = String(*section, "title"); title && !title->isEmpty()) {
+            if (const std::optional<QString> fault = NameFault(*title)) {
                 Refuse(PositionOf(*section, "title"),
                        QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, VisibleStart(*title)));
             }
@@ -620,6 +628,7 @@ private:
             if (table < 0)
                 continue;
             const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
+            nameEntries_.refuseUnfit(table, false, names.name, QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
             for (const CatalogueEntry& name : names.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0
                     || name.result != Outcome::None || name.endsReign) {
@@ -677,6 +686,7 @@ private:
     std::vector<RulerUse> usesRulers_;
     std::vector<NamedTable> namesHouse_;  // texts and mirrors that name {house}
     std::vector<NamedTable> endsReign_;
+    NameEntries nameEntries_;  // the entries of tables that could not be names
 };
 
 } // namespace
@@ -684,7 +694,7 @@ private:
 std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
 {
     return toml_reading::ReadTomlFile<Catalogue>(text, fileName,
-                                                 [](const toml::table& root) { return Reader().read(root); });
+                                                 [](toml::table& root) { return Reader().read(root); });
 }
 
 } // namespace chronicle

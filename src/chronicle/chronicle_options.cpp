@@ -101,6 +101,28 @@ std::variant<Format, QString> ParseFormat(const QString& text)
     return QStringLiteral("unknown format '%1' (text, markdown, csv, json, html or vault)").arg(text);
 }
 
+namespace {
+
+// The checks of a pin's parts, found in `shown` (its --pin text) or given:
+// the text, the realm and the year.
+std::variant<Pin, QString> CheckPinParts(const QString& shown, const QString& field, const QString& realm,
+                                         const QString& yearText, const QString& text, std::int16_t from,
+                                         std::int16_t to, const Calendar& calendar)
+{
+    if (text.isEmpty())
+        return QStringLiteral("The pin \"%1\" has no event text").arg(shown);
+    const std::variant<long long, QString> year = ReadYear(field, yearText, calendar);
+    if (const QString* refused = std::get_if<QString>(&year))
+        return *refused;
+    if (std::get<long long>(year) < from || std::get<long long>(year) > to) {
+        return QStringLiteral("The pinned year %1 lies outside the chronicle, which runs from %2 to %3")
+            .arg(yearText.trimmed(), QString::number(from), QString::number(to));
+    }
+    return Pin{realm, static_cast<std::int16_t>(std::get<long long>(year)), text};
+}
+
+} // namespace
+
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
                                     std::int16_t from, std::int16_t to, const Calendar& calendar)
 {
@@ -145,19 +167,24 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
         }
         parts = YearAndText{whole.first(colon).toString(), whole.sliced(colon + 1).toString()};
     }
+    return CheckPinParts(pinText, QStringLiteral("--pin \"%1\"").arg(pinText), realm, parts->year, parts->text,
+                         from, to, calendar);
+}
 
-    if (parts->text.isEmpty())
-        return QStringLiteral("The pin \"%1\" has no event text").arg(pinText);
-
-    const std::variant<long long, QString> year =
-        ReadYear(QStringLiteral("--pin \"%1\"").arg(pinText), parts->year, calendar);
-    if (const QString* refused = std::get_if<QString>(&year))
-        return *refused;
-    if (std::get<long long>(year) < from || std::get<long long>(year) > to) {
-        return QStringLiteral("The pinned year %1 lies outside the chronicle, which runs from %2 to %3")
-            .arg(parts->year.trimmed(), QString::number(from), QString::number(to));
+std::variant<Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QString>& realms,
+                                          std::int16_t from, std::int16_t to, const Calendar& calendar)
+{
+    const QString shown = PinFieldsText(fields);
+    for (const QString& part : {fields.realm.value_or(QString()), fields.year, fields.text}) {
+        if (const std::optional<QString> fault = LineTextFault(part))
+            return QStringLiteral("The pin \"%1\" %2").arg(VisibleStart(shown), *fault);
     }
-    return Pin{realm, static_cast<std::int16_t>(std::get<long long>(year)), parts->text};
+    if (fields.realm && !realms.contains(*fields.realm)) {
+        return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")
+            .arg(shown, *fields.realm);
+    }
+    return CheckPinParts(shown, QStringLiteral("The year of the pin \"%1\"").arg(shown),
+                         fields.realm.value_or(QString()), fields.year, fields.text, from, to, calendar);
 }
 
 } // namespace chronicle

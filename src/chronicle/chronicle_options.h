@@ -2,6 +2,7 @@
 
 #include "engine/calendar.h"
 #include "chronicle/chronicle_request.h"
+#include "chronicle/option_table.h"
 
 #include <QSet>
 #include <QString>
@@ -50,5 +51,11 @@ std::variant<Format, QString> ParseFormat(const QString& text);
 // message that says so.
 std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
                                     std::int16_t from, std::int16_t to, const Calendar& calendar = {});
+
+// A pin given by its parts (a world file's), checked as ParsePin checks the
+// parts it finds: the realm, when there is one, must be among the realms;
+// the year is read whole, so that "A@5" is no year rather than a pin of A.
+std::variant<Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QString>& realms,
+                                          std::int16_t from, std::int16_t to, const Calendar& calendar = {});
 
 } // namespace chronicle

@@ -134,10 +134,20 @@ void OptionValues::clear(Option option)
     given_[IndexOf(option)].reset();
 }
 
+QString PinFieldsText(const PinFields& pin)
+{
+    const QString yearText = pin.year.trimmed() + u':' + pin.text;
+    return pin.realm ? *pin.realm + u'@' + yearText : yearText;
+}
+
 QStringList CommandLineOf(const OptionValues& values)
 {
     QStringList words;
     for (const OptionSpec& row : kOptions) {
+        if (row.option == Option::Pin) {
+            for (const PinFields& pin : values.pinFields)
+                words << QStringLiteral("--pin") << PinFieldsText(pin);
+        }
         if (!values.given(row.option))
             continue;
         const QString name = row.shortName ? QStringLiteral("-") + QString::fromLatin1(row.shortName)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QCommandLineParser;
 
@@ -59,6 +60,21 @@ std::optional<QString> StartingValue(Option option);
 
 // The companion's options as the command line gave them: texts, not yet
 // checked. An option not given has its default from the table.
+// A pinned event by its parts, as a world file keeps it: for one realm, or
+// every realm.
+struct PinFields {
+    std::optional<QString> realm;  // none: every realm
+    QString year;                  // as --from reads it
+    QString text;
+
+    friend bool operator==(const PinFields&, const PinFields&) = default;
+};
+
+// The pin as --pin writes it: "REALM@YEAR:TEXT" or "YEAR:TEXT". Only for
+// showing it: the text may read back as another pin (a year of "A@5" with no
+// realm reads as realm A's).
+QString PinFieldsText(const PinFields& pin);
+
 class OptionValues {
 public:
     // Sets an option as given: its values in order (none for a switch).
@@ -76,6 +92,8 @@ public:
 
     QString calendarFolder;   // where the shipped calendars are
     QString catalogueFolder;  // where the shipped catalogues are
+    // Pins given by their parts (a world file's), never read as --pin texts.
+    std::vector<PinFields> pinFields;
 
 private:
     std::array<std::optional<QStringList>, kOptionCount> given_;
@@ -84,7 +102,7 @@ private:
 // The options given, as the words of a command line that gives them again
 // (after the program's name): in the order of the table, each value of an
 // option with its name ("--realm", "Gondor"; the short one where it has one,
-// "-o"), switches alone.
+// "-o"), switches alone; the pins given by their parts as --pin texts.
 QStringList CommandLineOf(const OptionValues& values);
 
 // Puts every option of the table into the parser.

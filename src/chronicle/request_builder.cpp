@@ -119,6 +119,12 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
             return UsageError{*message};
         request.pins.push_back(std::move(std::get<Pin>(pin)));
     }
+    for (const PinFields& fields : options.pinFields) {
+        std::variant<Pin, QString> pin = CheckPinFields(fields, realms, request.from, request.to, request.calendar);
+        if (const QString* message = std::get_if<QString>(&pin))
+            return UsageError{*message};
+        request.pins.push_back(std::move(std::get<Pin>(pin)));
+    }
     const std::variant<Format, QString> format = ParseFormat(*options.value(Option::Format));
     if (const QString* message = std::get_if<QString>(&format))
         return UsageError{*message, true};

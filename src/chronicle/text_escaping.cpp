@@ -17,6 +17,8 @@ struct Rule {
     const char* numberSuffix = "";
     const char* hexDigits = "0123456789ABCDEF";
     bool escapesDelete = false;
+    // Characters reserved only where two or more of a kind stand together.
+    const char* doubled = "";
 
     bool numbered(unsigned char byte) const
     {
@@ -65,9 +67,16 @@ constexpr Rule MarkdownRule()
                    {'<', "\\<"}, {'>', "\\>"}, {'|', "\\|"}, {'#', "\\#"}, {'&', "\\&"}, {'~', "\\~"}});
 }
 
+constexpr Rule NoteRule()
+{
+    Rule rule = Naming(MarkdownRule(), {{'$', "\\$"}, {'^', "\\^"}});
+    rule.doubled = "%=";
+    return rule;
+}
+
 constexpr Rule WikiLinkShownRule()
 {
-    return Naming(MarkdownRule(), {{'[', "("}, {']', ")"}, {'|', "/"}});
+    return Naming(NoteRule(), {{'[', "("}, {']', ")"}, {'|', "/"}});
 }
 
 constexpr Rule TimelineRule()
@@ -84,8 +93,9 @@ constexpr Rule YamlRule()
                   {{'"', "\\\""}, {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}});
 }
 
-constexpr std::array<Rule, 7> kRules{TomlRule(),          JsonRule(),     HtmlRule(), MarkdownRule(),
-                                     WikiLinkShownRule(), TimelineRule(), YamlRule()};
+constexpr std::array<Rule, 8> kRules{TomlRule(),          JsonRule(),          HtmlRule(),
+                                     MarkdownRule(),      NoteRule(),          WikiLinkShownRule(),
+                                     TimelineRule(),      YamlRule()};
 
 // The characters of two or three bytes in UTF-8 that a YAML scalar must not
 // hold as they are, and their escapes.
@@ -115,19 +125,31 @@ const Rule& RuleOf(Escaping escaping)
     return kRules[static_cast<std::size_t>(escaping)];
 }
 
+// Whether the byte at `at` is one of the rule's doubled characters with
+// another of its kind beside it.
+bool DoubledAt(const Rule& rule, std::string_view text, std::size_t at)
+{
+    const char c = text[at];
+    if (*rule.doubled == '\0' || std::string_view(rule.doubled).find(c) == std::string_view::npos)
+        return false;
+    return (at > 0 && text[at - 1] == c) || (at + 1 < text.size() && text[at + 1] == c);
+}
+
 } // namespace
 
 void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
 {
     const Rule& rule = RuleOf(escaping);
     const bool yaml = escaping == Escaping::YamlString;
-    const auto plain = [&](unsigned char byte) {
-        return !rule.reserves(byte) && !(yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF));
+    const auto plain = [&](std::size_t at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        return !rule.reserves(byte) && !(yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF))
+               && !DoubledAt(rule, text, at);
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         // The bytes that stay as they are, in one piece.
         std::size_t run = i;
-        while (run < text.size() && plain(static_cast<unsigned char>(text[run])))
+        while (run < text.size() && plain(run))
             ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size())
@@ -142,7 +164,10 @@ void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
                 continue;
             }
         }
-        if (!rule.reserves(byte)) {
+        if (DoubledAt(rule, text, i)) {
+            out += '\\';
+            out += c;
+        } else if (!rule.reserves(byte)) {
             out += c;
         } else if (const char* named = rule.named[byte]) {
             out += named;
@@ -164,7 +189,11 @@ bool NeedsEscaping(std::string_view text, Escaping escaping)
                 return true;
         }
     }
-    return std::any_of(text.begin(), text.end(), [&](char c) { return rule.reserves(static_cast<unsigned char>(c)); });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (rule.reserves(static_cast<unsigned char>(text[i])) || DoubledAt(rule, text, i))
+            return true;
+    }
+    return false;
 }
 
 void AppendShellWord(std::string& out, std::string_view word)

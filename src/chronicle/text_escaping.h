@@ -19,9 +19,14 @@ enum class Escaping {
     // In markdown: a backslash before each character markdown reads as
     // markup (\ ` * _ [ ] < > | # & ~).
     Markdown,
-    // The shown name of a wiki link ([[Folder/File|Shown]]) in markdown: the
-    // markdown escapes, except that [ ] and |, which would end the link,
-    // become ( ) and /.
+    // In the markdown of a note tool (a vault's notes): the markdown escapes,
+    // and a backslash before the note tool's own markup: each $ (maths), each
+    // ^ (a block's name at the end of a line), and each % and = that stands
+    // next to another of its kind (%% hides a comment, == highlights).
+    Note,
+    // The shown name of a wiki link ([[Folder/File|Shown]]) in a note: the
+    // note's escapes, except that [ ] and |, which would end the link, become
+    // ( ) and /.
     WikiLinkShown,
     // On a line of a chronos timeline block (inside a fenced code block):
     // the characters that delimit its dates, groups and descriptions

@@ -1,6 +1,7 @@
 #include "chronicle/toml_reading.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace chronicle::toml_reading {
@@ -256,6 +257,15 @@ std::vector<const toml::table*> ArrayOfTables(const toml::node& node, QStringVie
         Refuse(node.source().begin, QStringLiteral("\"%1\" must be an array of tables, written [[%1]]").arg(key));
     std::vector<const toml::table*> tables;
     for (const toml::node& element : *array)
+        tables.push_back(element.as_table());
+    return tables;
+}
+
+std::vector<toml::table*> ArrayOfTables(toml::node& node, QStringView key)
+{
+    ArrayOfTables(std::as_const(node), key);
+    std::vector<toml::table*> tables;
+    for (toml::node& element : *node.as_array())
         tables.push_back(element.as_table());
     return tables;
 }

@@ -41,6 +41,8 @@ void CheckKeys(const toml::table& table, std::initializer_list<std::string_view>
 
 // The tables of an array of tables ([[KEY]]); anything else is refused.
 std::vector<const toml::table*> ArrayOfTables(const toml::node& node, QStringView key);
+// The same, for a reader that lets go of each table once it has read it.
+std::vector<toml::table*> ArrayOfTables(toml::node& node, QStringView key);
 
 // A string value; nothing when the key is missing; refused when it is not a
 // string.
@@ -61,7 +63,8 @@ toml::source_position PositionOf(const toml::table& table, std::string_view key)
 std::variant<toml::table, QString> ParseToml(std::string_view text, const QString& fileName);
 
 // Parses the text and hands its root table to `read`, which returns what
-// the file makes or refuses through Refuse().
+// the file makes or refuses through Refuse(), and may take apart the table
+// as it goes.
 template <typename Made, typename Read>
 std::variant<Made, QString> ReadTomlFile(std::string_view text, const QString& fileName, Read read)
 {
@@ -69,7 +72,7 @@ std::variant<Made, QString> ReadTomlFile(std::string_view text, const QString& f
     if (QString* fault = std::get_if<QString>(&parsed))
         return std::move(*fault);
     try {
-        return read(std::as_const(std::get<toml::table>(parsed)));
+        return read(std::get<toml::table>(parsed));
     } catch (const TomlRefusal& refusal) {
         return Located(fileName, refusal.at, refusal.text);
     }

@@ -21,16 +21,27 @@ bool Forbidden(QChar c)
 }
 
 // Whether `stem` is, before its first dot and without the blanks there, a
-// device name Windows reserves.
+// device name Windows reserves: CON, PRN, AUX, NUL, CONIN$, CONOUT$, and COM
+// or LPT with a digit from 1 to 9 or a superscript one, two or three.
 bool ReservedOnWindows(const QString& stem)
 {
-    static const std::array<QString, 4> kNames{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                               QStringLiteral("NUL")};
+    static const std::array<QString, 6> kNames{QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                               QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                               QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     const QString base = stem.section(u'.', 0, 0).trimmed().toUpper();
     if (std::find(kNames.begin(), kNames.end(), base) != kNames.end())
         return true;
-    return base.size() == 4 && (base.startsWith(u"COM") || base.startsWith(u"LPT")) && base[3] >= u'1'
-           && base[3] <= u'9';
+    if (base.size() != 4 || !(base.startsWith(u"COM") || base.startsWith(u"LPT")))
+        return false;
+    const char16_t digit = base[3].unicode();
+    return (digit >= u'1' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
+}
+
+// Whether the character at `at` is a % beside another: two together open a
+// comment the note tool hides, even in a link.
+bool DoubledPercent(const QString& name, qsizetype at)
+{
+    return name[at] == u'%' && ((at > 0 && name[at - 1] == u'%') || (at + 1 < name.size() && name[at + 1] == u'%'));
 }
 
 // The text cut, between grapheme clusters, to at most `bytes` in UTF-8.
@@ -73,14 +84,17 @@ bool PlainStem(const QString& name, qsizetype mostBytes)
     const QChar last = name.back();
     if (first == u'.' || first == u' ' || last == u'.' || last == u' ')
         return false;
-    // A device name is three or four letters before the first dot, blanks
-    // aside.
+    // Two % together may read as a comment in a link.
+    if (name.contains(u"%%"))
+        return false;
+    // A device name is three, four, six or seven characters before the first
+    // dot, blanks aside.
     qsizetype base = name.indexOf(u'.');
     if (base < 0)
         base = name.size();
     while (base > 0 && name[base - 1] == u' ')
         --base;
-    return (base != 3 && base != 4) || !ReservedOnWindows(name);
+    return (base != 3 && base != 4 && base != 6 && base != 7) || !ReservedOnWindows(name);
 }
 
 // The key under which two stems are the same file name: case folded, and
@@ -105,8 +119,9 @@ QString NoteFileStem(const QString& name, qsizetype mostBytes)
     if (PlainStem(name, mostBytes))
         return name;
     QString stem = name;
-    for (QChar& c : stem) {
-        if (Forbidden(c))
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        QChar& c = stem[i];
+        if (Forbidden(c) || DoubledPercent(name, i))
             c = u'_';
     }
     stem = stem.trimmed();
@@ -138,13 +153,46 @@ QString NoteFolder::add(const QString& name)
     const QString whole = NoteFileStem(name);
     QString stem = whole;
     QString key = SameNameKey(stem);
-    for (int n = 2; taken_.contains(key); ++n) {
-        const QString suffix = u' ' + QString::number(n);
-        stem = NoteFileStem(whole, kMostNoteFileBytes - 3 - suffix.toUtf8().size()) + suffix;
-        key = SameNameKey(stem);
+    if (taken_.contains(key)) {
+        // Numbered from where the last name of this stem left off, so that
+        // many notes of one name take one try each.
+        const QString base = key;
+        int& next = nextNumber_[base];
+        do {
+            const QString suffix = u' ' + QString::number(std::max(next, 2));
+            next = std::max(next, 2) + 1;
+            stem = NoteFileStem(whole, kMostNoteFileBytes - 3 - suffix.toUtf8().size()) + suffix;
+            key = SameNameKey(stem);
+        } while (taken_.contains(key));
     }
     taken_.insert(std::move(key));
     return prefix + stem;
+}
+
+QString WarNoteName(const QString& side, const QString& otherSide, const QString& year)
+{
+    // Room for the year and for a number after it, so that neither is ever
+    // cut away.
+    constexpr qsizetype kNumberRoom = 6;  // " 99999"
+    const QString between = QStringLiteral(" \u2013 ");
+    const qsizetype room = kMostNoteFileBytes - 3 - kNumberRoom - between.toUtf8().size() - 1 - year.toUtf8().size();
+    QString first = NoteFileStem(side, room);
+    QString second = NoteFileStem(otherSide, room);
+    const qsizetype firstBytes = first.toUtf8().size();
+    const qsizetype secondBytes = second.toUtf8().size();
+    if (firstBytes + secondBytes > room) {
+        // The shorter side whole when it takes at most half; the other cut.
+        const qsizetype half = room / 2;
+        if (firstBytes <= half)
+            second = NoteFileStem(otherSide, room - firstBytes);
+        else if (secondBytes <= half)
+            first = NoteFileStem(side, room - secondBytes);
+        else {
+            first = NoteFileStem(side, half);
+            second = NoteFileStem(otherSide, room - first.toUtf8().size());
+        }
+    }
+    return first + between + second + u' ' + year;
 }
 
 void AppendWikiLink(std::string& out, const QString& target, std::string_view shown)

@@ -31,10 +31,10 @@ public:
         out_ += text;
         return *this;
     }
-    // Text as markdown shows it as written.
+    // Text as the note tool shows it as written.
     NoteText& text(std::string_view text)
     {
-        AppendEscaped(out_, text, Escaping::Markdown);
+        AppendEscaped(out_, text, Escaping::Note);
         return *this;
     }
     NoteText& label(std::int16_t year)
@@ -136,7 +136,10 @@ public:
         NoteFolder wars(QStringLiteral("Wars"));
         for (const WarHistory& war : history_.wars) {
             warTitles_.push_back(WarTitle(war));
-            warNotes_.push_back(wars.add(QString::fromStdString(warTitles_.back())));
+            std::string year;
+            labels_.appendShortLabel(year, war.start);
+            warNotes_.push_back(wars.add(WarNoteName(realmOf(war.realm).name, realmOf(war.partner).name,
+                                                     QString::fromStdString(year))));
             AppendWikiLink(warLinks_.emplace_back(), warNotes_.back(), warTitles_.back());
         }
         NoteFolder rulers(QStringLiteral("Rulers"));

@@ -243,12 +243,6 @@ std::string PrintWorld(const WorldInputs& world)
     return out;
 }
 
-QString PinText(const WorldPin& pin)
-{
-    const QString yearText = pin.year.trimmed() + u':' + pin.text;
-    return pin.realm ? *pin.realm + u'@' + yearText : yearText;
-}
-
 std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folder, OptionValues& options)
 {
     const bool calendarSet = world.calendar || !world.ages.isEmpty() || world.era;
@@ -288,12 +282,7 @@ std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folde
         options.set(Option::Age, world.ages);
     if (world.era)
         options.set(Option::Era, *world.era);
-    if (!world.pins.empty()) {
-        QStringList pins;
-        for (const WorldPin& pin : world.pins)
-            pins.push_back(PinText(pin));
-        options.set(Option::Pin, pins);
-    }
+    options.pinFields = world.pins;
     return std::nullopt;
 }
 

@@ -16,13 +16,7 @@
 namespace chronicle {
 
 // A pinned event of a world file: for one realm, or every realm.
-struct WorldPin {
-    std::optional<QString> realm;  // none: every realm
-    QString year;                  // as --from reads it
-    QString text;
-
-    friend bool operator==(const WorldPin&, const WorldPin&) = default;
-};
+using WorldPin = PinFields;
 
 // The inputs of a world, as a world file keeps them: not the chronicle,
 // which is made again from them. Years stay the texts the user wrote; they
@@ -73,12 +67,9 @@ WorldInputs RebasedWorld(WorldInputs world, const QString& fromFolder, const QSt
 // same inputs.
 std::string PrintWorld(const WorldInputs& world);
 
-// A pin as --pin writes it: "REALM@YEAR:TEXT" or "YEAR:TEXT".
-QString PinText(const WorldPin& pin);
-
 // Sets the options the world sets, as if they had been given, with a
 // catalogue or calendar path made relative to `folder` (the world file's
-// folder). Refuses an option already given that the world also sets (the
+// folder), and its pins by their parts (OptionValues::pinFields). Refuses an option already given that the world also sets (the
 // three calendar options count as one): the message, and nothing is set.
 std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folder, OptionValues& options);
 

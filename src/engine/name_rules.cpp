@@ -1,5 +1,7 @@
 #include "engine/name_rules.h"
 
+#include "engine/world_timeline.h"
+
 #include <QList>
 #include <QTextBoundaryFinder>
 
@@ -57,6 +59,9 @@ qsizetype Utf8Bytes(QStringView text)
     return bytes;
 }
 
+// A drawn name leaves room for the numerals of up to 1,000 realms.
+static_assert(WorldTimeline::kMostRealms <= 1000);
+
 } // namespace
 
 bool IsShortLetterName(const QString& name)
@@ -91,12 +96,30 @@ std::optional<QString> LineTextFault(const QString& text)
 
 std::optional<QString> NameFault(const QString& name)
 {
+    if (name.isEmpty())
+        return QStringLiteral("must not be empty");
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.isSpace(); }))
+        return QStringLiteral("must hold more than blanks");
     if (std::optional<QString> fault = LineTextFault(name))
         return fault;
     if (HasDirectionControls(name))
         return QStringLiteral("must not hold characters that turn the direction of the text");
     if (const qsizetype bytes = Utf8Bytes(name); bytes > kMostNameBytes)
         return QStringLiteral("must be at most %1 bytes long in UTF-8, not %2").arg(kMostNameBytes).arg(bytes);
+    return std::nullopt;
+}
+
+std::optional<QString> DrawnRealmNameFault(const QString& name)
+{
+    if (std::optional<QString> fault = NameFault(name))
+        return fault;
+    if (const qsizetype bytes = Utf8Bytes(name); bytes > kMostDrawnRealmNameBytes) {
+        return QStringLiteral("must be at most %1 bytes long in UTF-8, not %2, so that a numeral after it still "
+                              "fits in %3")
+            .arg(kMostDrawnRealmNameBytes)
+            .arg(bytes)
+            .arg(kMostNameBytes);
+    }
     return std::nullopt;
 }
 

@@ -39,10 +39,21 @@ bool HasDirectionControls(const QString& text);
 // without control characters"; nothing when it can.
 std::optional<QString> LineTextFault(const QString& text);
 
-// The same for a name (a realm's, an age's, a category's, a table's), which
-// besides must not turn the direction of what follows it and must fit in
-// kMostNameBytes.
+// The same for a name (a realm's, given or drawn from a catalogue's table, a
+// ruler's, an age's, a category's, a table's), which besides must not be
+// empty nor only blanks, must not turn the direction of what follows it and
+// must fit in kMostNameBytes.
 std::optional<QString> NameFault(const QString& name);
+
+// The most bytes (in UTF-8) of a name drawn for a realm that rises: a second
+// realm of the name gets a numeral after it (" II"; " DCCCLXXXVIII", 13
+// bytes, is the longest a world of at most 1,000 realms needs), and with it
+// the name must still fit in kMostNameBytes.
+inline constexpr qsizetype kMostDrawnRealmNameBytes = kMostNameBytes - 13;
+
+// NameFault, and for a name drawn for a realm that rises, kept within
+// kMostDrawnRealmNameBytes.
+std::optional<QString> DrawnRealmNameFault(const QString& name);
 
 // The text with its control and direction characters written out (\n,
 // \u001B, \u202E), so that a message shows them and a terminal does not act

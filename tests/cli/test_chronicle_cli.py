@@ -301,6 +301,8 @@ MESSAGES = [
     (["--from", "0", "--to", "10", "--pin", "5:"], 'The pin "5:" has no event text'),
     (["--from", "0", "--to", "10", "--realm", "Gondor", "--realm", "Rohan\n00005 AC     Forged."],
      'The realm name "Rohan\\n00005 AC     Forged." must be one line without control characters'),
+    (["--from", "0", "--to", "10", "--realm", "Gondor", "--realm", " \u00a0"],
+     'The realm name " \u00a0" must hold more than blanks'),
     (["--from", "0", "--to", "10", "--realm", "A|\x1b[2J"],
      'The realm name "A|\\u001B[2J" must be one line without control characters'),
     (["--from", "0", "--to", "10", "--seed", "-1"],
@@ -375,7 +377,7 @@ class Checks(unittest.TestCase):
              b"00007 AC     Beginning of Recorded History.\r\n00007 AC     Current Year."),
             (["--from", "+5", "--to", " 5 ", "--increment", "32767", "--seed", "1"],
              b"00005 AC     Beginning of Recorded History.\r\n00005 AC     Current Year."),
-            (["--from=-10000", "--to", "-10000", "--seed", "1", "--realm", " "],
+            (["--from=-10000", "--to", "-10000", "--seed", "1", "--realm", "\u00a0x"],
              b"10000 BC     Beginning of Recorded History.\r\n10000 BC     Current Year."),
             # A realm whose name holds ":" can have its own pin.
             (["--from", "0", "--to", "0", "--seed", "1", "--realm", "1:North", "--realm", "South",

@@ -251,6 +251,17 @@ REFUSED = [
     ("founds = \"names\"\nrising = \"Risen.\"\n" + '[[table]]\nname = "names"\n[[table.entry]]\n'
      'text = "New {realm}"\n', "7:10: the names of the table \"names\" are drawn whole: its entries may hold no "
      "placeholders and no follow-ups"),
+    # A drawn realm's name keeps the rule of every name, with room for the
+    # numeral of a second realm of that name.
+    *[("founds = \"names\"\nrising = \"Risen.\"\n" + '[[table]]\nname = "names"\n[[table.entry]]\ntext = "Eldar"\n'
+       '[[table.entry]]\ntext = "' + name + '"\n', "14:8: the table \"names\" names the realms that rise: the name "
+       + message) for name, message in [
+           ("", "\"\" must not be empty"),
+           ("  ", "\"  \" must hold more than blanks"),
+           ("Am\u2067on", "\"Am\\u2067on\" must not hold characters that turn the direction of the text"),
+           ("N" * 244, "\"" + "N" * 80 + "...\" must be at most 243 bytes long in UTF-8, not 244, so that a numeral "
+            "after it still fits in 256"),
+       ]],
     ("after = [ { category = \"war\", times = -1, years = 3 } ]\n", "7:39: \"times\" must be 0 or more"),
     ("after = [ { category = \"war\", times = 2, years = 0 } ]\n", "7:50: \"years\" must be a whole number "
      "from 1 to 18242"),

@@ -131,6 +131,10 @@ REFUSED = [
     (SECTION.replace('ends = "ended"\n', 'ends = "ended"\nheirs = 2\n'),
      "6:1: unknown key \"heirs\" in [rulers] (it has title, names, reign, crowned, ends, houses, new_house and "
      "epithets)"),
+    (SECTION.replace("[rulers]\n", '[rulers]\ntitle = "King\u202e"\n'),
+     "2:9: \"title\" must not hold characters that turn the direction of the text: \"King\\u202E\""),
+    (SECTION.replace('text = "Aldric"', 'text = " "'),
+     "13:8: the table \"names\" names rulers (\"names\"): the name \" \" must hold more than blanks"),
     ('[[category]]\nname = "court"\n[[category.entry]]\ntext = "{ruler} Feasts."\n',
      "4:8: {ruler} and {house} need a [rulers] section, the line of rulers they name"),
 ]

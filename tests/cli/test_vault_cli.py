@@ -32,7 +32,11 @@ BUSY = DONE_WHEN + ["--increment", "20"]
 
 LINK = re.compile(r"\[\[([^\]|]*)\|([^\]]*)\]\]")
 FORBIDDEN = set('/\\:*?"<>|#^[]`')
-RESERVED = {"CON", "PRN", "AUX", "NUL"} | {f"COM{i}" for i in range(1, 10)} | {f"LPT{i}" for i in range(1, 10)}
+RESERVED = ({"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}
+            | {f"{port}{digit}" for port in ("COM", "LPT") for digit in "123456789\u00b9\u00b2\u00b3"})
+# The note tool's own markup, where no backslash escapes it: comments (%%),
+# highlights (==), maths ($) and a block's name (^).
+NOTE_MARKUP = re.compile(r"(?<!\\)(?:%(?=%)|=(?==)|\$|\^)")
 MARKDOWN = MarkdownIt("commonmark")
 
 
@@ -154,6 +158,7 @@ class VaultCase(unittest.TestCase):
                     self.assertNotIn("|", shown)
             text = outside_fences(body)
             self.assertEqual(text.count("[["), len(LINK.findall(text)), path)
+            self.assertIsNone(NOTE_MARKUP.search(LINK.sub(r"\2", text)), path)
         # File names every common file system takes, unique within a folder.
         by_folder = {}
         for path in files:
@@ -333,7 +338,7 @@ HOSTILE = [
     "[[Rohan]]", "---", "***", "___", "===", "## Heading", "# ", "- item", "* star", "+ plus", "1. one", "2) two",
     "> quote", "<h1>x</h1>", "`code`", "~~~", "```", 'say "hi"', "back\\slash", "a: b", "#tag", "^block", "{brace}",
     "& amp;", "%%comment%%", "$math$", "==mark==", "CON", "con", "Con", "\u00e9" * 128, "e\u0301" * 80,
-    "\u202fnarrow", " lead", "non\ufffecharacter",
+    "\u202fnarrow", " lead", "non\ufffecharacter", "COM\u00b9", "lpt\u00b2", "CONIN$", "conout$.x", "a ^b", "50% = half",
 ]
 
 
@@ -374,6 +379,11 @@ class HostileNames(VaultCase):
         self.assertEqual(kinds, ["h1", "h2", "fence", "h2", "list", "h2", "list", "h2", "fence"], blocks(world_body))
         wars = [(front, body) for path, (front, body) in parsed.items() if path.startswith("Wars/")]
         self.assertTrue(any(set(front["realms"]) & set(HOSTILE) for front, _ in wars))
+        # A war's note is named by its sides and the year it began, kept
+        # whatever the length of the sides.
+        for path, (front, _) in parsed.items():
+            if path.startswith("Wars/"):
+                self.assertRegex(path, r"^Wars/.+ \u2013 .+ " + re.escape(front["start_label"]) + r"( \d+)?\.md$")
         for path, (front, body) in parsed.items():
             if path.startswith("Rulers/"):
                 with self.subTest(ruler=path):

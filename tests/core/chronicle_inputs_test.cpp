@@ -157,7 +157,7 @@ TEST(ChronicleEras, RefusedNames)
 
 TEST(ChronicleRealms, NamesWithLineBreaksOrControlCharactersAreRefused)
 {
-    for (const char* name : {"Gondor", "Rohan, the Riddermark", "Mordor \"Black Land\"", " ", "\u00C6r@1:x|y",
+    for (const char* name : {"Gondor", "Rohan, the Riddermark", "Mordor \"Black Land\"", " x ", "\u00C6r@1:x|y",
                              "\U00010330"}) {
         EXPECT_EQ(chronicle::CheckRealmName(QString::fromUtf8(name)), std::nullopt) << name;
     }

@@ -68,7 +68,14 @@ TEST(TextWriting, EachFormatEscapesWhatItReserves)
         {Escaping::Html, "\\ \"x\" é", "\\ &quot;x&quot; é"},
         {Escaping::Markdown, "a_b*c`d[e]f<g>h|i#j&k~l\\m", "a\\_b\\*c\\`d\\[e\\]f\\<g\\>h\\|i\\#j\\&k\\~l\\\\m"},
         {Escaping::Markdown, controls + "\"'", controls + "\"'"},
+        // A note tool's own markup besides: comments, highlights, maths and
+        // a block's name; a lone % or = is plain text.
+        {Escaping::Note, "%%hide%% ==x== $x$ ^b", "\\%\\%hide\\%\\% \\=\\=x\\=\\= \\$x\\$ \\^b"},
+        {Escaping::Note, "Rate = 2% - 5%, a_b", "Rate = 2% - 5%, a\\_b"},
+        {Escaping::Note, "%%%=", "\\%\\%\\%="},
+        {Escaping::Markdown, "%%x%% ==y== $z$", "%%x%% ==y== $z$"},
         {Escaping::WikiLinkShown, "[[A|B]] *c* #d", "((A/B)) \\*c\\* \\#d"},
+        {Escaping::WikiLinkShown, "%%A%% ==B== $C$", "\\%\\%A\\%\\% \\=\\=B\\=\\= \\$C\\$"},
         {Escaping::Timeline, "{Rohan} [x] a|b ~c", "(Rohan) (x) a/b -c"},
         {Escaping::Timeline, controls + "-#", controls + "-#"},
         {Escaping::YamlString, "say \"hi\" \\ \t\n\r", "say \\\"hi\\\" \\\\ \\t\\n\\r"},

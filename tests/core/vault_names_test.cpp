@@ -34,6 +34,16 @@ TEST(VaultNames, EachNameBecomesAFileNameEveryFileSystemTakes)
         {u"NUL .x"_qs, u"NUL _.x"_qs},
         {u"aux     .x"_qs, u"aux     _.x"_qs},
         {u"Prn"_qs, u"Prn_"_qs},
+        {u"COM\u00B9"_qs, u"COM\u00B9_"_qs},
+        {u"lpt\u00B2.x"_qs, u"lpt\u00B2_.x"_qs},
+        {u"LPT\u00B3"_qs, u"LPT\u00B3_"_qs},
+        {u"CONIN$"_qs, u"CONIN$_"_qs},
+        {u"conout$.md"_qs, u"conout$_.md"_qs},
+        {u"COM\u2074"_qs, u"COM\u2074"_qs},
+        {u"CONIN"_qs, u"CONIN"_qs},
+        // Two % together would hide the rest of a link as a comment.
+        {u"%%hide%%"_qs, u"__hide__"_qs},
+        {u"50% off"_qs, u"50% off"_qs},
         {u"NULL"_qs, u"NULL"_qs},
         {u"King Harald of Con"_qs, u"King Harald of Con"_qs},
         {u"COM0"_qs, u"COM0"_qs},
@@ -66,8 +76,46 @@ TEST(VaultNames, NamesThatComeOutTheSameGetNumbers)
     EXPECT_EQ(folder.add(Times(u"é"_qs, 128)), u"Realms/"_qs + Times(u"é"_qs, 58));
     EXPECT_EQ(folder.add(Times(u"é"_qs, 127)), u"Realms/"_qs + Times(u"é"_qs, 57) + u" 2"_qs);
 
+    // A name that was a numbered one before it came is passed over.
+    NoteFolder numbered(u"Rulers"_qs);
+    EXPECT_EQ(numbered.add(u"Eric 3"_qs), u"Rulers/Eric 3"_qs);
+    const QStringList erics{u"Rulers/Eric"_qs, u"Rulers/Eric 2"_qs, u"Rulers/Eric 4"_qs, u"Rulers/Eric 5"_qs};
+    for (const QString& expected : erics)
+        EXPECT_EQ(numbered.add(u"Eric"_qs), expected);
+    EXPECT_EQ(numbered.add(u"eric 3"_qs), u"Rulers/eric 3 2"_qs);
+
     NoteFolder top{QString()};
     EXPECT_EQ(top.add(u"World"_qs), u"World"_qs);
+}
+
+TEST(VaultNames, AWarIsNamedByItsSidesAndYearWhateverTheirLength)
+{
+    const QString year = u"00101 AC"_qs;
+    const QString kingdom = Times(u"a"_qs, 150) + u" Kingdom"_qs;
+    struct Case {
+        QString side;
+        QString other;
+        QString name;
+    } const cases[] = {
+        {u"Gondor"_qs, u"Rohan"_qs, u"Gondor \u2013 Rohan 00101 AC"_qs},
+        // The longer side is cut, the shorter kept whole.
+        {kingdom, u"Rohan"_qs, Times(u"a"_qs, 92) + u" \u2013 Rohan 00101 AC"_qs},
+        {u"Rohan"_qs, kingdom, u"Rohan \u2013 "_qs + Times(u"a"_qs, 92) + u" 00101 AC"_qs},
+        // Both long: half each.
+        {kingdom, u"B"_qs + kingdom, Times(u"a"_qs, 48) + u" \u2013 B"_qs + Times(u"a"_qs, 48) + u" 00101 AC"_qs},
+        // Sides that are no file names become ones.
+        {u"A/B"_qs, u"CON"_qs, u"A_B \u2013 CON_ 00101 AC"_qs},
+    };
+    for (const Case& c : cases) {
+        const QString name = chronicle::WarNoteName(c.side, c.other, year);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(NoteFileStem(name), name);
+    }
+    // Numbered, a war keeps its year.
+    NoteFolder wars(u"Wars"_qs);
+    const QString name = chronicle::WarNoteName(kingdom, kingdom, year);
+    EXPECT_EQ(wars.add(name), u"Wars/"_qs + name);
+    EXPECT_EQ(wars.add(name), u"Wars/"_qs + name + u" 2"_qs);
 }
 
 TEST(VaultNames, LinksNeverHoldWhatEndsThem)

@@ -2,6 +2,8 @@
 // become the companion's options.
 #include "chronicle/world_file.h"
 
+#include "chronicle/request_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <variant>
@@ -93,7 +95,9 @@ TEST(WorldFile, TheWorldSetsTheOptionsWithPathsFromItsFolder)
     EXPECT_EQ(options.value(Option::Catalogue), QStringLiteral("/worlds/cats/mine.toml"));
     // A shipped name is a name wherever the file lies.
     EXPECT_EQ(options.value(Option::Calendar), QStringLiteral("three-ages"));
-    EXPECT_EQ(options.values(Option::Pin), (QStringList{"B@ED 5:Founding.", "0:At: noon"}));
+    // Pins keep their parts: no text of theirs is read again as a --pin.
+    EXPECT_FALSE(options.given(Option::Pin));
+    EXPECT_EQ(options.pinFields, world.pins);
     EXPECT_EQ(options.value(Option::Format), QStringLiteral("csv"));
 }
 
@@ -116,6 +120,60 @@ TEST(WorldFile, AnOptionTheWorldSetsIsAConflictAndNothingIsSet)
     seed.set(Option::Seed, QStringLiteral("5"));
     EXPECT_EQ(ApplyWorld(world, QString(), seed), std::nullopt);
     EXPECT_EQ(seed.value(Option::Seed), QStringLiteral("5"));
+}
+
+// A pin of the file is the pin its fields say, however its year or text
+// would read as a --pin text.
+TEST(WorldFile, PinsAreMadeFromTheirFields)
+{
+    struct Case {
+        const char* name;
+        std::vector<WorldPin> pins;
+        std::vector<chronicle::Pin> made;  // none: refused
+        const char* refusal;
+    };
+    const QString x = QStringLiteral("x");
+    const Case cases[] = {
+        {"a year that names a realm is no year",
+         {WorldPin{std::nullopt, QStringLiteral("A@5"), x}},
+         {},
+         "The year of the pin \"A@5:x\": \"A@5\" is not a year"},
+        {"a text that names a realm stays the text of every realm",
+         {WorldPin{std::nullopt, QStringLiteral("5"), QStringLiteral("A@6:y")}},
+         {chronicle::Pin{QString(), 5, QStringLiteral("A@6:y")}},
+         nullptr},
+        {"a realm named like a year and text",
+         {WorldPin{QStringLiteral("5:A"), QStringLiteral("7"), x}},
+         {chronicle::Pin{QStringLiteral("5:A"), 7, x}},
+         nullptr},
+        {"a realm the world does not have",
+         {WorldPin{QStringLiteral("C"), QStringLiteral("7"), x}},
+         {},
+         "The pin \"C@7:x\" names the realm \"C\", which is not one of the realms given"},
+        {"no text", {WorldPin{std::nullopt, QStringLiteral("7"), QString()}}, {}, "The pin \"7:\" has no event text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldInputs world;
+        world.realms = {QStringLiteral("A"), QStringLiteral("5:A")};
+        world.from = QStringLiteral("0");
+        world.to = QStringLiteral("10");
+        world.pins = c.pins;
+        OptionValues options;
+        options.set(Option::Format, QStringLiteral("text"));
+        options.set(Option::Era, QStringLiteral("AC,BC"));
+        ASSERT_EQ(ApplyWorld(world, QString(), options), std::nullopt);
+        const auto built = chronicle::BuildRequest(options);
+        if (c.refusal) {
+            ASSERT_TRUE(std::holds_alternative<chronicle::UsageError>(built));
+            EXPECT_TRUE(std::get<chronicle::UsageError>(built).message.startsWith(QString::fromUtf8(c.refusal)))
+                << std::get<chronicle::UsageError>(built).message.toStdString();
+        } else {
+            ASSERT_TRUE(std::holds_alternative<chronicle::ChronicleRequest>(built))
+                << std::get<chronicle::UsageError>(built).message.toStdString();
+            EXPECT_EQ(std::get<chronicle::ChronicleRequest>(built).pins, c.made);
+        }
+    }
 }
 
 } // namespace
