@@ -240,7 +240,7 @@ int main(int argc, char* argv[])
         if (const QString* message = std::get_if<QString>(&read))
             return Refuse(*message);
         if (const std::optional<QString> conflict =
-                chronicle::ApplyWorld(std::get<chronicle::WorldInputs>(read), QFileInfo(*world).path(), options))
+                chronicle::ApplyWorld(std::get<chronicle::WorldInputs>(read), chronicle::WorldFileFolder(*world), options))
             return Refuse(*conflict, true);
     }
     if (options.given(chronicle::Option::PrintCatalogue))

@@ -50,7 +50,8 @@ class OutputOntoAnInput(unittest.TestCase):
              "catalogue c.toml"),
             ("calendar", [*realm, "--calendar", "cal.toml"], "cal.toml", "cal.toml", "calendar cal.toml"),
             ("world file", ["--world", "w.toml"], "w.toml", "w.toml", "world file w.toml"),
-            ("the world's catalogue", ["--world", "w.toml"], "c.toml", "c.toml", "catalogue ./c.toml"),
+            ("the world's catalogue", ["--world", "w.toml"], "c.toml", "c.toml",
+             "catalogue " + os.path.join(os.path.realpath(self.folder), "c.toml")),
             ("printed catalogue", ["--print-catalogue", "--catalogue", "c.toml"], "c.toml", "c.toml",
              "catalogue c.toml"),
         ]

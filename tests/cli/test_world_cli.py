@@ -64,10 +64,16 @@ class WorldFiles(unittest.TestCase):
         with open(os.path.join(self.folder.name, "sub", "mine.toml"), "wb") as file:
             file.write(catalogue)
         world = self.write("w.toml", 'realms = ["A"]\nfrom = 0\nto = 400\nseed = 5\ncatalogue = "sub/mine.toml"\n')
-        # Started from another folder, the path still leads to the catalogue.
-        made = run("--world", world, cwd="/").stdout
-        self.assertEqual(made, run("--realm", "A", "--from", "0", "--to", "400", "--seed", "5",
-                                   "--catalogue", "world").stdout)
+        # Started from another folder, or through a link from another folder,
+        # the path still leads to the catalogue beside the world file.
+        os.mkdir(os.path.join(self.folder.name, "elsewhere"))
+        link = os.path.join(self.folder.name, "elsewhere", "w.toml")
+        os.symlink(world, link)
+        for given in (world, link):
+            with self.subTest(given=given):
+                made = run("--world", given, cwd="/").stdout
+                self.assertEqual(made, run("--realm", "A", "--from", "0", "--to", "400", "--seed", "5",
+                                           "--catalogue", "world").stdout)
 
     def test_without_a_seed_the_seed_is_drawn_and_told(self):
         world = self.write("w.toml", 'realms = ["A"]\nfrom = 0\nto = 10\n')
