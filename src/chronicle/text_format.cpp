@@ -1,7 +1,8 @@
 // The text format: the desktop program's own chronicle lines. Every line is
 // the year label and the text; with several realms the realm's name and ": "
-// come between them. Lines are separated by CR LF (or LF), and the last line,
-// like the desktop program's closing line, has no line end.
+// come between them. Lines are separated by CR LF, and the last line, like
+// the desktop program's closing line, has no line end; with LF every line
+// ends with one, the last too.
 #include "chronicle/format_writer.h"
 
 #include <string_view>
@@ -36,7 +37,14 @@ public:
                    line.utf8);
     }
 
-    void end() override { block_.handOver(); }
+    void end() override
+    {
+        // With LF, the last line ends as every line of a Unix text file
+        // does; with CR LF it stays as the desktop program writes it.
+        if (!first_ && context_.request.lineEnd == LineEnd::Lf)
+            block_.put(lineEnd_);
+        block_.handOver();
+    }
 
 private:
     // "NAME: ", made once per realm.

@@ -83,7 +83,7 @@ class CalendarTerms(unittest.TestCase):
         absolute = run(*common, "--from", "-3005", "--to", "503", "--pin", "-3000:Crowning of the first king.",
                        "--pin", "Rohan@500:The embers fall.", "--pin", "-3002:Omens.").stdout
         self.assertEqual(in_terms, absolute)
-        lines = in_terms.decode().split("\n")
+        lines = in_terms.decode().splitlines()
         self.assertEqual(lines[0], "00005 ED     Gondor: Beginning of Recorded History.")
         self.assertIn("00001 AK     Gondor: Crowning of the first king.", lines)
         self.assertIn("00000 AE     Rohan: The embers fall.", lines)
@@ -120,7 +120,7 @@ class ReadBack(unittest.TestCase):
         self.assertEqual(sorted(objects, key=lambda obj: obj["year"]), objects)
 
     def test_text_and_markdown_show_the_labels_at_one_width(self):
-        text = run(*self.ARGS).stdout.decode().split("\n")
+        text = run(*self.ARGS).stdout.decode().splitlines()
         rows = list(csv.DictReader(io.StringIO(run(*self.ARGS, "--format", "csv").stdout.decode(), newline="")))
         self.assertEqual([line[:13] for line in text], [row["label"].ljust(13) for row in rows])
         table = [line for line in run(*self.ARGS, "--format", "markdown").stdout.decode().split("\n")

@@ -99,7 +99,7 @@ class EventsBetweenRealms(unittest.TestCase):
                                        cause=int(row["cause"]) if row["cause"] else None,
                                        ruler=row["ruler"] or None))
 
-        text = run(*WORLD, "--lf").stdout.decode("utf-8").split("\n")
+        text = run(*WORLD, "--lf").stdout.decode("utf-8").splitlines()
         self.assertEqual(len(text), len(rows))
         for row, line in zip(rows, text):
             self.assertEqual(line, f"{row['label']}     {row['realm']}: {row['event']}")

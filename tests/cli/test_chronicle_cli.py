@@ -67,7 +67,18 @@ class GoldenOutputs(unittest.TestCase):
         self.assertTrue(lines[0].startswith(b"00150 BC     Beginning of Recorded History."))
         self.assertEqual(lines[-1], b"00120 AC     Current Year.")
         self.assertNotIn(b"\n", text.replace(b"\r\n", b""))
-        self.assertEqual(run(*ONE_REALM, "--lf").stdout, text.replace(b"\r\n", b"\n"))
+        # With LF, as a Unix text file: every line ends with a line break, so
+        # that two chronicles appended to one log start on lines of their own.
+        self.assertEqual(run(*ONE_REALM, "--lf").stdout, text.replace(b"\r\n", b"\n") + b"\n")
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "log")
+            for _ in range(2):
+                with open(log, "ab") as file:
+                    subprocess.run([companion.PROGRAM, *ONE_REALM, "--lf", "-o", "/dev/stdout"], stdout=file,
+                                   check=True)
+            with open(log, "rb") as file:
+                appended = file.read()
+            self.assertEqual(appended, (text.replace(b"\r\n", b"\n") + b"\n") * 2)
 
 
 def category_of(text, pins):
@@ -106,7 +117,7 @@ def expected_rows(args, realms, eras, pins, no_partner):
     text = run(*args, "--format", "text", "--lf").stdout.decode("utf-8")
     width = 5 + 1 + max(len(eras[0]), len(eras[1])) + 5
     rows = []
-    for number, line in enumerate(text.split("\n"), start=1):
+    for number, line in enumerate(text.splitlines(), start=1):
         label, rest = line[:width], line[width:]
         digits, era = label[:5], label[6:].rstrip(" ")
         if len(realms) > 1:
