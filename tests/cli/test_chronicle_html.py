@@ -29,6 +29,8 @@ NODE = shutil.which("node") or shutil.which("nodejs")
 PROBE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "page")
 PROBE = os.path.join(PROBE_FOLDER, "probe.js")
 CATALOGUES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "catalogues")
+# The page's style and script as they ship, built into the program.
+PAGE_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "chronicle")
 
 HOSTILE = "</script><script>alert(1)</script>"
 WORLD = ["--from", "-300", "--to", "40", "--increment", "40", "--seed", "11",
@@ -230,6 +232,17 @@ class RenderedPage(unittest.TestCase):
         self.assertNotIn("b", self.rendered.elements)
         self.assertEqual(self.rendered.elements.count("table"), 1 + (len(self.rendered.rows) + 249) // 250)
         self.assertNotIn("alert(1)", self.dom.split("<script>")[1].split("</script>")[0])
+
+    def test_the_page_carries_its_style_and_script_as_they_stand_in_the_tree(self):
+        with open(self.page, encoding="utf-8") as file:
+            source = file.read()
+        style = source.split("<style>", 1)[1].split("</style>", 1)[0]
+        script = source.split("<script>", 1)[1].split("</script>", 1)[0]
+        for name, part in (("page.css", style), ("page-dark.css", style), ("page.js", script)):
+            with self.subTest(file=name), open(os.path.join(PAGE_FILES, name), encoding="utf-8") as file:
+                self.assertIn(file.read(), part)
+        with open(os.path.join(PAGE_FILES, "page.js"), encoding="utf-8") as file:
+            self.assertTrue(script.endswith(file.read()))
 
     def test_the_page_asks_for_nothing_over_the_network(self):
         with open(self.page, encoding="utf-8") as file:
