@@ -36,7 +36,10 @@
 // there as attributes: the crowning's row, the reign's last year, the
 // ruler's full name and the house. The script draws from them each realm's
 // reigns as bands under its marks, and names a line's ruler in its details:
-// the reign of its realm crowned last at or before its row.
+// the reign of its realm crowned last at or before its row. The shade of
+// each house (looks::HouseShades) is chosen against the houses before and
+// after it, so the writer keeps the house of each reign and writes the
+// shades after the table.
 //
 // Large worlds: up to kMarkLimit lines the timeline has one mark per line,
 // each a link to its row. Beyond that marks would overlap by the dozen on
@@ -45,16 +48,18 @@
 // one by one). The table stays complete either way.
 #include "chronicle/format_writer.h"
 
-#include "chronicle/category_palette.h"
 #include "chronicle/html_parts.h"
 #include "chronicle/text_escaping.h"
 #include "engine/builtin_catalogue.h"
 #include "engine/catalogue_model.h"
 #include "engine/decimal_text.h"
+#include "looks/category_palette.h"
+#include "looks/house_shades.h"
 #include "page_files.h"
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 namespace chronicle {
 
@@ -135,10 +140,10 @@ public:
         }
         out += "</title>\n<style>\n";
         out += kPageStyle;
-        appendCategoryColours(out, ColourScheme::Light);
+        appendCategoryColours(out, looks::ColourScheme::Light);
         out += "@media (prefers-color-scheme:dark){\n";
         out += kPageDarkStyle;
-        appendCategoryColours(out, ColourScheme::Dark);
+        appendCategoryColours(out, looks::ColourScheme::Dark);
         out += "}\n</style>\n</head>\n<body>\n<a class=\"skip\" href=\"#chronicle\">Skip to the table</a>\n<h1>";
         if (request.title) {
             AppendBdi(out, title);
@@ -175,7 +180,7 @@ public:
         out += "<p class=\"key\" id=\"key\" hidden><span><i><span class=\"sp\"></span></i> an event that lasts, "
                "in a realm's lane or between two</span><span><i><span class=\"life rises\"></span></i> a realm "
                "rises</span><span><i><span class=\"life\"></span><span class=\"fall\"></span></i> a realm "
-               "falls</span><span id=\"reigns\" hidden><i><span class=\"rb\" style=\"left:0;width:50%\"></span>"
+               "falls</span><span id=\"reigns\" hidden><i><span class=\"rb h0\" style=\"left:0;width:50%\"></span>"
                "<span class=\"rb h1\" style=\"left:50%;width:50%\"></span></i> reigns, a shade for each "
                "house</span></p>\n";
         out += "<div class=\"chart\" id=\"chart\" data-from=\"" + std::to_string(request.from) + "\" data-to=\"" +
@@ -280,13 +285,18 @@ public:
         text_.clear();
         AppendUtf8(text_, reign.name);
         AppendHtml(attributes, text_);
+        int house = -1;
         if (!reign.house.isEmpty()) {
             attributes += "\" data-h=\"";
             text_.clear();
             AppendUtf8(text_, reign.house);
             AppendHtml(attributes, text_);
+            house = houseIndex_.try_emplace(text_, static_cast<int>(houseIndex_.size())).first->second;
         }
         attributes += '"';
+        if (houses_.size() <= static_cast<std::size_t>(reign.realm))
+            houses_.resize(static_cast<std::size_t>(reign.realm) + 1);
+        houses_[static_cast<std::size_t>(reign.realm)].push_back(house);
     }
 
     const std::string& realmCell(int realm)
@@ -304,6 +314,17 @@ public:
         // Reigns told after the last row.
         for (; toldHead_ < told_.size(); ++toldHead_)
             out += "<p hidden" + told_[toldHead_] + "></p>\n";
+        // The shade of each realm's reigns, a digit for each in order: known
+        // only now, since a house's shade is chosen against every house that
+        // comes before or after it.
+        for (std::size_t realm = 0; realm < houses_.size(); ++realm) {
+            if (houses_[realm].empty())
+                continue;
+            out += "<p hidden data-r=\"" + std::to_string(realm) + "\" data-shades=\"";
+            for (const std::uint8_t shade : looks::HouseShades(houses_[realm]))
+                out += static_cast<char>('0' + shade);
+            out += "\"></p>\n";
+        }
         out += "</div>\n";
         // Known only now: whether the Partner column has anything to show.
         if (!anyPartner_)
@@ -338,44 +359,44 @@ private:
         return context_.request.catalogue ? *context_.request.catalogue : BuiltInCatalogue();
     }
 
-    // Whether a slot's marks are drawn hollow: the event categories of the
-    // palette's second round.
-    bool hollow(std::size_t slot) const
+    // How an event category's slot is drawn: in the catalogue's colour, or
+    // the palette's colour and shape.
+    looks::CategoryLook eventLook(std::size_t slot, looks::ColourScheme scheme) const
     {
-        if (slot < static_cast<std::size_t>(FormatContext::kFirstEventSlot))
-            return false;
-        const int index = static_cast<int>(slot) - FormatContext::kFirstEventSlot;
+        const std::size_t index = slot - FormatContext::kFirstEventSlot;
         const std::vector<EntryTable>& categories = catalogue().categories;
-        if (static_cast<std::size_t>(index) < categories.size() &&
-            !categories[static_cast<std::size_t>(index)].colour.isEmpty())
-            return false;
-        return EventCategoryShape(index) == CategoryShape::Hollow;
+        return looks::EventCategoryLook(static_cast<int>(index),
+                                        index < categories.size() ? QStringView(categories[index].colour) : QStringView(),
+                                        scheme);
     }
 
-    void appendCategoryColours(std::string& out, ColourScheme scheme) const
+    // Whether a slot's marks are drawn hollow.
+    bool hollow(std::size_t slot) const
+    {
+        return slot >= static_cast<std::size_t>(FormatContext::kFirstEventSlot) &&
+               eventLook(slot, looks::ColourScheme::Light).shape == looks::CategoryShape::Hollow;
+    }
+
+    void appendCategoryColours(std::string& out, looks::ColourScheme scheme) const
     {
         // Event categories in the palette, or in the catalogue's colour; the
         // opening, closing and pinned lines in greys and black (white in the
         // dark), a risen realm's first line in a colour of its own.
-        const std::vector<EntryTable>& categories = catalogue().categories;
         const std::size_t slotCount = context_.categoryNames.size();
         for (std::size_t slot = 1; slot < slotCount; ++slot) {
-            std::string colour;
-            if (slot >= FormatContext::kFirstEventSlot) {
-                const std::size_t index = slot - FormatContext::kFirstEventSlot;
-                if (index < categories.size() && !categories[index].colour.isEmpty())
-                    AppendUtf8(colour, categories[index].colour);
-                else
-                    colour = EventCategoryColour(static_cast<int>(index), scheme);
-            } else {
-                colour = LineKindColour(static_cast<LineKind>(slot), scheme);
-            }
+            const std::string colour = slot >= FormatContext::kFirstEventSlot
+                                           ? eventLook(slot, scheme).colour
+                                           : std::string(looks::LineKindColour(static_cast<LineKind>(slot), scheme));
             out += ".c" + std::to_string(slot) + "{--c:" + colour + "}\n";
         }
-        if (scheme == ColourScheme::Light) {
+        if (scheme == looks::ColourScheme::Light) {
             out += ".m.";
             out += kPinnedClass;
             out += "{top:0;width:5px;height:100%;margin-left:-2px;z-index:3;border:1px solid #fc0}\n";
+            // The shades of the houses, of the text's colour in either scheme.
+            for (std::size_t shade = 0; shade < looks::kHouseShadePercent.size(); ++shade)
+                out += ".rb.h" + std::to_string(shade) + "{background:color-mix(in srgb,var(--fg) " +
+                       std::to_string(looks::kHouseShadePercent[shade]) + "%,transparent)}\n";
         }
     }
 
@@ -416,6 +437,10 @@ private:
     // The reigns told and not yet written, from toldHead_ on.
     std::vector<std::string> told_;
     std::size_t toldHead_ = 0;
+    // The house of each realm's reigns so far, in order, by a number of the
+    // house's own (-1: none): the shades are chosen from them at the end.
+    std::vector<std::vector<int>> houses_;
+    std::unordered_map<std::string, int> houseIndex_;
 };
 
 } // namespace

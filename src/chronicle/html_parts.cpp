@@ -2,6 +2,7 @@
 
 #include "chronicle/format_writer.h"
 #include "chronicle/text_escaping.h"
+#include "looks/year_steps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,33 +68,12 @@ void AppendAxis(std::string& out, const YearLabels& labels, std::int16_t from, s
         std::snprintf(position, sizeof position, "%.4f%%", (year - from) / span * 100.0);
         return std::string(position);
     };
-    // 1, 2, 5, 10, 20, 50, ...: the first with at most ten marks; each
-    // finer level divides the one above it.
-    const auto steps125 = [](int limit) {
-        std::vector<int> steps;
-        for (int step = 1, i = 0; step <= limit; ++i) {
-            steps.push_back(step);
-            step = (i % 3 == 1 ? 5 : 2) * step / (i % 3 == 1 ? 2 : 1);
-        }
-        return steps;
-    };
-    const std::vector<int> all = steps125(1 << 20);
-    std::vector<int> levels;
-    for (const int step : all) {
-        if (span / step <= 10) {
-            levels.push_back(step);
-            break;
-        }
-    }
+    // The first level has at most ten marks; each finer one divides the one
+    // above it, down to a year or to enough marks.
+    std::vector<int> levels = {looks::YearStepOfAtLeast(span / 10)};
     constexpr double kMostTicks = 1500;
-    while (levels.back() > 1 && span / levels.back() < kMostTicks / 4) {
-        int finer = 1;
-        for (const int step : all) {
-            if (step <= levels.back() / 4 && levels.back() % step == 0)
-                finer = step;
-        }
-        levels.push_back(finer);
-    }
+    while (levels.back() > 1 && span / levels.back() < kMostTicks / 4)
+        levels.push_back(looks::FinerYearStep(levels.back()));
     // The number of each year in its age, walking the ages along.
     const Calendar& calendar = labels.calendar();
     const std::vector<Age>& ages = calendar.ages();

@@ -62,11 +62,9 @@
   // Each realm's reigns in order, each told on a row (or after the table)
   // once it was over: the row of its crowning, its last year, the ruler's
   // full name and the house. A reign lasts from its crowning to the next.
-  // Each house of a lane keeps its shade, and a reign's shade differs from
-  // that of the reign before it wherever the shades allow: the houses are
-  // shaded in the order they first reign, each with the first shade that
-  // none of the houses it follows or precedes has.
-  var reigns = [], SHADES = 4;
+  // Each house of a lane keeps its shade, told after the table as a digit
+  // for each of the realm's reigns in order.
+  var reigns = [];
   doc.querySelectorAll("#chronicle [data-g]").forEach(function (told) {
     var at = Number(told.getAttribute("data-g")), crowning = rows[at];
     if (!crowning) return;
@@ -76,27 +74,15 @@
   });
   reigns.forEach(function (list, realm) {
     list.sort(function (a, b) { return a.at - b.at; });
-    var next = new Map(), shades = new Map(), houses = 0;
     list.forEach(function (reign, j) {
-      if (!next.has(reign.house)) next.set(reign.house, new Set());
-      if (j > 0 && list[j - 1].house !== reign.house) {
-        next.get(reign.house).add(list[j - 1].house);
-        next.get(list[j - 1].house).add(reign.house);
-      }
-    });
-    next.forEach(function (neighbours, house) {
-      var taken = new Set();
-      neighbours.forEach(function (other) { if (shades.has(other)) taken.add(shades.get(other)); });
-      var shade = 0;
-      while (shade < SHADES && taken.has(shade)) ++shade;
-      shades.set(house, shade < SHADES ? shade : houses % SHADES);
-      ++houses;
-    });
-    list.forEach(function (reign, j) {
-      reign.shade = shades.get(reign.house);
+      reign.shade = 0;
       reign.fromLabel = rows[reign.at].cells[0].textContent;
       reign.toLabel = rows[j + 1 < list.length ? list[j + 1].at : lastRow[realm]].cells[0].textContent;
     });
+  });
+  doc.querySelectorAll("#chronicle [data-shades]").forEach(function (told) {
+    var list = reigns[Number(told.getAttribute("data-r"))] || [], shades = told.getAttribute("data-shades");
+    list.forEach(function (reign, j) { reign.shade = Number(shades.charAt(j)) || 0; });
   });
   function bandReign(band) {
     return reigns[Number(band.getAttribute("data-r"))][Number(band.getAttribute("data-i"))];
