@@ -322,7 +322,21 @@
     drag = null;
     if (Math.abs(event.clientX - x) > 6) zoom(yearAt(Math.min(x, event.clientX)), yearAt(Math.max(x, event.clientX)));
   });
-  addEventListener("resize", function () { drawJoins(); layoutAxis(); });
+  function relayout() { drawJoins(); layoutAxis(); }
+  addEventListener("resize", relayout);
+  // Printing lays the page out anew, and the browser prints before the
+  // script could measure that layout: the timeline prints at a width of its
+  // own (180 mm, within A4 and Letter), at which the joins and the year
+  // marks are laid out on screen just before, and again after.
+  addEventListener("beforeprint", function () {
+    doc.documentElement.classList.add("printing");
+    relayout();
+  });
+  addEventListener("afterprint", function () {
+    doc.documentElement.classList.remove("printing");
+    relayout();
+  });
+  matchMedia("print").addEventListener("change", relayout);
   layoutAxis();
   function show(event) {
     var target = event.target;
