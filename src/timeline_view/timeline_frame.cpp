@@ -98,9 +98,15 @@ int ReignShades::shadeOf(const TimelineSource& source, int realm, const Reign& r
         known.shades = looks::HouseShades(houses);
         known.known = true;
     }
-    // A realm's reigns come in order, and so do their crowning lines.
-    const auto it = std::lower_bound(known.lines.begin(), known.lines.end(), reign.line);
-    return it != known.lines.end() && *it == reign.line ? known.shades[std::size_t(it - known.lines.begin())] : 0;
+    // A realm's reigns come in order, and so do their crowning lines; a frame
+    // asks for them in that order, most often the one after the last asked.
+    std::size_t at = known.next;
+    if (at >= known.lines.size() || known.lines[at] != reign.line)
+        at = std::size_t(std::lower_bound(known.lines.begin(), known.lines.end(), reign.line) - known.lines.begin());
+    if (at >= known.lines.size() || known.lines[at] != reign.line)
+        return 0;
+    known.next = at + 1;
+    return known.shades[at];
 }
 
 void LayOutFrame(const TimelineSource& source, const ViewGeometry& g, const std::optional<LinePlace>& focused,

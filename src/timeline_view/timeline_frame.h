@@ -103,6 +103,7 @@ private:
         bool known = false;
         std::vector<std::int64_t> lines;  // the crowning lines, in order
         std::vector<std::uint8_t> shades;
+        std::size_t next = 0;  // the place after the reign asked last
     };
     std::vector<Realm> realms_;
 };
