@@ -1,9 +1,9 @@
 #include "chronicle/catalogue_reader.h"
 
 #include "chronicle/catalogue_names.h"
-#include "chronicle/category_palette.h"
-#include "engine/name_rules.h"
 #include "chronicle/toml_reading.h"
+#include "engine/name_rules.h"
+#include "looks/category_palette.h"
 
 #include <QHash>
 
@@ -125,7 +125,7 @@ private:
         if (!node)
             return {};
         const std::optional<QString> text = String(table, "colour");
-        if (!text || !IsColourText(*text))
+        if (!text || !looks::IsColourText(*text))
             Refuse(node->source().begin, QStringLiteral("\"colour\" must be a colour written \"#RRGGBB\", "
                                                         "as in \"#0072B2\""));
         return *text;

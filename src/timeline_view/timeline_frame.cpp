@@ -1,5 +1,8 @@
 #include "timeline_view/timeline_frame.h"
 
+#include "looks/house_shades.h"
+#include "looks/year_steps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,22 +37,7 @@ int ViewGeometry::realmAt(int y) const
 
 int ViewGeometry::bucket() const
 {
-    const double years = kMarkPitch / pixelsPerYear;
-    // 1, 2, 5, 10, 20, 50, ...: nice steps, so that a small zoom seldom
-    // changes which marks are shown.
-    int step = 1;
-    int scale = 1;
-    while (step < years && scale < (1 << 26)) {
-        if (step == scale)
-            step = 2 * scale;
-        else if (step == 2 * scale)
-            step = 5 * scale;
-        else {
-            scale *= 10;
-            step = scale;
-        }
-    }
-    return step;
+    return looks::YearStepOfAtLeast(kMarkPitch / pixelsPerYear);
 }
 
 int ViewGeometry::bucketStart(int year, int bucketYears) const
@@ -94,8 +82,35 @@ QRect MarkRect(const ViewGeometry& g, int bucket, int realm, int year)
     return QRect(ClampX(left, g), g.laneY(realm) + lane::kMarkTop, width, lane::kMarkHeight);
 }
 
+int ReignShades::shadeOf(const TimelineSource& source, int realm, const Reign& reign)
+{
+    if (realms_.size() <= std::size_t(realm))
+        realms_.resize(std::size_t(realm) + 1);
+    Realm& known = realms_[std::size_t(realm)];
+    if (!known.known) {
+        std::vector<Reign> all;
+        source.reigns(realm, source.firstYear(), source.lastYear(), all);
+        std::vector<int> houses;
+        for (const Reign& each : all) {
+            known.lines.push_back(each.line);
+            houses.push_back(each.house);
+        }
+        known.shades = looks::HouseShades(houses);
+        known.known = true;
+    }
+    // A realm's reigns come in order, and so do their crowning lines; a frame
+    // asks for them in that order, most often the one after the last asked.
+    std::size_t at = known.next;
+    if (at >= known.lines.size() || known.lines[at] != reign.line)
+        at = std::size_t(std::lower_bound(known.lines.begin(), known.lines.end(), reign.line) - known.lines.begin());
+    if (at >= known.lines.size() || known.lines[at] != reign.line)
+        return 0;
+    known.next = at + 1;
+    return known.shades[at];
+}
+
 void LayOutFrame(const TimelineSource& source, const ViewGeometry& g, const std::optional<LinePlace>& focused,
-                 Frame& frame)
+                 ReignShades& shades, Frame& frame)
 {
     frame.geometry = g;
     frame.bucket = g.bucket();
@@ -141,8 +156,9 @@ void LayOutFrame(const TimelineSource& source, const ViewGeometry& g, const std:
                 left = lastColumn;
             }
             lastColumn = right;
+            const int shade = shades.shadeOf(source, realm, reign);
             frame.reigns.push_back({QRect(left, y + lane::kReignTop, right - left, lane::kReignHeight), realm,
-                                    std::move(reign)});
+                                    std::move(reign), shade});
         }
 
         marks.clear();

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -45,8 +46,9 @@ struct ViewGeometry {
     // The realm whose lane holds viewport row y, or -1.
     int realmAt(int y) const;
 
-    // Years per bucket: 1, 2, 5, 10, 20, 50, ... the smallest that keeps
-    // buckets kMarkPitch pixels apart.
+    // Years per bucket: the smallest round step (looks::YearStepOfAtLeast)
+    // that keeps buckets kMarkPitch pixels apart; a small zoom seldom changes
+    // which marks are shown.
     int bucket() const;
     // The first year of the bucket that holds `year` (buckets count from the
     // world's first year, so that panning does not move them).
@@ -85,6 +87,25 @@ struct DrawnReign {
     QRect rect;
     int realm = 0;
     Reign reign;
+    int shade = 0;          // its house's shade (looks::HouseShades)
+};
+
+// The shade of each reign: looks::HouseShades over its realm's whole line of
+// rulers, asked of the source the first time one of the realm's reigns is
+// laid out.
+class ReignShades {
+public:
+    void clear() { realms_.clear(); }
+    int shadeOf(const TimelineSource& source, int realm, const Reign& reign);
+
+private:
+    struct Realm {
+        bool known = false;
+        std::vector<std::int64_t> lines;  // the crowning lines, in order
+        std::vector<std::uint8_t> shades;
+        std::size_t next = 0;  // the place after the reign asked last
+    };
+    std::vector<Realm> realms_;
 };
 
 // The visible part of a world, laid out: what the source answered for the
@@ -110,7 +131,7 @@ struct Frame {
 // Lays out what `geometry` shows of `source` into `frame` (whose vectors are
 // reused). A focused line is placed even where its bucket shows another.
 void LayOutFrame(const TimelineSource& source, const ViewGeometry& geometry,
-                 const std::optional<LinePlace>& focused, Frame& frame);
+                 const std::optional<LinePlace>& focused, ReignShades& shades, Frame& frame);
 
 // Where the mark of a line at `year` in `realm`'s lane is drawn.
 QRect MarkRect(const ViewGeometry& geometry, int bucket, int realm, int year);

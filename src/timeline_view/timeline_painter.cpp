@@ -1,5 +1,9 @@
 #include "timeline_view/timeline_painter.h"
 
+#include "looks/category_palette.h"
+#include "looks/house_shades.h"
+#include "looks/year_steps.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -15,22 +19,6 @@ namespace {
 QColor Colour(std::string_view hex)
 {
     return QColor(QLatin1StringView(hex.data(), qsizetype(hex.size())));
-}
-
-// Years between the axis' labelled ticks: 1, 2, 5, 10, ... at least
-// `pixels` apart.
-int TickStep(double pixelsPerYear, double pixels)
-{
-    const double years = pixels / pixelsPerYear;
-    long long step = 1;
-    while (step < years && step < (1LL << 30)) {
-        long long scale = 1;
-        while (scale * 10 <= step)
-            scale *= 10;
-        const long long digit = step / scale;
-        step = digit == 1 ? 2 * scale : digit == 2 ? 5 * scale : 10 * scale;
-    }
-    return int(std::min(step, 1LL << 30));
 }
 
 // Two thirds of `colour` over `base`, opaque.
@@ -93,7 +81,8 @@ void PaintAxis(QPainter& painter, const Frame& frame, const std::vector<AgeMark>
     }
 
     // Years on the lower row.
-    const int step = TickStep(g.pixelsPerYear, metrics.horizontalAdvance(QStringLiteral("-00000")) + 16);
+    // Years between the labelled ticks: a round step that keeps labels apart.
+    const int step = looks::YearStepOfAtLeast((metrics.horizontalAdvance(QStringLiteral("-00000")) + 16) / g.pixelsPerYear);
     painter.setPen(colours.dimText);
     for (long long year = FloorTo(frame.fromYear, step); year <= frame.toYear + 1LL; year += step) {
         const double x = g.xOf(double(year));
@@ -123,19 +112,25 @@ void PaintNames(QPainter& painter, const Frame& frame, const TimelineSource& sou
 
 } // namespace
 
-TimelineColours TimelineColours::For(const QPalette& palette)
+TimelineColours TimelineColours::For(const QPalette& palette, const TimelineSource* source)
 {
     const bool dark = palette.color(QPalette::Base).lightness() < 128;
-    const auto scheme = dark ? chronicle::ColourScheme::Dark : chronicle::ColourScheme::Light;
+    const auto scheme = dark ? looks::ColourScheme::Dark : looks::ColourScheme::Light;
     TimelineColours c;
-    for (int i = 0; i < chronicle::kPaletteSize; ++i)
-        c.events[std::size_t(i)] = Colour(chronicle::EventCategoryColour(i, scheme));
-    c.beginning = Colour(chronicle::LineKindColour(chronicle::LineKind::Beginning, scheme));
-    c.rising = Colour(chronicle::LineKindColour(chronicle::LineKind::Rising, scheme));
-    c.current = Colour(chronicle::LineKindColour(chronicle::LineKind::Current, scheme));
-    c.pinned = Colour(chronicle::LineKindColour(chronicle::LineKind::Pinned, scheme));
-    c.crowning = Colour(chronicle::LineKindColour(chronicle::LineKind::Crowning, scheme));
-    c.reignEnd = Colour(chronicle::LineKindColour(chronicle::LineKind::ReignEnd, scheme));
+    const int categories = std::max(source ? source->categoryCount() : 0, looks::kPaletteSize);
+    for (int i = 0; i < categories; ++i) {
+        const QString own = source && i < source->categoryCount() ? source->categoryColour(i) : QString();
+        const looks::CategoryLook look = looks::EventCategoryLook(i, own, scheme);
+        c.events.push_back(Colour(look.colour));
+        c.hollow.push_back(look.shape == looks::CategoryShape::Hollow);
+    }
+    const auto kindColour = [&](chronicle::LineKind kind) { return Colour(looks::LineKindColour(kind, scheme)); };
+    c.beginning = kindColour(chronicle::LineKind::Beginning);
+    c.rising = kindColour(chronicle::LineKind::Rising);
+    c.current = kindColour(chronicle::LineKind::Current);
+    c.pinned = kindColour(chronicle::LineKind::Pinned);
+    c.crowning = kindColour(chronicle::LineKind::Crowning);
+    c.reignEnd = kindColour(chronicle::LineKind::ReignEnd);
     c.base = palette.color(QPalette::Base);
     c.alternateBase = palette.color(QPalette::AlternateBase);
     c.window = palette.color(QPalette::Window);
@@ -144,12 +139,31 @@ TimelineColours TimelineColours::For(const QPalette& palette)
     c.laneLine = palette.color(QPalette::Mid);
     c.ageLine = palette.color(QPalette::Dark);
     c.focus = palette.color(QPalette::Highlight);
-    for (std::size_t h = 0; h < c.houses.size(); ++h) {
-        const int lightness = dark ? 70 + int(h) * 22 : 205 - int(h) * 22;
-        c.houses[h] = QColor::fromHsl(30, 20, lightness);
+    // The text's colour over the base, opaque, as strongly as the page lays
+    // it over its background.
+    for (const int percent : looks::kHouseShadePercent) {
+        const auto over = [&](int text, int base) { return base + (text - base) * percent / 100; };
+        c.houses.push_back(QColor(over(c.text.red(), c.base.red()), over(c.text.green(), c.base.green()),
+                                  over(c.text.blue(), c.base.blue())));
     }
-    c.noHouse = QColor::fromHsl(0, 0, dark ? 95 : 185);
     return c;
+}
+
+QColor TimelineColours::eventColour(int category) const
+{
+    if (category < 0)
+        return text;
+    return std::size_t(category) < events.size() ? events[std::size_t(category)]
+                                                  : events[std::size_t(category % looks::kPaletteSize)];
+}
+
+bool TimelineColours::eventHollow(int category) const
+{
+    if (category < 0)
+        return false;
+    if (std::size_t(category) < hollow.size())
+        return hollow[std::size_t(category)];
+    return looks::EventCategoryShape(category) == looks::CategoryShape::Hollow;
 }
 
 QColor TimelineColours::markColour(const Mark& mark) const
@@ -170,12 +184,7 @@ QColor TimelineColours::markColour(const Mark& mark) const
     case chronicle::LineKind::Event:
         break;
     }
-    return mark.category < 0 ? text : events[std::size_t(mark.category % chronicle::kPaletteSize)];
-}
-
-QColor TimelineColours::reignColour(int house) const
-{
-    return house < 0 ? noHouse : houses[std::size_t(house) % houses.size()];
+    return eventColour(mark.category);
 }
 
 void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& source,
@@ -199,7 +208,7 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
     QRect run;
     const auto flush = [&] {
         if (!run.isNull())
-            painter.fillRect(run, colours.noHouse);
+            painter.fillRect(run, colours.houses.front());
         run = QRect();
     };
     for (const DrawnReign& drawn : frame.reigns) {
@@ -213,7 +222,7 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
             continue;
         }
         flush();
-        painter.fillRect(drawn.rect, colours.reignColour(drawn.reign.house));
+        painter.fillRect(drawn.rect, colours.houses[std::size_t(drawn.shade) % colours.houses.size()]);
         // A gap before each reign wide enough to show one.
         if (drawn.rect.width() >= 4)
             painter.fillRect(QRect(drawn.rect.left(), drawn.rect.top(), 1, drawn.rect.height()), colours.base);
@@ -223,16 +232,13 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
     // directly, where a translucent one is blended span by span (and a tall
     // one handed to worker threads).
     for (const DrawnSpan& drawn : frame.spans) {
-        const QColor colour = drawn.span.category < 0
-                                  ? colours.text
-                                  : colours.events[std::size_t(drawn.span.category % chronicle::kPaletteSize)];
+        const QColor colour = colours.eventColour(drawn.span.category);
         painter.fillRect(drawn.rect, drawn.link ? Mixed(colour, colours.base) : colour);
     }
 
     for (const DrawnMark& drawn : frame.marks) {
         const QColor colour = colours.markColour(drawn.mark);
-        const bool hollow = drawn.mark.kind == chronicle::LineKind::Event && drawn.mark.category >= 0
-                            && chronicle::EventCategoryShape(drawn.mark.category) == chronicle::CategoryShape::Hollow;
+        const bool hollow = drawn.mark.kind == chronicle::LineKind::Event && colours.eventHollow(drawn.mark.category);
         painter.fillRect(drawn.rect, colour);
         // An outline as two fills: cheaper than stroking.
         if (hollow)

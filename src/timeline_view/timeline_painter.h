@@ -1,11 +1,9 @@
 #pragma once
 
-#include "chronicle/category_palette.h"
 #include "timeline_view/timeline_frame.h"
 
 #include <QColor>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -14,19 +12,22 @@ class QPalette;
 
 namespace timeline {
 
-// The timeline's colours: the marks in the chronicle's category colours (the
-// page's palette), in the scheme that matches the window's palette, and the
-// rest taken from that palette.
+// The timeline's colours, as the page has them (looks): the marks in the
+// colours and shapes of the world's categories, in the scheme that matches
+// the window's palette, the reigns in the shades of their houses; the rest
+// taken from that palette.
 struct TimelineColours {
-    std::array<QColor, chronicle::kPaletteSize> events;
+    std::vector<QColor> events;     // by category; the palette's round and round beyond them
+    std::vector<bool> hollow;
     QColor beginning, rising, current, pinned, crowning, reignEnd;
     QColor base, alternateBase, window, text, dimText, laneLine, ageLine, focus;
-    std::array<QColor, 5> houses;   // reign bands, one shade per house (round and round)
-    QColor noHouse;
+    std::vector<QColor> houses;     // by shade (looks::HouseShades)
 
-    static TimelineColours For(const QPalette& palette);
+    // `source` gives the catalogue's own colours; none: the palette's.
+    static TimelineColours For(const QPalette& palette, const TimelineSource* source);
+    QColor eventColour(int category) const;
+    bool eventHollow(int category) const;
     QColor markColour(const Mark& mark) const;
-    QColor reignColour(int house) const;
 };
 
 // Paints a laid-out frame: lanes and their names, age boundaries, reigns,

@@ -71,6 +71,13 @@ public:
     virtual int firstYear() const = 0;
     virtual int lastYear() const = 0;
     virtual int categoryCount() const = 0;
+    // The catalogue's own colour of an event category ("#RRGGBB"), or empty
+    // where the palette gives it one.
+    virtual QString categoryColour(int category) const
+    {
+        static_cast<void>(category);
+        return {};
+    }
 
     // A realm's marks with from <= year <= to, in year order, at most one per
     // `bucket` years (the first of each bucket, preferring falls, risings and

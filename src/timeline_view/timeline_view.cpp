@@ -42,7 +42,7 @@ TimelineView::TimelineView(QWidget* parent)
     details_->setContentsMargins(6, 2, 6, 2);
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    colours_ = TimelineColours::For(palette());
+    colours_ = TimelineColours::For(palette(), source_);
     changeEvent(nullptr);
     showDetails();
 }
@@ -60,6 +60,8 @@ void TimelineView::setSource(const TimelineSource* source)
 
 void TimelineView::refresh()
 {
+    colours_ = TimelineColours::For(palette(), source_);
+    shades_.clear();
     ages_ = source_ ? source_->ages() : std::vector<AgeMark>{};
     std::stable_sort(ages_.begin(), ages_.end(), [](const AgeMark& a, const AgeMark& b) { return a.year < b.year; });
     // A new world numbers its lines afresh.
@@ -150,7 +152,7 @@ const Frame& TimelineView::frame() const
 {
     if (frameDirty_) {
         if (source_) {
-            LayOutFrame(*source_, geometry(), focused_, frame_);
+            LayOutFrame(*source_, geometry(), focused_, shades_, frame_);
         } else {
             frame_ = Frame{};
             frame_.geometry = geometry();
@@ -535,7 +537,7 @@ void TimelineView::changeEvent(QEvent* event)
 {
     const QEvent::Type type = event ? event->type() : QEvent::FontChange;
     if (type == QEvent::PaletteChange || type == QEvent::StyleChange)
-        colours_ = TimelineColours::For(palette());
+        colours_ = TimelineColours::For(palette(), source_);
     if (type == QEvent::FontChange || type == QEvent::StyleChange) {
         const QFontMetrics metrics = fontMetrics();
         laneLeft_ = metrics.horizontalAdvance(QLatin1Char('M')) * 11;

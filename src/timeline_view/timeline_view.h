@@ -99,7 +99,6 @@ private:
     void syncScrollBars();
     void clampView();
     void setFocusedMark(const LinePlace& place, bool announce);
-    void clearFocusedMark();
     void ensureVisible(const LinePlace& place);
     void showDetails();
     std::optional<LinePlace> markNear(int realm, int year, int direction) const;
@@ -119,6 +118,7 @@ private:
     int axisHeight_ = 0;
 
     mutable Frame frame_;
+    mutable ReignShades shades_;
     mutable bool frameDirty_ = true;
 
     // A drag in progress: where it started and the view then.

@@ -36,6 +36,14 @@ int StoreTimelineSource::categoryCount() const
     return static_cast<int>(store_->eventCategories().size());
 }
 
+QString StoreTimelineSource::categoryColour(int category) const
+{
+    const std::shared_ptr<const chronicle::Catalogue>& catalogue = store_->request().catalogue;
+    if (!catalogue || category < 0 || static_cast<std::size_t>(category) >= catalogue->categories.size())
+        return {};
+    return catalogue->categories[static_cast<std::size_t>(category)].colour;
+}
+
 void StoreTimelineSource::marks(int realm, int from, int to, int bucket, std::vector<timeline::Mark>& out) const
 {
     if (realm < 0 || realm >= realmCount() || from > to)

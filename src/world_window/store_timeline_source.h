@@ -20,6 +20,7 @@ public:
     int firstYear() const override;
     int lastYear() const override;
     int categoryCount() const override;
+    QString categoryColour(int category) const override;
     void marks(int realm, int from, int to, int bucket, std::vector<timeline::Mark>& out) const override;
     void spans(int from, int to, std::vector<timeline::Span>& out) const override;
     void reigns(int realm, int from, int to, std::vector<timeline::Reign>& out) const override;

@@ -29,6 +29,8 @@ NODE = shutil.which("node") or shutil.which("nodejs")
 PROBE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "page")
 PROBE = os.path.join(PROBE_FOLDER, "probe.js")
 CATALOGUES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "catalogues")
+# The page's style and script as they ship, built into the program.
+PAGE_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "chronicle")
 
 HOSTILE = "</script><script>alert(1)</script>"
 WORLD = ["--from", "-300", "--to", "40", "--increment", "40", "--seed", "11",
@@ -230,6 +232,17 @@ class RenderedPage(unittest.TestCase):
         self.assertNotIn("b", self.rendered.elements)
         self.assertEqual(self.rendered.elements.count("table"), 1 + (len(self.rendered.rows) + 249) // 250)
         self.assertNotIn("alert(1)", self.dom.split("<script>")[1].split("</script>")[0])
+
+    def test_the_page_carries_its_style_and_script_as_they_stand_in_the_tree(self):
+        with open(self.page, encoding="utf-8") as file:
+            source = file.read()
+        style = source.split("<style>", 1)[1].split("</style>", 1)[0]
+        script = source.split("<script>", 1)[1].split("</script>", 1)[0]
+        for name, part in (("page.css", style), ("page-dark.css", style), ("page.js", script)):
+            with self.subTest(file=name), open(os.path.join(PAGE_FILES, name), encoding="utf-8") as file:
+                self.assertIn(file.read(), part)
+        with open(os.path.join(PAGE_FILES, "page.js"), encoding="utf-8") as file:
+            self.assertTrue(script.endswith(file.read()))
 
     def test_the_page_asks_for_nothing_over_the_network(self):
         with open(self.page, encoding="utf-8") as file:
@@ -515,9 +528,14 @@ class PageInChromium(unittest.TestCase):
                              "--calendar", ages)
         cls.three_ages = page("three.html", "--from", "-3300", "--to", "900", "--increment", "30", "--seed", "4",
                               "--calendar", "three-ages", "--realm", "Gondor", "--realm", "Rohan")
+        # The last two year marks stand close at the right end of a narrow
+        # axis: the last label, right-aligned to its mark, meets the one before.
+        cls.close_end = page("close_end.html", "--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor",
+                             "--from", "-300", "--to", "100", "--increment", "30", "--seed", "42")
         cls.pdf = os.path.join(f, "meet.pdf")
+        cls.close_end_pdfs = {width: os.path.join(f, f"close_end_{width}.pdf") for width in (420, 1280)}
         jobs = []
-        for name in ("world", "meet", "long", "three_ages", "history"):
+        for name in ("world", "meet", "long", "three_ages", "history", "close_end"):
             for width in (420, 800, 1280, 1920) if name in ("world", "meet") else (420,):
                 jobs.append({"key": (name, width, "screen", "light"), "page": getattr(cls, name), "width": width,
                              "height": 800})
@@ -551,6 +569,10 @@ class PageInChromium(unittest.TestCase):
              "steps": ["history", "reigns", "tabToReign"]},
             {"key": "pdf", "page": cls.meet, "width": 794, "height": 1123, "media": "print", "pdf": cls.pdf},
         ]
+        # Printed as a reader prints it: laid out on a phone's or a wide
+        # screen first.
+        jobs += [{"key": ["printed after", width], "page": cls.close_end, "width": width, "height": 800, "pdf": pdf}
+                 for width, pdf in cls.close_end_pdfs.items()]
         for job in jobs:
             job["key"] = json.dumps(job["key"])
         results, cls.requests = probe(jobs)
@@ -609,6 +631,23 @@ class PageInChromium(unittest.TestCase):
         printed = re.sub(r"\s+", " ", text)
         for record in csv_records(MEET)[-5:]:
             self.assertIn(record["event"][:20], printed)
+
+    def test_year_labels_printed_after_a_narrow_or_wide_screen_stand_apart(self):
+        for width, pdf in self.close_end_pdfs.items():
+            # The words the printed page draws, with their boxes; the axis is
+            # the row of the labels of its first two marks.
+            bbox = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", pdf, "-"],
+                                  capture_output=True, check=True).stdout.decode()
+            words = [(float(x0), float(y0), float(x1), text) for x0, y0, x1, text in
+                     re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>',
+                                bbox)]
+            row = next(y0 for _, y0, _, text in words if text == "00250" and
+                       any(t == "00300" and abs(y - y0) < 0.5 for _, y, _, t in words))
+            axis = sorted((x0, x1, text) for x0, y0, x1, text in words if abs(y0 - row) < 0.5)
+            self.assertIn("00050", [text for _, _, text in axis])
+            for (_, right, before), (left, _, after) in zip(axis, axis[1:]):
+                with self.subTest(width=width, before=before, after=after):
+                    self.assertLessEqual(right, left + 0.5)
 
     def test_dark_mode_follows_the_system_and_every_scheme_keeps_its_colours_apart(self):
         def luminance(css):

@@ -26,6 +26,7 @@ public:
     mutable std::vector<Asked> marksAsked;
     mutable std::vector<Asked> reignsAsked;
     mutable std::vector<Asked> spansAsked;
+    std::map<int, QString> colours;  // the catalogue's own colours, by category
 
     FakeTimelineSource(int firstYear, int lastYear) : first(firstYear), last(lastYear) {}
 
@@ -77,6 +78,11 @@ public:
     int firstYear() const override { return first; }
     int lastYear() const override { return last; }
     int categoryCount() const override { return 12; }
+    QString categoryColour(int category) const override
+    {
+        const auto it = colours.find(category);
+        return it == colours.end() ? QString() : it->second;
+    }
 
     // One mark per bucket counted from `from`: the first, unless a fall,
     // rising or pin follows in the same bucket.

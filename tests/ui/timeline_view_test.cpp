@@ -4,6 +4,7 @@
 // events are drawn, and the palette's colours.
 
 #include "fake_timeline_source.h"
+#include "looks/category_palette.h"
 #include "timeline_view/timeline_view.h"
 
 #include <QApplication>
@@ -395,12 +396,16 @@ TEST_F(TimelineViewTest, PointerFindsMarksSpansAndReigns)
 }
 
 // Marks take the page's category colours, in the scheme of the window's
-// palette.
+// palette: the palette's, hollow in its second round, or the catalogue's
+// own, solid.
 TEST_F(TimelineViewTest, MarksTakeTheCategoryColoursOfThePalettesScheme)
 {
     FakeTimelineSource small(0, 99);
     small.addRealm("Gondor");
-    const std::int64_t line = small.addMark(0, 40, chronicle::LineKind::Event, 4);
+    small.colours[7] = QStringLiteral("#123456");
+    const std::int64_t palette = small.addMark(0, 20, chronicle::LineKind::Event, 4);
+    const std::int64_t hollow = small.addMark(0, 50, chronicle::LineKind::Event, 8);
+    const std::int64_t own = small.addMark(0, 80, chronicle::LineKind::Event, 7);
     view.resize(800, 300);
     view.setSource(&small);
     view.show();
@@ -408,17 +413,56 @@ TEST_F(TimelineViewTest, MarksTakeTheCategoryColoursOfThePalettesScheme)
 
     struct Case {
         QColor base;
-        chronicle::ColourScheme scheme;
+        looks::ColourScheme scheme;
     };
-    for (const Case c : {Case{Qt::white, chronicle::ColourScheme::Light}, Case{QColor(20, 20, 20), chronicle::ColourScheme::Dark}}) {
-        QPalette palette = view.palette();
-        palette.setColor(QPalette::Base, c.base);
-        view.setPalette(palette);
+    for (const Case c : {Case{Qt::white, looks::ColourScheme::Light}, Case{QColor(20, 20, 20), looks::ColourScheme::Dark}}) {
+        SCOPED_TRACE(c.base.name().toStdString());
+        QPalette colours = view.palette();
+        colours.setColor(QPalette::Base, c.base);
+        view.setPalette(colours);
         const QImage image = view.viewport()->grab().toImage();
-        const QRect rect = view.markRect(line);
-        const std::string_view expected = chronicle::EventCategoryColour(4, c.scheme);
-        EXPECT_EQ(image.pixelColor(rect.center()).name().toUpper().toStdString(), expected);
+        const auto at = [&](std::int64_t line, QPoint offset) {
+            return image.pixelColor(view.markRect(line).topLeft() + offset).name().toUpper().toStdString();
+        };
+        const QPoint inside(view.markRect(palette).width() / 2, lane::kMarkHeight / 2);
+        EXPECT_EQ(at(palette, inside), looks::EventCategoryColour(4, c.scheme));
+        EXPECT_EQ(at(hollow, QPoint(0, 0)), looks::EventCategoryColour(8, c.scheme));
+        EXPECT_EQ(at(hollow, inside), c.base.name().toUpper().toStdString());
+        EXPECT_EQ(at(own, inside), "#123456");
     }
+}
+
+// A house keeps its shade in a lane and differs from every house it
+// follows or precedes, as on the page: the third house reigns beside the
+// second alone and takes the first one's shade; the fourth reigns between
+// the second and the first, and takes a third shade.
+TEST_F(TimelineViewTest, ReignsAreShadedByHouseAsThePageShadesThem)
+{
+    FakeTimelineSource small(0, 299);
+    small.addRealm("Gondor");
+    const std::vector<int> houses = {0, 1, 2, 1, 3, 0};
+    const std::string expected = "010120";
+    for (std::size_t i = 0; i < houses.size(); ++i)
+        small.addReign(0, int(i) * 50, int(i) * 50 + 49, QStringLiteral("Ruler %1").arg(i), houses[i]);
+    view.resize(800, 300);
+    view.setSource(&small);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int y = view.laneRect(0).top() + lane::kReignTop + lane::kReignHeight / 2;
+    const QImage whole = view.viewport()->grab().toImage();
+    std::vector<QColor> shades;
+    for (std::size_t i = 0; i < houses.size(); ++i)
+        shades.push_back(whole.pixelColor(int(view.xOfYear(double(i) * 50 + 25)), y));
+    for (std::size_t i = 0; i < houses.size(); ++i) {
+        for (std::size_t j = i + 1; j < houses.size(); ++j)
+            EXPECT_EQ(shades[i] == shades[j], expected[i] == expected[j]) << i << " and " << j;
+    }
+    // Zoomed in on the last reigns, they keep their shades.
+    view.setPixelsPerYear(8.0, view.laneArea().left());
+    view.setLeftYear(200);
+    const QImage zoomed = view.viewport()->grab().toImage();
+    EXPECT_EQ(zoomed.pixelColor(int(view.xOfYear(225)), y), shades[4]);
+    EXPECT_EQ(zoomed.pixelColor(int(view.xOfYear(275)), y), shades[5]);
 }
 
 TEST_F(TimelineViewTest, RisingsAndFallsEndTheLanes)

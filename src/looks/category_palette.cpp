@@ -1,8 +1,8 @@
-#include "chronicle/category_palette.h"
+#include "looks/category_palette.h"
 
 #include <array>
 
-namespace chronicle {
+namespace looks {
 
 namespace {
 
@@ -55,24 +55,31 @@ CategoryShape EventCategoryShape(int index)
     return hollow ? CategoryShape::Hollow : CategoryShape::Solid;
 }
 
-std::string_view LineKindColour(LineKind kind, ColourScheme scheme)
+std::string_view LineKindColour(chronicle::LineKind kind, ColourScheme scheme)
 {
     switch (kind) {
-    case LineKind::Beginning:
+    case chronicle::LineKind::Beginning:
         return Pick(kBeginning, scheme);
-    case LineKind::Rising:
+    case chronicle::LineKind::Rising:
         return Pick(kRising, scheme);
-    case LineKind::Crowning:
+    case chronicle::LineKind::Crowning:
         return Pick(kCrowning, scheme);
-    case LineKind::ReignEnd:
+    case chronicle::LineKind::ReignEnd:
         return Pick(kReignEnd, scheme);
-    case LineKind::Current:
+    case chronicle::LineKind::Current:
         return Pick(kCurrent, scheme);
-    case LineKind::Pinned:
-    case LineKind::Event:
+    case chronicle::LineKind::Pinned:
+    case chronicle::LineKind::Event:
         break;
     }
     return Pick(kPinned, scheme);
+}
+
+CategoryLook EventCategoryLook(int index, QStringView own, ColourScheme scheme)
+{
+    if (!own.isEmpty())
+        return {own.toString().toStdString(), CategoryShape::Solid};
+    return {std::string(EventCategoryColour(index, scheme)), EventCategoryShape(index)};
 }
 
 bool IsColourText(QStringView text)
@@ -87,4 +94,4 @@ bool IsColourText(QStringView text)
     return true;
 }
 
-} // namespace chronicle
+} // namespace looks

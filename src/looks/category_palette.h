@@ -4,9 +4,10 @@
 
 #include <QStringView>
 
+#include <string>
 #include <string_view>
 
-namespace chronicle {
+namespace looks {
 
 // The colours that tell the categories of a chronicle's lines apart, in a
 // light and a dark scheme. The hues are the Okabe-Ito colours, which people
@@ -31,10 +32,21 @@ CategoryShape EventCategoryShape(int index);
 // "#RRGGBB" of the chronicle's own lines, the kinds that are no event: the
 // opening and closing lines, pins, the first line of a realm that rises in
 // the world, a ruler's crowning and the end of a reign.
-std::string_view LineKindColour(LineKind kind, ColourScheme scheme);
+std::string_view LineKindColour(chronicle::LineKind kind, ColourScheme scheme);
+
+// How an event category is drawn: its colour ("#RRGGBB") and shape.
+struct CategoryLook {
+    std::string colour;
+    CategoryShape shape = CategoryShape::Solid;
+};
+
+// The n-th event category's look: in the catalogue's own colour (`own`, in
+// the form IsColourText checks), solid, in either scheme; else the palette's
+// colour and shape.
+CategoryLook EventCategoryLook(int index, QStringView own, ColourScheme scheme);
 
 // Whether a catalogue's colour has the form "#RRGGBB" (hexadecimal digits
 // in either case).
 bool IsColourText(QStringView text);
 
-} // namespace chronicle
+} // namespace looks
