@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <variant>
 
@@ -191,17 +192,8 @@ int PrintCatalogue(const chronicle::OptionValues& options)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int Run()
 {
-    // Before anything opens a file: the output file must never become
-    // descriptor 1 or 2.
-    platform::OpenClosedStandardDescriptors();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
-    QCoreApplication::setApplicationVersion(QStringLiteral(YEARSMITH_VERSION));
-
     // Taken once: each call converts every argument again.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() <= 1) {
@@ -267,4 +259,23 @@ int main(int argc, char* argv[])
         return kExitTrouble;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Before anything opens a file: the output file must never become
+    // descriptor 1 or 2.
+    platform::OpenClosedStandardDescriptors();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+    QCoreApplication::setApplicationVersion(QStringLiteral(YEARSMITH_VERSION));
+    try {
+        return Run();
+    } catch (const std::bad_alloc&) {
+        // Unwound: a file or folder being replaced is left as it was.
+        PrintError(QStringLiteral("out of memory: the chronicle could not be written"));
+        return kExitTrouble;
+    }
 }
