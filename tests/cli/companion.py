@@ -8,7 +8,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import tempfile
 import unittest
 
 PROGRAM = None
@@ -40,6 +39,18 @@ def run(*args, expect=0, timeout=300, cwd=None):
     if expect is not None and result.returncode != expect:
         raise AssertionError(f"{args}: exit {result.returncode}, stderr {result.stderr!r}")
     return result
+
+
+def read(path):
+    """A file's bytes."""
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write(path, text):
+    """Writes text to a file in UTF-8, replacing what it held."""
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(text)
 
 
 def mount_tmpfs(test, options):

@@ -10,17 +10,7 @@ import tempfile
 import unittest
 
 import companion
-from companion import run
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as file:
-        file.write(text)
+from companion import read, run, write
 
 
 class OutputOntoAnInput(unittest.TestCase):

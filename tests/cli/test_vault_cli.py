@@ -21,7 +21,7 @@ import yaml
 from markdown_it import MarkdownIt
 
 import companion
-from companion import mount_tmpfs, run
+from companion import mount_tmpfs, read, run, write
 
 MARKER = ".yearsmith-vault"
 
@@ -38,16 +38,6 @@ RESERVED = ({"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}
 # highlights (==), maths ($) and a block's name (^).
 NOTE_MARKUP = re.compile(r"(?<!\\)(?:%(?=%)|=(?==)|\$|\^)")
 MARKDOWN = MarkdownIt("commonmark")
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as file:
-        file.write(text)
 
 
 def outside_fences(body):

@@ -16,20 +16,10 @@ import time
 import unittest
 
 import companion
-from companion import mount_tmpfs, run
+from companion import mount_tmpfs, read, run, write
 
 SMALL = ["--realm", "Gondor", "--realm", "Rohan", "--from", "0", "--to", "300", "--seed", "1"]
 SIGN = ".yearsmith-unfinished"
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def write(path, text):
-    with open(path, "w", encoding="utf-8") as file:
-        file.write(text)
 
 
 def large_world(extra=()):
