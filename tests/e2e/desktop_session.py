@@ -86,10 +86,11 @@ def run_test(main):
     sys.exit(code)
 
 
-def run_program_test(usage, test):
+def run_program_test(usage, test, program=None):
     """Runs a real-window test of the program named on the command line, the
     one argument: test(program), where program is a ProgramOnDesktop on a
-    fresh session. Ends the process with 0 when the test passed, 77 when the
+    fresh session (or the class `program` names, a kind of ProgramOnDesktop).
+    Ends the process with 0 when the test passed, 77 when the
     machine cannot run it, 1 when it failed and 2 on bad usage (after
     printing `usage`)."""
 
@@ -105,7 +106,7 @@ def run_program_test(usage, test):
         # The scratch folder outlives the session, whose programs may write
         # into it until they are stopped.
         with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
-            test(ProgramOnDesktop(session, path, scratch))
+            test((program or ProgramOnDesktop)(session, path, scratch))
         print("PASS")
         return 0
 

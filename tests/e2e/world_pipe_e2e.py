@@ -7,10 +7,8 @@ Usage (under dbus-run-session):
 Exit code 77 when the machine lacks what the test needs."""
 
 import os
-import sys
-import tempfile
 
-from desktop_session import SKIP, DesktopSession, ProgramOnDesktop, find, run_test, skip_reason, wait_for
+from desktop_session import ProgramOnDesktop, find, run_program_test, wait_for
 
 
 class WorldOnDesktop(ProgramOnDesktop):
@@ -40,20 +38,5 @@ def test(program):
     assert realms.childCount == 1, realms.childCount
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    path = os.path.abspath(sys.argv[1])
-    reason = skip_reason()
-    if reason:
-        print("SKIP: " + reason)
-        return SKIP
-    with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
-        test(WorldOnDesktop(session, path, scratch))
-    print("PASS")
-    return 0
-
-
 if __name__ == "__main__":
-    run_test(main)
+    run_program_test(__doc__, test, WorldOnDesktop)
