@@ -147,6 +147,20 @@ QByteArray Companion(const QString& worldFile, const QString& format, const QStr
     return process.readAllStandardOutput();
 }
 
+// Many realms stepping a year at a time over the largest range: a making
+// long enough to be cancelled or watched part way.
+WorldInputs LongWorld()
+{
+    WorldInputs large;
+    for (int i = 0; i < 400; ++i)
+        large.realms.push_back(QStringLiteral("R%1").arg(i));
+    large.from = QStringLiteral("-10000");
+    large.to = QStringLiteral("8241");
+    large.increment = 0;
+    large.seed = 2;
+    return large;
+}
+
 TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
 {
     const QString notAYear = QStringLiteral("From: \"1,000\" is not a year; write a whole number such as -300, or a "
@@ -379,13 +393,7 @@ TEST(Making, ALongMakingShowsItsFirstLinesAndCancellingKeepsTheWorldBefore)
 
     // Many realms stepping a year at a time over the largest range: far
     // longer than the wait before the cancel.
-    WorldInputs large;
-    for (int i = 0; i < 400; ++i)
-        large.realms.push_back(QStringLiteral("R%1").arg(i));
-    large.from = QStringLiteral("-10000");
-    large.to = QStringLiteral("8241");
-    large.increment = 0;
-    large.seed = 2;
+    const WorldInputs large = LongWorld();
     f.window->form().setInputs(large);
     ASSERT_TRUE(f.window->regenerate());
     EXPECT_TRUE(f.window->busy());
@@ -632,13 +640,7 @@ TEST(Making, AFileThatNeverComesIsWaitedForOffTheWindowsThreadAndCancelled)
 TEST(Making, CancellingTheFirstMakingLeavesNoWorld)
 {
     Fixture f;
-    WorldInputs large;
-    for (int i = 0; i < 400; ++i)
-        large.realms.push_back(QStringLiteral("R%1").arg(i));
-    large.from = QStringLiteral("-10000");
-    large.to = QStringLiteral("8241");
-    large.increment = 0;
-    large.seed = 2;
+    const WorldInputs large = LongWorld();
     f.window->form().setInputs(large);
     ASSERT_TRUE(f.window->regenerate());
     QElapsedTimer waited;
