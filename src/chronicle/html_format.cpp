@@ -225,7 +225,7 @@ public:
             out += "\" data-k=\"";
             AppendDecimal(out, line.cause - 1);  // ids count from 1, rows from 0
         }
-        if (line.falls)
+        if (line.falls())
             out += "\" data-f=\"1";
         out += '"';
         // A reign told since the last row.
@@ -270,7 +270,7 @@ public:
     }
 
     // A reign that is over: its attributes wait for the next row.
-    void reign(const Reign& reign) override
+    void reignEnded(const Reign& reign) override
     {
         std::string& attributes = told_.emplace_back(" data-g=\"");
         AppendDecimal(attributes, reign.crowning - 1);  // ids count from 1, rows from 0

@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace chronicle {
@@ -42,6 +43,18 @@ const std::string& CurrentUtf8()
     return text;
 }
 
+// What a line of each kind is.
+constexpr std::uint16_t kKindFlags[] = {
+    kEventLine,                   // Event
+    kOpeningLine,                 // Beginning
+    kClosingLine,                 // Current
+    kPinLine,                     // Pinned
+    kRisingLine | kOpeningLine,   // Rising
+    kCrowningLine,                // Crowning
+    kReignEndLine,                // ReignEnd
+};
+static_assert(std::size(kKindFlags) == static_cast<std::size_t>(LineKind::ReignEnd) + 1);
+
 void EraseOne(std::vector<int>& realms, int realm)
 {
     const auto at = std::find(realms.begin(), realms.end(), realm);
@@ -50,6 +63,16 @@ void EraseOne(std::vector<int>& realms, int realm)
 }
 
 } // namespace
+
+// A lasting event, held by the realm that started it.
+struct WorldTimeline::Lasting {
+    int endYear;
+    int partner;  // -1: the realm's own
+    int table;    // its end table
+    int category;
+    std::int64_t start;  // the id of its start line
+    int from;            // the year it began
+};
 
 struct WorldTimeline::Realm {
     // Its sequence is seeded by SeededRandom::SeedEach, the named realms'
@@ -63,15 +86,6 @@ struct WorldTimeline::Realm {
 
     // What waits at the realm's year.
     enum class Stop : std::uint8_t { Opening, Event, Scheduled, Closing, Done, Fallen };
-
-    // A lasting event the realm started.
-    struct Lasting {
-        int endYear;
-        int partner;  // -1: the realm's own
-        int table;    // its end table
-        int category;
-        std::int64_t start;  // the id of its start line
-    };
 
     // A change of odds in force.
     struct Change {
@@ -165,6 +179,8 @@ const ChronicleLine* WorldTimeline::next()
 {
     for (;;) {
         if (head_ < count_) {
+            if (Q_UNLIKELY(head_ == heldAt_))
+                tellHeldFacts();
             Slot& slot = queue_[head_++];
             if (slot.ownText) {
                 if (utf8_) {
@@ -182,15 +198,23 @@ const ChronicleLine* WorldTimeline::next()
             if (current_ >= 0)
                 continue;
         }
-        while (position_ == now_.size()) {
-            if (!reachNextYear())
-                return nullptr;
+        if (position_ == now_.size()) {
+            do {
+                if (!reachNextYear()) {
+                    if (heldAt_ != SIZE_MAX)
+                        tellHeldFacts();  // those after the last line
+                    return nullptr;
+                }
+            } while (position_ == now_.size() && head_ == count_);
+            if (head_ < count_)
+                continue;  // the current year, written whole
         }
         const int realm = now_[position_++];
         prefetchAhead();
         if (realms_[static_cast<std::size_t>(realm)]->stop == Realm::Stop::Fallen)
             continue;
         current_ = realm;
+        count_ = head_ = 0;
         produce(realm);
     }
 }
@@ -231,6 +255,7 @@ Q_ALWAYS_INLINE WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kin
     slot.line.category = category;
     slot.line.partner = partner;
     slot.line.id = ++lastId_;
+    slot.line.flags = kKindFlags[static_cast<std::size_t>(kind)];
     if (utf8_) {
         slot.utf8.clear();  // keeps its room
         slot.whole = nullptr;
@@ -244,9 +269,8 @@ Q_ALWAYS_INLINE WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kin
 
 Q_ALWAYS_INLINE void WorldTimeline::produce(int index)
 {
-    count_ = head_ = 0;
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    if (!realm.ruler.retired.empty())
+    if (!realm.ruler.retired.empty() && !holding_)
         realm.ruler.retired.clear();  // no line views them any more
     switch (realm.stop) {
     case Realm::Stop::Opening:
@@ -286,6 +310,10 @@ Q_ALWAYS_INLINE void WorldTimeline::produce(int index)
         return;
     case Realm::Stop::Closing: {
         realm.stop = Realm::Stop::Done;
+        if (holding_) {
+            closings_.push_back({index, count_});
+            return;
+        }
         setFixedText(push(index, LineKind::Current), kCurrentText, &CurrentUtf8());
         if (rulers_)
             reignOver(index, ReignEnding::Reigning, count_ - 1);
@@ -306,6 +334,7 @@ Q_ALWAYS_INLINE void WorldTimeline::moveOn(int index)
     const int year = realm.stop == Realm::Stop::Closing ? int{plan_.to} : int{realm.module.WalkYear};
     if (year == year_) {
         current_ = index;
+        count_ = head_ = 0;
         produce(index);
     } else {
         wait(index, year);
@@ -537,6 +566,7 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
     if (mirror) {
         appendText(*mirror, *entry.mirror, partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
+        mirror->line.flags |= kMirrorLine;
     }
     if (entry.follow >= 0)
         appendFollowUps(&entry, line, mirror, index, partner, module);
@@ -546,11 +576,16 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
         module.RollRange(static_cast<std::int16_t>(entry.lastsMax), static_cast<std::int16_t>(entry.lastsMin));
         const int end = year_ + module.RollResult;
         line.line.lastsUntil = end <= plan_.to ? end : ChronicleLine::kOpenEnded;
-        if (mirror)
+        line.line.flags |= kStartLine;
+        line.line.lasting = line.line.id;
+        if (mirror) {
             mirror->line.lastsUntil = line.line.lastsUntil;
-        const Realm::Lasting lasting{end, partner, entry.ends, category, line.line.id};
+            mirror->line.flags |= kStartLine;
+            mirror->line.lasting = line.line.id;
+        }
+        const Lasting lasting{end, partner, entry.ends, category, line.line.id, year_};
         realm.lasting.insert(std::upper_bound(realm.lasting.begin(), realm.lasting.end(), end,
-                                              [](int year, const Realm::Lasting& l) { return year < l.endYear; }),
+                                              [](int year, const Lasting& l) { return year < l.endYear; }),
                              lasting);
         if (partner >= 0) {
             realm.lastingWith.push_back(partner);
@@ -566,6 +601,7 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
     if (entry.founds >= 0)
         rise(index, entry, risen, line.line.id);
     if (endsReign) {
+        queue_[at].line.flags |= kReignEndLine;
         reignOver(index, ReignEnding::Event, at);
         crown(index, queue_[at].line.id);
     }
@@ -579,7 +615,7 @@ bool WorldTimeline::hasPinFrom(const Realm& realm, int year) const
 void WorldTimeline::endLasting(int index)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    const Realm::Lasting lasting = realm.lasting.front();
+    const Lasting lasting = realm.lasting.front();
     realm.lasting.erase(realm.lasting.begin());
     if (lasting.partner >= 0) {
         EraseOne(realm.lastingWith, lasting.partner);
@@ -606,8 +642,12 @@ void WorldTimeline::endLasting(int index)
         }
         draw = &scratch_;
     }
-    if (draw->empty())
-        return;  // it ends without end lines
+    if (draw->empty()) {
+        // It ends without end lines.
+        if (listener_)
+            tellLastingEnd(index, lasting, LastingEnding::DrawnEnd, -1, 0, count_);
+        return;
+    }
 
     generator::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
@@ -626,24 +666,28 @@ void WorldTimeline::endLasting(int index)
     Slot& line = queue_[at];
     Slot* mirror = lasting.partner >= 0 ? &queue_[at + 1] : nullptr;
     line.line.cause = lasting.start;
+    line.line.flags |= kEndLine;
+    line.line.lasting = lasting.start;
     appendText(line, entry.text, index, lasting.partner, risen, risenUtf8);
     if (mirror) {
         appendText(*mirror, *entry.mirror, lasting.partner, index, risen, risenUtf8);
         mirror->line.cause = line.line.id;
+        mirror->line.flags |= kMirrorLine | kEndLine;
+        mirror->line.lasting = lasting.start;
     }
     appendFollowUps(&entry, line, mirror, index, lasting.partner, module);
 
     const std::int64_t id = line.line.id;
+    if (listener_)
+        tellLastingEnd(index, lasting, LastingEnding::Outcome, -1, id, at);
     if (entry.founds >= 0)
         rise(index, entry, risen, id);
-    if (entry.result == Outcome::Annexes && mirror) {
-        queue_[at + 1].line.falls = true;
-        fall(lasting.partner, at + 1);
-    } else if (entry.result == Outcome::Annexed) {
-        queue_[at].line.falls = true;
-        fall(index, at);
-    }
+    if (entry.result == Outcome::Annexes && mirror)
+        fall(lasting.partner, at + 1, index);
+    else if (entry.result == Outcome::Annexed)
+        fall(index, at, lasting.partner);
     if (endsReign) {
+        queue_[at].line.flags |= kReignEndLine;
         reignOver(index, ReignEnding::Event, at);
         crown(index, id);
     }
@@ -690,21 +734,39 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     }
     realms_.push_back(std::move(realm));
     now_.push_back(index);  // it begins this year, after the realms before it
+    if (listener_)
+        tell(RealmRising{index, founder, year_, cause}, count_ - 1);
 }
 
-void WorldTimeline::fall(int index, std::size_t line)
+void WorldTimeline::fall(int index, std::size_t line, int by)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    if (rulers_)
-        reignOver(index, ReignEnding::Fall, line);
-    realm.stop = Realm::Stop::Fallen;
-    standing_.erase(std::lower_bound(standing_.begin(), standing_.end(), index));
-    // Its lasting events with others end now, without end lines.
+    Slot& last = queue_[line];
+    last.line.flags |= kFallLine;
+    const std::int64_t id = last.line.id;
+    // Its lasting events end now, without end lines: its own, then those
+    // others began with it.
+    if (listener_) {
+        for (const Lasting& lasting : realm.lasting)
+            tellLastingEnd(index, lasting, LastingEnding::Fall, index, id, line);
+    }
     for (const int other : realm.lastingWith) {
         Realm& partner = *realms_[static_cast<std::size_t>(other)];
         EraseOne(partner.lastingWith, index);
-        std::erase_if(partner.lasting, [index](const Realm::Lasting& lasting) { return lasting.partner == index; });
+        std::erase_if(partner.lasting, [&](const Lasting& lasting) {
+            if (lasting.partner != index)
+                return false;
+            if (listener_)
+                tellLastingEnd(other, lasting, LastingEnding::Fall, index, id, line);
+            return true;
+        });
     }
+    if (rulers_)
+        reignOver(index, ReignEnding::Fall, line);
+    if (listener_)
+        tell(RealmFall{index, by, year_, id}, line);
+    realm.stop = Realm::Stop::Fallen;
+    standing_.erase(std::lower_bound(standing_.begin(), standing_.end(), index));
     realm.lasting = {};
     realm.lastingWith = {};
     realm.changes = {};
@@ -812,7 +874,7 @@ void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
     Realm::Ruler& ruler = realm.ruler;
-    if (reignListener_ && ruler.crowning > 0) {
+    if (listener_ && ruler.crowning > 0) {
         const Slot& slot = queue_[line];
         Reign reign;
         reign.realm = index;
@@ -826,7 +888,7 @@ void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
             reign.ended = slot.line.id;
             reign.endText = slot.ownText ? QStringView(slot.text) : slot.line.text;
         }
-        reignListener_(reign);
+        tell(reign, line);
     }
     // Told once: a realm annexed in the current year after its closing line
     // ends no reign of its own.
@@ -850,6 +912,18 @@ bool WorldTimeline::reachNextYear()
         waiting = &waiting_[static_cast<std::size_t>(year_ - from_) & waitingMask_];
     } while (waiting->empty());
     now_.swap(*waiting);  // the list left empty keeps its room
+    if (year_ == int{plan_.to}) {
+        sortNow();
+        writeLastYear();
+        return true;
+    }
+    sortNow();
+    position_ = 0;
+    return true;
+}
+
+void WorldTimeline::sortNow()
+{
     // Realms join a year's list in the order they left earlier years; most
     // often that is already realm order. Where it is not, the realms are
     // marked in a bit set and read back in order: no comparisons to guess.
@@ -876,8 +950,166 @@ bool WorldTimeline::reachNextYear()
         }
         now_.resize(count);
     }
-    position_ = 0;
-    return true;
+}
+
+void WorldTimeline::writeLastYear()
+{
+    holding_ = true;
+    count_ = head_ = 0;
+    const std::int64_t firstId = lastId_ + 1;
+    // now_ grows with the realms that rise this year.
+    for (position_ = 0; position_ < now_.size();) {
+        const int index = now_[position_++];
+        Realm& realm = *realms_[static_cast<std::size_t>(index)];
+        for (;;) {
+            produce(index);
+            if (realm.stop == Realm::Stop::Done || realm.stop == Realm::Stop::Fallen)
+                break;
+            planStop(realm);
+            if (realm.stop != Realm::Stop::Closing && realm.module.WalkYear != year_)
+                break;  // a step past the current year: not taken (planStop ends at it)
+        }
+    }
+    orderLastYear(firstId);
+}
+
+void WorldTimeline::orderLastYear(std::int64_t firstId)
+{
+    // Each realm's last line of the year.
+    std::vector<std::size_t> last(realms_.size(), 0);
+    for (std::size_t s = 0; s < count_; ++s)
+        last[static_cast<std::size_t>(queue_[s].line.realm)] = s + 1;
+    const std::size_t lines = count_;
+    const std::size_t early = held_.size();  // the facts held before the closing lines
+    // (slot it comes before, which closing + 1 or 0 for a line) for each slot
+    std::vector<std::pair<std::size_t, std::size_t>> place;
+    place.reserve(count_ + closings_.size());
+    for (std::size_t s = 0; s < count_; ++s)
+        place.emplace_back(s, 0);
+    for (std::size_t c = 0; c < closings_.size(); ++c) {
+        const Closing& closing = closings_[c];
+        if (realms_[static_cast<std::size_t>(closing.realm)]->stop == Realm::Stop::Fallen)
+            continue;  // a realm that fell this year has no closing line
+        place.emplace_back(std::max(closing.at, last[static_cast<std::size_t>(closing.realm)]), c + 1);
+        setFixedText(push(closing.realm, LineKind::Current), kCurrentText, &CurrentUtf8());
+        // What goes on at the current year is told at the closing line.
+        if (listener_) {
+            for (const Lasting& lasting : realms_[static_cast<std::size_t>(closing.realm)]->lasting)
+                tellLastingEnd(closing.realm, lasting, LastingEnding::Ongoing, -1, 0, count_ - 1);
+        }
+        if (rulers_)
+            reignOver(closing.realm, ReignEnding::Reigning, count_ - 1);
+    }
+    closings_.clear();
+    // Closing slots follow the lines, in the order they came.
+    std::vector<std::size_t> order(count_);
+    for (std::size_t s = 0; s < count_; ++s)
+        order[s] = s;
+    std::stable_sort(order.begin(), order.end(), [&place](std::size_t a, std::size_t b) {
+        const auto& pa = place[a];
+        const auto& pb = place[b];
+        // A closing comes before the line that had its slot.
+        return pa.first != pb.first ? pa.first < pb.first : (pa.second != 0) > (pb.second != 0);
+    });
+    std::vector<std::size_t> slotOf(count_);
+    std::vector<std::int64_t> idOf(count_);
+    for (std::size_t k = 0; k < count_; ++k) {
+        slotOf[order[k]] = k;
+        idOf[static_cast<std::size_t>(queue_[order[k]].line.id - firstId)] = firstId + static_cast<std::int64_t>(k);
+    }
+    const auto finalId = [&idOf, firstId](std::int64_t id) {
+        return id >= firstId ? idOf[static_cast<std::size_t>(id - firstId)] : id;
+    };
+    std::vector<Slot> ordered;
+    ordered.reserve(count_);
+    for (const std::size_t s : order) {
+        ordered.push_back(std::move(queue_[s]));
+        Slot& slot = ordered.back();
+        slot.line.id = finalId(slot.line.id);
+        slot.line.cause = finalId(slot.line.cause);
+    }
+    std::move(ordered.begin(), ordered.end(), queue_.begin());
+    // A fact held for a slot past the lines of the year (one told after
+    // its realm's last line) comes right after that line.
+    for (std::size_t f = 0; f < held_.size(); ++f) {
+        HeldFact& held = held_[f];
+        if (f >= early || held.slot < lines)
+            held.slot = slotOf[held.slot];
+        else
+            held.slot = held.slot == 0 ? 0 : slotOf[held.slot - 1] + 1;
+        std::visit(
+            [&finalId](auto& fact) {
+                using Fact = std::decay_t<decltype(fact)>;
+                if constexpr (std::is_same_v<Fact, LastingEnd>) {
+                    fact.lasting = finalId(fact.lasting);
+                    fact.ended = finalId(fact.ended);
+                } else if constexpr (std::is_same_v<Fact, RealmRising>) {
+                    fact.cause = finalId(fact.cause);
+                } else if constexpr (std::is_same_v<Fact, RealmFall>) {
+                    fact.line = finalId(fact.line);
+                } else {
+                    fact.crowning = finalId(fact.crowning);
+                    fact.ended = finalId(fact.ended);
+                }
+            },
+            held.fact);
+    }
+    std::stable_sort(held_.begin(), held_.end(), [](const HeldFact& a, const HeldFact& b) { return a.slot < b.slot; });
+    nextHeld_ = 0;
+    heldAt_ = held_.empty() ? SIZE_MAX : held_.front().slot;
+    head_ = 0;
+}
+
+template <class Fact>
+void WorldTimeline::tell(const Fact& fact, std::size_t slot)
+{
+    if (holding_) {
+        held_.push_back({slot, fact});
+    } else if constexpr (std::is_same_v<Fact, LastingEnd>) {
+        listener_->lastingEnded(fact);
+    } else if constexpr (std::is_same_v<Fact, RealmRising>) {
+        listener_->realmRose(fact);
+    } else if constexpr (std::is_same_v<Fact, RealmFall>) {
+        listener_->realmFell(fact);
+    } else {
+        listener_->reignEnded(fact);
+    }
+}
+
+void WorldTimeline::tellLastingEnd(int realm, const Lasting& lasting, LastingEnding ending, int fallen,
+                                   std::int64_t ended, std::size_t slot)
+{
+    LastingEnd fact;
+    fact.lasting = lasting.start;
+    fact.realm = realm;
+    fact.partner = lasting.partner;
+    fact.category = lasting.category;
+    fact.from = lasting.from;
+    fact.to = ending == LastingEnding::Ongoing ? int{plan_.to} : year_;
+    fact.ending = ending;
+    fact.fallen = fallen;
+    fact.ended = ended;
+    tell(fact, slot);
+}
+
+void WorldTimeline::tellHeldFacts()
+{
+    while (nextHeld_ < held_.size() && held_[nextHeld_].slot == head_) {
+        std::visit(
+            [this](const auto& fact) {
+                using Fact = std::decay_t<decltype(fact)>;
+                if constexpr (std::is_same_v<Fact, LastingEnd>)
+                    listener_->lastingEnded(fact);
+                else if constexpr (std::is_same_v<Fact, RealmRising>)
+                    listener_->realmRose(fact);
+                else if constexpr (std::is_same_v<Fact, RealmFall>)
+                    listener_->realmFell(fact);
+                else
+                    listener_->reignEnded(fact);
+            },
+            held_[nextHeld_++].fact);
+    }
+    heldAt_ = nextHeld_ < held_.size() ? held_[nextHeld_].slot : SIZE_MAX;
 }
 
 } // namespace chronicle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/history_facts.h"
 #include "engine/pin_schedule.h"
 #include "engine/realm_walker.h"
 #include "engine/world_plan.h"
@@ -14,31 +15,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace chronicle {
-
-// How a reign ended.
-enum class ReignEnding : std::uint8_t {
-    Reigning,  // it is still going on at the current year
-    EndLine,   // with a line of the catalogue's end-of-reign table
-    Event,     // with an event that ends a reign (ends_reign)
-    Fall,      // the realm fell
-};
-
-// One reign of a realm's line of rulers, told when it is over (or, for the
-// last, at the realm's closing line).
-struct Reign {
-    int realm = 0;
-    int from = 0;        // the year of the crowning
-    int to = 0;          // the year it ended; the current year while it goes on
-    QStringView name;    // the ruler's full name: style and epithet
-    QStringView house;   // empty without houses
-    ReignEnding ending = ReignEnding::Reigning;
-    std::int64_t crowning = 0;  // the id of the crowning line
-    std::int64_t ended = 0;     // the id of the line that ended it; 0: none
-    QStringView endText;        // that line's text
-};
 
 // The chronicles of all realms merged into one world timeline, with the world
 // they make together: lines in year order, lines of the same year in realm
@@ -113,10 +93,10 @@ public:
     // rises in a world that holds as many.
     static constexpr int kMostRealms = 1000;
 
-    // Told of each reign when it ends, before the line that ends it is
-    // handed out, and of each last reign at the realm's closing line. The
-    // reign's texts are valid during the call.
-    void setReignListener(std::function<void(const Reign&)> listener) { reignListener_ = std::move(listener); }
+    // Told each fact of the world's history as it is settled (a lasting
+    // event ended, a realm rose or fell, a reign ended), before the line it
+    // comes with is handed out; none: nullptr. It must outlive the timeline.
+    void setListener(HistoryListener* listener) { listener_ = listener; }
 
 private:
     struct Realm;
@@ -152,7 +132,7 @@ private:
     // table and made unique, and the same in UTF-8 in that form.
     std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, generator::Module1& module);
     void rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause);
-    void fall(int realm, std::size_t line);
+    void fall(int realm, std::size_t line, int by);
     void crown(int realm, std::int64_t cause);
     void endReign(int realm);
     void drawEpithet(Realm& realm);
@@ -191,6 +171,24 @@ private:
     bool hasPinFrom(const Realm& realm, int year) const;
     void wait(int realm, int year);
     bool reachNextYear();
+    void sortNow();  // puts the realms of the year in realm order
+    // The current year is written whole before its lines are handed out:
+    // each realm's closing line then follows its last line of the year, a
+    // partner's copy of another realm's event included, and a realm that
+    // falls in it gets none.
+    void writeLastYear();
+    // Puts the held lines in the order they are handed out: each closing
+    // line after its realm's last line, the ids numbered again to match.
+    void orderLastYear(std::int64_t firstId);
+    // Tells the facts held for the lines about to be handed out.
+    void tellHeldFacts();
+    // Tells a fact now, or holds it for the slot of the current year it
+    // comes with.
+    template <class Fact>
+    void tell(const Fact& fact, std::size_t slot);
+    struct Lasting;
+    void tellLastingEnd(int realm, const Lasting& lasting, LastingEnding ending, int fallen, std::int64_t ended,
+                        std::size_t slot);
 
     const WorldPlan& plan_;
     const Catalogue& catalogue_;
@@ -219,12 +217,30 @@ private:
     std::size_t count_ = 0;
     std::size_t head_ = 0;
     std::int64_t lastId_ = 0;
+    // The current year being written whole (writeLastYear).
+    bool holding_ = false;
+    // A realm whose closing line waits for the rest of the current year,
+    // with the slot it would have had.
+    struct Closing {
+        int realm;
+        std::size_t at;
+    };
+    std::vector<Closing> closings_;
+    // The facts settled in the current year, each told right before the
+    // line it comes with is handed out.
+    struct HeldFact {
+        std::size_t slot;
+        std::variant<LastingEnd, RealmRising, RealmFall, Reign> fact;
+    };
+    std::vector<HeldFact> held_;
+    std::size_t nextHeld_ = 0;
+    std::size_t heldAt_ = SIZE_MAX;  // the slot of the next held fact
     bool lastingBetweenRealms_ = false;  // some entry lasts and names {other}
     WeightedDraw scratch_;               // a draw made for one roll
     std::vector<int> eligible_;          // partners for a lasting event
     std::vector<std::int64_t> weights_;  // the categories' weights with their changes
     const RulerSection* rulers_ = nullptr;
-    std::function<void(const Reign&)> reignListener_;
+    HistoryListener* listener_ = nullptr;
 };
 
 } // namespace chronicle

@@ -75,7 +75,7 @@ void WorldStore::append(const ChronicleLine& line)
     stored.partner = line.partner >= 0 ? static_cast<std::uint16_t>(line.partner) : kNone;
     stored.category = line.category >= 0 ? static_cast<std::uint16_t>(line.category) : kNone;
     stored.kind = static_cast<std::uint8_t>(line.kind);
-    stored.falls = line.falls ? 1 : 0;
+    stored.falls = line.falls() ? 1 : 0;
     if (!line.ruler.isEmpty()) {
         if (rulers_.size() <= stored.realm)
             rulers_.resize(stored.realm + 1u);
@@ -103,17 +103,23 @@ void WorldStore::append(const ChronicleLine& line)
         realmCounts_.resize(stored.realm + 1u, 0);
     ++realmCounts_[stored.realm];
 
-    // A lasting event: its start line, not the mirror that follows it in the
-    // partner's chronicle.
-    if (line.lasts()) {
-        const bool mirror = !lasting_.empty() && lasting_.back().line == index - 1 && line.cause == index &&
-                            lasting_.back().partner == line.realm;
-        if (!mirror) {
-            const int to = line.lastsUntil == ChronicleLine::kOpenEnded ? request_.to : line.lastsUntil;
-            lasting_.push_back({index, line.realm, line.partner, line.year, to, line.category});
-        }
+    // A lasting event: its start line, not the partner's copy. It lasts to
+    // the year drawn until the world tells how it ended.
+    if ((line.flags & (chronicle::kStartLine | chronicle::kMirrorLine)) == chronicle::kStartLine) {
+        const int to = line.lastsUntil == ChronicleLine::kOpenEnded ? request_.to : line.lastsUntil;
+        lasting_.push_back({index, line.realm, line.partner, line.year, to, line.category});
     }
     lines_.push_back(stored);
+}
+
+void WorldStore::endLasting(const chronicle::LastingEnd& ended)
+{
+    // In order of their start lines, which come before the end is told.
+    const std::int64_t start = ended.lasting - 1;
+    const auto found = std::lower_bound(lasting_.begin(), lasting_.end(), start,
+                                        [](const Lasting& lasting, std::int64_t line) { return lasting.line < line; });
+    if (found != lasting_.end() && found->line == start)
+        found->to = ended.to;
 }
 
 std::uint32_t WorldStore::keptTextOf(std::string_view text)
@@ -287,7 +293,17 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
     WorldStore* kept = store.get();
     const auto [room, roomBytes] = store->roomForLines();
     const PagesAhead pages(room, roomBytes);
-    timeline.setReignListener([kept](const chronicle::Reign& reign) { kept->addReign(reign); });
+    // The reigns and the ends of lasting events, as the world tells them.
+    class Listener final : public chronicle::HistoryListener {
+    public:
+        explicit Listener(WorldStore& store) : store_(store) {}
+        void reignEnded(const chronicle::Reign& reign) override { store_.addReign(reign); }
+        void lastingEnded(const chronicle::LastingEnd& ended) override { store_.endLasting(ended); }
+
+    private:
+        WorldStore& store_;
+    } listener(*kept);
+    timeline.setListener(&listener);
     const int years = plan.to - plan.from + 1;
     std::uint32_t count = 0;
     while (const ChronicleLine* line = timeline.next()) {
