@@ -23,8 +23,9 @@
 // follows it alone. The title and the tooltip of an age's boundary, which
 // hold no elements, isolate each of their texts between U+2068 and U+2069.
 //
-// A history: a row also says when a lasting event ends, which row caused
-// it and whether its realm falls there; the script draws from that the
+// A history: a row also says which row caused it and whether its realm
+// falls there, and the ends of the lasting events told since the row before
+// (the start row of each, and its end year); the script draws from that the
 // lasting events as spans, in a lane or between two, each lane's years from
 // its first line to its last (the lanes of realms that rise are made by the
 // script, named from their first row) with a mark where a realm falls, and
@@ -228,6 +229,12 @@ public:
         if (line.falls())
             out += "\" data-f=\"1";
         out += '"';
+        // The ends of lasting events told since the last row.
+        if (!ended_.empty()) {
+            out += ended_;
+            out += '"';
+            ended_.clear();
+        }
         // A reign told since the last row.
         if (toldHead_ < told_.size()) {
             out += told_[toldHead_++];
@@ -269,6 +276,20 @@ public:
         }
     }
 
+    // A lasting event that is over (or goes on): its start row and its end
+    // year ("o": it goes on) wait for the next row, with the others told
+    // before it.
+    void lastingEnded(const LastingEnd& ended) override
+    {
+        ended_ += ended_.empty() ? " data-e=\"" : " ";
+        AppendDecimal(ended_, ended.lasting - 1);  // ids count from 1, rows from 0
+        ended_ += ':';
+        if (ended.ending == LastingEnding::Ongoing)
+            ended_ += 'o';
+        else
+            AppendDecimal(ended_, ended.to);
+    }
+
     // A reign that is over: its attributes wait for the next row.
     void reignEnded(const Reign& reign) override
     {
@@ -304,6 +325,8 @@ public:
         // Reigns told after the last row.
         for (; toldHead_ < told_.size(); ++toldHead_)
             out += "<p hidden" + told_[toldHead_] + "></p>\n";
+        if (!ended_.empty())
+            out += "<p hidden" + ended_ + "\"></p>\n";
         out += "</div>\n";
         // Known only now: whether the Partner column has anything to show.
         if (!anyPartner_)
@@ -416,6 +439,7 @@ private:
     // The reigns told and not yet written, from toldHead_ on.
     std::vector<std::string> told_;
     std::size_t toldHead_ = 0;
+    std::string ended_;  // the ends of lasting events told and not yet written, as attributes
 };
 
 } // namespace
