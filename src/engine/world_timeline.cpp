@@ -1027,6 +1027,7 @@ void WorldTimeline::orderLastYear(std::int64_t firstId)
         Slot& slot = ordered.back();
         slot.line.id = finalId(slot.line.id);
         slot.line.cause = finalId(slot.line.cause);
+        slot.line.lasting = finalId(slot.line.lasting);
     }
     std::move(ordered.begin(), ordered.end(), queue_.begin());
     // A fact held for a slot past the lines of the year (one told after
