@@ -156,37 +156,4 @@ private:
     QString mirrorText_;
 };
 
-// The walk of one realm of a world, with the realm's own seeded sequence:
-// without pins, a realm's lines are those of the desktop program for the same
-// sequence.
-class RealmWalker {
-public:
-    // The schedule holds the plan's pins for all realms; it must outlive the
-    // walker, as must the plan.
-    RealmWalker(int realm, const WorldPlan& plan, const PinSchedule& pins);
-    RealmWalker(const RealmWalker&) = delete;
-    RealmWalker& operator=(const RealmWalker&) = delete;
-
-    bool advance() { return walk_.advance(); }
-    const ChronicleLine& line() const { return walk_.line(); }
-    const ChronicleLine& mirror() const { return walk_.mirror(); }
-
-    // Asks the processor to fetch what the next advance() reads: with many
-    // realms, each realm's state has left the cache by its next turn.
-    void prefetch() const
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&module_);
-        __builtin_prefetch(&walk_);
-        __builtin_prefetch(module_.EntryText.constData());
-#endif
-        random_.prefetch();
-    }
-
-private:
-    SeededRandom random_;  // before the module, which draws from it
-    generator::Module1 module_;
-    RealmWalk walk_;
-};
-
 } // namespace chronicle

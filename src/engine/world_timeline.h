@@ -65,7 +65,17 @@ namespace chronicle {
 // given name per realm.
 //
 // A realm's next stop lies at most a step ahead, so the merge keeps a list of
-// waiting realms for each year of the step ahead instead of a heap.
+// waiting realms for each year of the step ahead instead of a heap: a bucket
+// queue whose buckets are reused in a ring, also known as a timing wheel
+// (stop_schedule.cpp). A realm waits in O(1), and each year's list is taken
+// whole.
+//
+// The timeline's sources, by concern: world_timeline.cpp, the per-line path
+// (next, the stops, the drawn events; inlined into next()); stop_schedule.cpp,
+// the schedule of stops; world_rules.cpp, the world's rules (events between
+// realms, lasting events, changes of odds, rising and falling);
+// dynasties.cpp; line_texts.cpp, the making of texts; history_told.cpp, the
+// current year put in order and the facts told.
 //
 // The lines' texts are made in one form: as QStrings (ChronicleLine::text),
 // or in UTF-8 (ChronicleLine::utf8) for an output in UTF-8, which then needs
@@ -208,7 +218,14 @@ private:
     const std::size_t waitingMask_;
     std::vector<int> now_;  // the realms of the year being written, in order
     std::vector<std::uint64_t> marks_;  // a bit per realm, to put a year's realms in order
-    static constexpr std::size_t kMarksReadAtOnce = 4;  // of a word of marks, without a branch
+    // The realms of a word of marks read without a branch. A year's list is
+    // out of order when realms of different steps meet in it, as in the
+    // floor benchmark's world of 1,000 realms at step 100: about 20 realms a
+    // year (1,000 over a mean step of 50.5) in 16 words, 1.27 a word; four
+    // cover all of a word in 99 words of 100 (a Poisson count of mean 1.27
+    // exceeds 4 with odds of 1%), and the rest are read with a branch a
+    // realm.
+    static constexpr std::size_t kMarksReadAtOnce = 4;
     std::size_t position_ = 0;
     int current_ = -1;  // the realm whose lines are being handed out
     // The lines of the current realm's stop, handed out in order; the slots

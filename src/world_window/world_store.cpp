@@ -31,7 +31,11 @@ std::uint64_t Word(const unsigned char* bytes)
     return word;
 }
 
-// A quick hash of a text's bytes, sixteen at a time.
+// A quick hash of a text's bytes, sixteen at a time: wyhash's way (Wang Yi's,
+// public domain), with its constants: each step folds the 128-bit product of
+// two words mixed with odd constants of balanced bits, which spreads every
+// bit of both over the result. Enough for a table of a world's distinct
+// texts; not meant to stand against chosen inputs.
 std::uint64_t HashOf(std::string_view text)
 {
     constexpr std::uint64_t kSeeds[] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull};
@@ -125,6 +129,12 @@ void WorldStore::endLasting(const chronicle::LastingEnd& ended)
 std::uint32_t WorldStore::keptTextOf(std::string_view text)
 {
     // Most lines view one of the catalogue's texts: found by where it lies.
+    // The texts lie in strings of the heap, at addresses of 8-byte alignment
+    // or more: the low three bits say nothing and are dropped; the bits from
+    // 13 up (which page of 8 KiB) are folded onto those below, so that texts
+    // allocated far apart do not take turns in one bucket. A text seen
+    // again after its bucket was taken is looked up by its bytes: a miss
+    // costs a lookup, never a wrong text.
     const auto at = reinterpret_cast<std::uintptr_t>(text.data());
     KeptText& kept = keptTexts_[((at >> 3) ^ (at >> 13)) % keptTexts_.size()];
     if (kept.data != text.data() || kept.size != text.size())
