@@ -17,7 +17,8 @@ void WorldTimeline::orderLastYear(std::int64_t firstId)
         last[static_cast<std::size_t>(queue_[s].line.realm)] = s + 1;
     const std::size_t lines = count_;
     const std::size_t early = held_.size();  // the facts held before the closing lines
-    // (slot it comes before, which closing + 1 or 0 for a line) for each slot
+    // Where each slot goes: before which of the lines as they were made,
+    // and whether it is a closing line (its number + 1) or that line (0).
     std::vector<std::pair<std::size_t, std::size_t>> place;
     place.reserve(count_ + closings_.size());
     for (std::size_t s = 0; s < count_; ++s)
@@ -66,8 +67,8 @@ void WorldTimeline::orderLastYear(std::int64_t firstId)
         slot.line.lasting = finalId(slot.line.lasting);
     }
     std::move(ordered.begin(), ordered.end(), queue_.begin());
-    // A fact held for a slot past the lines of the year (one told after
-    // its realm's last line) comes right after that line.
+    // A fact settled after the last line made (with no line of its own: a
+    // lasting event that ends without end lines) comes right after that line.
     for (std::size_t f = 0; f < held_.size(); ++f) {
         HeldFact& held = held_[f];
         if (f >= early || held.slot < lines)
