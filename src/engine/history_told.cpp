@@ -94,7 +94,8 @@ void WorldTimeline::orderLastYear(std::int64_t firstId)
     }
     std::stable_sort(held_.begin(), held_.end(), [](const HeldFact& a, const HeldFact& b) { return a.slot < b.slot; });
     nextHeld_ = 0;
-    heldAt_ = held_.empty() ? SIZE_MAX : held_.front().slot;
+    heldCount_ = count_;
+    count_ = 0;  // handOutHeld() hands them out
     head_ = 0;
 }
 
@@ -114,8 +115,12 @@ void WorldTimeline::tellLastingEnd(int realm, const Lasting& lasting, LastingEnd
     tell(fact, slot);
 }
 
-void WorldTimeline::tellHeldFacts()
+bool WorldTimeline::handOutHeld()
 {
+    if (head_ == heldCount_ && nextHeld_ == held_.size())
+        return false;
+    // The facts that come with the next line (or after the last), then the
+    // lines up to the next fact's.
     while (nextHeld_ < held_.size() && held_[nextHeld_].slot == head_) {
         std::visit(
             [this](const auto& fact) {
@@ -131,7 +136,8 @@ void WorldTimeline::tellHeldFacts()
             },
             held_[nextHeld_++].fact);
     }
-    heldAt_ = nextHeld_ < held_.size() ? held_[nextHeld_].slot : SIZE_MAX;
+    count_ = nextHeld_ < held_.size() ? held_[nextHeld_].slot : heldCount_;
+    return true;
 }
 
 } // namespace chronicle

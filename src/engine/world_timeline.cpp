@@ -71,8 +71,6 @@ const ChronicleLine* WorldTimeline::next()
 {
     for (;;) {
         if (head_ < count_) {
-            if (Q_UNLIKELY(head_ == heldAt_))
-                tellHeldFacts();
             Slot& slot = queue_[head_++];
             if (slot.ownText) {
                 if (utf8_) {
@@ -91,15 +89,16 @@ const ChronicleLine* WorldTimeline::next()
                 continue;
         }
         if (position_ == now_.size()) {
+            // The current year, written whole, is handed out in runs, with
+            // the facts told between them.
+            if (Q_UNLIKELY(holding_) && handOutHeld())
+                continue;
             do {
-                if (!reachNextYear()) {
-                    if (heldAt_ != SIZE_MAX)
-                        tellHeldFacts();  // those after the last line
+                if (!reachNextYear())
                     return nullptr;
-                }
-            } while (position_ == now_.size() && head_ == count_);
-            if (head_ < count_)
-                continue;  // the current year, written whole
+            } while (position_ == now_.size() && !holding_);
+            if (holding_)
+                continue;
         }
         const int realm = now_[position_++];
         prefetchAhead();

@@ -190,8 +190,10 @@ private:
     // Puts the held lines in the order they are handed out: each closing
     // line after its realm's last line, the ids numbered again to match.
     void orderLastYear(std::int64_t firstId);
-    // Tells the facts held for the lines about to be handed out.
-    void tellHeldFacts();
+    // Tells the facts held for the line about to be handed out, and lets the
+    // lines up to the next such line be handed out; false when the current
+    // year is all handed out.
+    bool handOutHeld();
     // Tells a fact now, or holds it for the slot of the current year it
     // comes with.
     template <class Fact>
@@ -251,7 +253,7 @@ private:
     };
     std::vector<HeldFact> held_;
     std::size_t nextHeld_ = 0;
-    std::size_t heldAt_ = SIZE_MAX;  // the slot of the next held fact
+    std::size_t heldCount_ = 0;  // the lines of the current year
     bool lastingBetweenRealms_ = false;  // some entry lasts and names {other}
     WeightedDraw scratch_;               // a draw made for one roll
     std::vector<int> eligible_;          // partners for a lasting event
