@@ -122,19 +122,7 @@ bool WorldTimeline::handOutHeld()
     // The facts that come with the next line (or after the last), then the
     // lines up to the next fact's.
     while (nextHeld_ < held_.size() && held_[nextHeld_].slot == head_) {
-        std::visit(
-            [this](const auto& fact) {
-                using Fact = std::decay_t<decltype(fact)>;
-                if constexpr (std::is_same_v<Fact, LastingEnd>)
-                    listener_->lastingEnded(fact);
-                else if constexpr (std::is_same_v<Fact, RealmRising>)
-                    listener_->realmRose(fact);
-                else if constexpr (std::is_same_v<Fact, RealmFall>)
-                    listener_->realmFell(fact);
-                else
-                    listener_->reignEnded(fact);
-            },
-            held_[nextHeld_++].fact);
+        std::visit([this](const auto& fact) { TellTo(*listener_, fact); }, held_[nextHeld_++].fact);
     }
     count_ = nextHeld_ < held_.size() ? held_[nextHeld_].slot : heldCount_;
     return true;

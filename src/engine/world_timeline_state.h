@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace chronicle {
@@ -123,20 +122,19 @@ QString Roman(int number);
 const std::string& BeginningUtf8();
 const std::string& CurrentUtf8();
 
+// Tells a listener one fact.
+inline void TellTo(HistoryListener& listener, const LastingEnd& fact) { listener.lastingEnded(fact); }
+inline void TellTo(HistoryListener& listener, const RealmRising& fact) { listener.realmRose(fact); }
+inline void TellTo(HistoryListener& listener, const RealmFall& fact) { listener.realmFell(fact); }
+inline void TellTo(HistoryListener& listener, const Reign& fact) { listener.reignEnded(fact); }
+
 template <class Fact>
 inline void WorldTimeline::tell(const Fact& fact, std::size_t slot)
 {
-    if (holding_) {
+    if (holding_)
         held_.push_back({slot, fact});
-    } else if constexpr (std::is_same_v<Fact, LastingEnd>) {
-        listener_->lastingEnded(fact);
-    } else if constexpr (std::is_same_v<Fact, RealmRising>) {
-        listener_->realmRose(fact);
-    } else if constexpr (std::is_same_v<Fact, RealmFall>) {
-        listener_->realmFell(fact);
-    } else {
-        listener_->reignEnded(fact);
-    }
+    else
+        TellTo(*listener_, fact);
 }
 
 } // namespace chronicle
