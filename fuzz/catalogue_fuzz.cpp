@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <variant>
@@ -68,7 +69,11 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
     // Per realm: the year its last reign ended (INT_MIN: none yet).
     std::vector<int> reignEnded;
     std::int64_t id = 0;
-    timeline.setReignListener([&](const chronicle::Reign& reign) {
+    struct Listener final : chronicle::HistoryListener {
+        std::function<void(const chronicle::Reign&)> reign;
+        void reignEnded(const chronicle::Reign& ended) override { reign(ended); }
+    } listener;
+    listener.reign = [&](const chronicle::Reign& reign) {
         Require(catalogue.rulers.has_value());
         const auto realm = static_cast<std::size_t>(reign.realm);
         if (reignEnded.size() <= realm)
@@ -79,7 +84,10 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
         Require(!reign.name.isEmpty());
         Require((reign.ending == chronicle::ReignEnding::Reigning) == (reign.ended == 0));
         reignEnded[realm] = reign.to;
-    });
+    };
+    timeline.setListener(&listener);
+    // The realms whose closing line or fall has come: no line of theirs follows.
+    std::vector<bool> ended;
     int year = plan.from;
     while (const chronicle::ChronicleLine* line = timeline.next()) {
         Require(line->id == ++id);
@@ -87,6 +95,11 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
         Require(line->year >= year && line->year <= plan.to);
         year = line->year;
         Require(line->realm >= 0 && line->realm < timeline.realmNames().size());
+        const auto realm = static_cast<std::size_t>(line->realm);
+        if (ended.size() <= realm)
+            ended.resize(realm + 1, false);
+        Require(!ended[realm]);
+        ended[realm] = line->is(chronicle::kClosingLine) || line->falls();
         Require(line->partner != line->realm && line->partner < timeline.realmNames().size());
         Require(timeline.realmNames().size() <= std::max<qsizetype>(realms.size(), chronicle::WorldTimeline::kMostRealms));
         // A line has a ruler from its realm's first crowning on.

@@ -22,8 +22,7 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
     case Format::Vault: return false;  // a folder of notes, not a stream: WriteVault
     }
 
-    if (request.catalogue && request.catalogue->rulers)
-        timeline.setReignListener([&writer](const Reign& reign) { writer->reign(reign); });
+    timeline.setListener(writer.get());
     writer->begin();
     while (const ChronicleLine* line = timeline.next()) {
         writer->line(*line);

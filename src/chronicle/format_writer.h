@@ -15,15 +15,13 @@
 namespace chronicle {
 
 // Turns the lines of a world timeline into the bytes of one output format.
-class FormatWriter {
+// It is told the facts of the world's history (WorldTimeline::setListener)
+// before the lines they come with; most formats show the history in the
+// lines alone.
+class FormatWriter : public HistoryListener {
 public:
-    virtual ~FormatWriter() = default;
     virtual void begin() = 0;
     virtual void line(const ChronicleLine& line) = 0;
-    // A reign that is over, told before the line that ends it (see
-    // WorldTimeline::setReignListener). Most formats show the reigns in the
-    // lines alone.
-    virtual void reign(const Reign&) {}
     virtual void end() = 0;
 };
 

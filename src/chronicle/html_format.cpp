@@ -23,8 +23,9 @@
 // follows it alone. The title and the tooltip of an age's boundary, which
 // hold no elements, isolate each of their texts between U+2068 and U+2069.
 //
-// A history: a row also says when a lasting event ends, which row caused
-// it and whether its realm falls there; the script draws from that the
+// A history: a row also says which row caused it and whether its realm
+// falls there, and the ends of the lasting events told since the row before
+// (the start row of each, and its end year); the script draws from that the
 // lasting events as spans, in a lane or between two, each lane's years from
 // its first line to its last (the lanes of realms that rise are made by the
 // script, named from their first row) with a mark where a realm falls, and
@@ -230,9 +231,15 @@ public:
             out += "\" data-k=\"";
             AppendDecimal(out, line.cause - 1);  // ids count from 1, rows from 0
         }
-        if (line.falls)
+        if (line.falls())
             out += "\" data-f=\"1";
         out += '"';
+        // The ends of lasting events told since the last row.
+        if (!ended_.empty()) {
+            out += ended_;
+            out += '"';
+            ended_.clear();
+        }
         // A reign told since the last row.
         if (toldHead_ < told_.size()) {
             out += told_[toldHead_++];
@@ -274,8 +281,22 @@ public:
         }
     }
 
+    // A lasting event that is over (or goes on): its start row and its end
+    // year ("o": it goes on) wait for the next row, with the others told
+    // before it.
+    void lastingEnded(const LastingEnd& ended) override
+    {
+        ended_ += ended_.empty() ? " data-e=\"" : " ";
+        AppendDecimal(ended_, ended.lasting - 1);  // ids count from 1, rows from 0
+        ended_ += ':';
+        if (ended.ending == LastingEnding::Ongoing)
+            ended_ += 'o';
+        else
+            AppendDecimal(ended_, ended.to);
+    }
+
     // A reign that is over: its attributes wait for the next row.
-    void reign(const Reign& reign) override
+    void reignEnded(const Reign& reign) override
     {
         std::string& attributes = told_.emplace_back(" data-g=\"");
         AppendDecimal(attributes, reign.crowning - 1);  // ids count from 1, rows from 0
@@ -314,6 +335,8 @@ public:
         // Reigns told after the last row.
         for (; toldHead_ < told_.size(); ++toldHead_)
             out += "<p hidden" + told_[toldHead_] + "></p>\n";
+        if (!ended_.empty())
+            out += "<p hidden" + ended_ + "\"></p>\n";
         // The shade of each realm's reigns, a digit for each in order: known
         // only now, since a house's shade is chosen against every house that
         // comes before or after it.
@@ -437,6 +460,7 @@ private:
     // The reigns told and not yet written, from toldHead_ on.
     std::vector<std::string> told_;
     std::size_t toldHead_ = 0;
+    std::string ended_;  // the ends of lasting events told and not yet written, as attributes
     // The house of each realm's reigns so far, in order, by a number of the
     // house's own (-1: none): the shades are chosen from them at the end.
     std::vector<std::vector<int>> houses_;

@@ -51,7 +51,7 @@ public:
         out += " |\n";
     }
 
-    void reign(const Reign& reign) override
+    void reignEnded(const Reign& reign) override
     {
         const auto realm = static_cast<std::size_t>(reign.realm);
         if (reigns_.size() <= realm)

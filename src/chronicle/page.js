@@ -96,14 +96,25 @@
     }
     return a > 0 ? list[a - 1] : null;
   }
+  // How each lasting event ended, told on a row after its start (or after
+  // the table): by its start row, its end year, or "o" when it goes on.
+  var endOf = {};
+  doc.querySelectorAll("#chronicle [data-e]").forEach(function (told) {
+    told.getAttribute("data-e").split(" ").forEach(function (fact) {
+      var at = fact.indexOf(":");
+      endOf[fact.slice(0, at)] = fact.slice(at + 1);
+    });
+  });
   // The end of a lasting event on the axis (in years from the start, the
-  // current year's end when it goes on): a realm that falls ends its
-  // lasting events then.
-  function until(row, realm, partner) {
-    var u = row.getAttribute("data-u"), end = u === "o" ? from + span : Number(u) + 0.5;
-    if (fell[realm] !== undefined) end = Math.min(end, fell[realm] + 0.5);
-    if (partner >= 0 && fell[partner] !== undefined) end = Math.min(end, fell[partner] + 0.5);
-    return Math.min(end, from + span);
+  // current year's end when it goes on), from the row of its start or of a
+  // partner's copy of it (which names the start row as its cause).
+  function endTold(row) {
+    var told = endOf[row.id.slice(1)];
+    return told === undefined && row.hasAttribute("data-k") ? endOf[row.getAttribute("data-k")] : told;
+  }
+  function until(row) {
+    var told = endTold(row);
+    return told === undefined || told === "o" ? from + span : Math.min(Number(told) + 0.5, from + span);
   }
   // What each lane draws: first what lies under its marks (the realm's
   // years, its own lasting events), then the marks, each a link to its row
@@ -121,8 +132,8 @@
     var partner = row.hasAttribute("data-p") ? Number(row.getAttribute("data-p")) : -1;
     if (row.hasAttribute("data-u")) {
       lasting = true;
-      var end = until(row, realm, partner), width = Math.max(0, end - year - 0.5) / span * 100;
-      var open = row.getAttribute("data-u") === "o" && end >= from + span ? " open" : "";
+      var end = until(row), width = Math.max(0, end - year - 0.5) / span * 100;
+      var open = endTold(row) === "o" ? " open" : "";
       if (!dense && partner < 0)
         under[realm].push('<span class="sp ' + row.className + open + '" style="left:' + place(year) + ";width:" +
                           width + '%"></span>');

@@ -20,15 +20,72 @@ void Meet(RealmHistory& realm, int other)
 
 } // namespace
 
-WorldHistory GatherHistory(const ChronicleRequest& request)
-{
-    WorldHistory history;
-    const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
-    for (const EntryTable& category : catalogue.categories)
-        history.categories.push_back(category.name.toStdString());
+namespace {
 
-    WorldTimeline timeline(request);
-    timeline.setReignListener([&history](const Reign& reign) {
+// Keeps the facts the world tells: the reigns, how each war ended, the
+// realms that rose and fell.
+class HistoryKeeper final : public HistoryListener {
+public:
+    HistoryKeeper(WorldHistory& history, const WorldTimeline& timeline) : history_(history), timeline_(timeline) {}
+
+    RealmHistory& realm(int index)
+    {
+        while (history_.realms.size() <= static_cast<std::size_t>(index)) {
+            RealmHistory realm;
+            realm.name = timeline_.realmNames()[static_cast<qsizetype>(history_.realms.size())];
+            realm.nameUtf8 = realm.name.toStdString();
+            history_.realms.push_back(std::move(realm));
+        }
+        return history_.realms[static_cast<std::size_t>(index)];
+    }
+
+    // The war a line belongs to, begun by its start line; -1: none.
+    int warOf(const ChronicleLine& line)
+    {
+        if (line.lasting == 0 || line.partner < 0)
+            return -1;
+        if ((line.flags & (kStartLine | kMirrorLine)) == kStartLine) {
+            const int number = static_cast<int>(history_.wars.size());
+            WarHistory begun;
+            begun.realm = line.realm;
+            begun.partner = line.partner;
+            begun.category = line.category;
+            begun.start = line.year;
+            begun.startId = line.id;
+            begun.lastsUntil = line.lastsUntil;
+            history_.wars.push_back(std::move(begun));
+            wars_.emplace(line.lasting, number);
+            realm(line.realm).wars.push_back(number);
+            realm(line.partner).wars.push_back(number);
+            return number;
+        }
+        const auto found = wars_.find(line.lasting);
+        return found != wars_.end() ? found->second : -1;
+    }
+
+    void lastingEnded(const LastingEnd& ended) override
+    {
+        const auto found = wars_.find(ended.lasting);
+        if (found == wars_.end())
+            return;  // a realm's own lasting event
+        WarHistory& war = history_.wars[static_cast<std::size_t>(found->second)];
+        war.end = static_cast<std::int16_t>(ended.to);
+        switch (ended.ending) {
+        case LastingEnding::Outcome: war.ending = WarHistory::Ending::Lines; break;
+        case LastingEnding::DrawnEnd: war.ending = WarHistory::Ending::Quietly; break;
+        case LastingEnding::Fall:
+            war.ending = WarHistory::Ending::Fall;
+            war.fallen = ended.fallen;
+            break;
+        case LastingEnding::Ongoing: war.ending = WarHistory::Ending::Open; break;
+        }
+    }
+
+    void realmRose(const RealmRising& rising) override { realm(rising.realm).risenFrom = rising.founder; }
+    void realmFell(const RealmFall& fall) override { realm(fall.realm).fell = static_cast<std::int16_t>(fall.year); }
+
+    void reignEnded(const Reign& reign) override
+    {
         ReignHistory kept;
         kept.realm = reign.realm;
         kept.from = static_cast<std::int16_t>(reign.from);
@@ -38,28 +95,31 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
         kept.ending = reign.ending;
         kept.crowning = reign.crowning;
         AppendUtf8(kept.endText, reign.endText);
-        history.reigns.push_back(std::move(kept));
-    });
-    std::vector<int> realmOfLine{-1};  // by id
-    std::unordered_map<std::int64_t, int> warStartedBy;  // the id of a start line: its war
-    std::unordered_map<std::int64_t, int> warEndedBy;    // the id of an end line: its war
+        history_.reigns.push_back(std::move(kept));
+    }
+
+private:
+    WorldHistory& history_;
+    const WorldTimeline& timeline_;
+    std::unordered_map<std::int64_t, int> wars_;  // by the lasting event's id
+};
+
+} // namespace
+
+WorldHistory GatherHistory(const ChronicleRequest& request)
+{
+    WorldHistory history;
+    const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
+    for (const EntryTable& category : catalogue.categories)
+        history.categories.push_back(category.name.toStdString());
+
+    WorldTimeline timeline(request);
+    HistoryKeeper keeper(history, timeline);
+    timeline.setListener(&keeper);
     while (const ChronicleLine* line = timeline.next()) {
-        const auto index = static_cast<std::size_t>(line->realm);
-        while (history.realms.size() <= index) {
-            RealmHistory realm;
-            realm.name = timeline.realmNames()[static_cast<qsizetype>(history.realms.size())];
-            realm.nameUtf8 = realm.name.toStdString();
-            history.realms.push_back(std::move(realm));
-        }
-        realmOfLine.push_back(line->realm);
-        RealmHistory& realm = history.realms[index];
-        if (realm.lines.empty()) {
+        RealmHistory& realm = keeper.realm(line->realm);
+        if (realm.lines.empty())
             realm.founded = line->year;
-            if (line->kind == LineKind::Rising && line->cause > 0)
-                realm.risenFrom = realmOfLine[static_cast<std::size_t>(line->cause)];
-        }
-        if (line->falls)
-            realm.fell = line->year;
 
         HistoryLine kept;
         kept.year = line->year;
@@ -69,56 +129,19 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
         kept.textStart = static_cast<std::uint32_t>(realm.texts.size());
         AppendUtf8(realm.texts, line->text);
         kept.textSize = static_cast<std::uint32_t>(realm.texts.size() - kept.textStart);
-        const std::string_view text = realm.textOf(kept);
-
         if (line->partner >= 0) {
             Meet(realm, line->partner);
-            if (static_cast<std::size_t>(line->partner) < history.realms.size())
-                Meet(history.realms[static_cast<std::size_t>(line->partner)], line->realm);
-            const auto started = warStartedBy.find(line->cause);
-            const auto ended = warEndedBy.find(line->cause);
-            if (line->lasts()) {
-                WarHistory* war = started != warStartedBy.end() ? &history.wars[static_cast<std::size_t>(started->second)]
-                                                                : nullptr;
-                if (war && war->realm == line->partner && war->partner == line->realm && war->start == line->year) {
-                    // The partner's mirror of the start.
-                    war->partnerStartText = text;
-                    kept.war = started->second;
-                } else {
-                    const int number = static_cast<int>(history.wars.size());
-                    WarHistory begun;
-                    begun.realm = line->realm;
-                    begun.partner = line->partner;
-                    begun.category = line->category;
-                    begun.start = line->year;
-                    begun.startText = text;
-                    begun.startId = line->id;
-                    begun.lastsUntil = line->lastsUntil;
-                    history.wars.push_back(std::move(begun));
-                    warStartedBy.emplace(line->id, number);
-                    realm.wars.push_back(number);
-                    history.realms[static_cast<std::size_t>(line->partner)].wars.push_back(number);
-                    kept.war = number;
-                }
-            } else if (started != warStartedBy.end()) {
-                // The end line: the realm that began it, in the year drawn.
-                WarHistory& war = history.wars[static_cast<std::size_t>(started->second)];
-                if (war.realm == line->realm && war.lastsUntil == line->year && war.ending == WarHistory::Ending::Open) {
-                    war.ending = WarHistory::Ending::Lines;
-                    war.end = line->year;
-                    war.endText = text;
-                    warEndedBy.emplace(line->id, started->second);
-                    kept.war = started->second;
-                }
-            } else if (ended != warEndedBy.end()) {
-                WarHistory& war = history.wars[static_cast<std::size_t>(ended->second)];
-                if (war.partner == line->realm && war.partnerEndText.empty()) {
-                    war.partnerEndText = text;
-                    kept.war = ended->second;
-                }
-            }
+            Meet(keeper.realm(line->partner), line->realm);  // (it has lines: no realm is added)
         }
-        realm.lines.push_back(std::move(kept));
+        kept.war = keeper.warOf(*line);
+        if (kept.war >= 0) {
+            WarHistory& war = history.wars[static_cast<std::size_t>(kept.war)];
+            const bool mirror = line->is(kMirrorLine);
+            std::string& text = line->is(kStartLine) ? (mirror ? war.partnerStartText : war.startText)
+                                                     : (mirror ? war.partnerEndText : war.endText);
+            text = keeper.realm(line->realm).textOf(kept);
+        }
+        keeper.realm(line->realm).lines.push_back(std::move(kept));
     }
 
     // A realm's reigns in the order they began (a last reign is told at its
@@ -133,32 +156,6 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
     for (RealmHistory& realm : history.realms) {
         std::sort(realm.met.begin(), realm.met.end());
         realm.met.erase(std::unique(realm.met.begin(), realm.met.end()), realm.met.end());
-    }
-
-    // The wars that ended without end lines.
-    for (WarHistory& war : history.wars) {
-        if (war.ending == WarHistory::Ending::Lines)
-            continue;
-        const std::optional<std::int16_t> first = history.realms[static_cast<std::size_t>(war.realm)].fell;
-        const std::optional<std::int16_t> second = history.realms[static_cast<std::size_t>(war.partner)].fell;
-        const int limit = std::min(war.lastsUntil, static_cast<int>(request.to));
-        std::optional<std::int16_t> fall;
-        for (const auto& [fell, realm] : {std::pair{first, war.realm}, std::pair{second, war.partner}}) {
-            if (fell && *fell >= war.start && *fell <= limit && (!fall || *fell < *fall)) {
-                fall = fell;
-                war.fallen = realm;
-            }
-        }
-        if (fall) {
-            war.ending = WarHistory::Ending::Fall;
-            war.end = *fall;
-        } else if (war.lastsUntil == ChronicleLine::kOpenEnded) {
-            war.ending = WarHistory::Ending::Open;
-            war.end = request.to;
-        } else {
-            war.ending = WarHistory::Ending::Quietly;
-            war.end = static_cast<std::int16_t>(war.lastsUntil);
-        }
     }
     return history;
 }

@@ -1,6 +1,5 @@
 #include "engine/realm_walker.h"
 
-#include "engine/builtin_catalogue.h"
 
 #include <climits>
 
@@ -58,16 +57,6 @@ bool RealmWalk::advance()
     stage_ = Stage::Done;
     setLine(LineKind::Current, module_.EndYear, kCurrentText);
     return true;
-}
-
-RealmWalker::RealmWalker(int realm, const WorldPlan& plan, const PinSchedule& pins)
-    : random_(plan.seed, static_cast<std::uint32_t>(realm)),
-      module_(random_),
-      walk_(module_, plan.catalogue ? *plan.catalogue : BuiltInCatalogue(), plan.realms, realm, plan.increment,
-            RealmPins(pins, plan.realms.at(realm)))
-{
-    module_.WalkYear = plan.from;
-    module_.EndYear = plan.to;
 }
 
 } // namespace chronicle

@@ -17,6 +17,23 @@ namespace chronicle {
 inline constexpr QStringView kBeginningText = u"Beginning of Recorded History.";
 inline constexpr QStringView kCurrentText = u"Current Year.";
 
+// What a line is, as bits of ChronicleLine::flags: one line can be several
+// (a partner's copy of a war's start is a mirror and a start; "Annexed by X"
+// is an end and a fall).
+enum LineFlag : std::uint16_t {
+    kEventLine = 1U << 0,     // drawn from the catalogue (a lasting event's end too)
+    kPinLine = 1U << 1,       // an event the user fixed at its year
+    kMirrorLine = 1U << 2,    // a partner's copy of another realm's line
+    kStartLine = 1U << 3,     // the start of a lasting event
+    kEndLine = 1U << 4,       // the end of a lasting event
+    kRisingLine = 1U << 5,    // the first line of a realm that rose in the world
+    kFallLine = 1U << 6,      // the last line of a realm that falls
+    kCrowningLine = 1U << 7,  // a ruler is crowned
+    kReignEndLine = 1U << 8,  // a reign ends (by its end line or an event; a fall has kFallLine)
+    kOpeningLine = 1U << 9,   // a realm's first line: its opening, or its rising
+    kClosingLine = 1U << 10,  // a realm's closing line, its last
+};
+
 // One line of a chronicle. The text is the event without the label; it stays
 // valid until its walk moves on.
 struct ChronicleLine {
@@ -42,7 +59,10 @@ struct ChronicleLine {
     std::int64_t id = 0;     // the line's place in the world's output, from 1
     std::int64_t cause = 0;  // the id of the line that made it; 0: none
     int lastsUntil = kNotLasting;  // the start of a lasting event: the year it ends (or kOpenEnded)
-    bool falls = false;      // the last line of a realm that falls
+    std::uint16_t flags = 0;  // what it is: LineFlag bits
+    // The lasting event the line belongs to (its start, the end, their
+    // partner's copies): the id of the event's start line; 0: none.
+    std::int64_t lasting = 0;
     // The style of the ruler reigning in the line's chronicle as known at the
     // line (with the epithet from the end of the reign on); empty without
     // rulers and before the first crowning. Valid as long as the text.
@@ -50,6 +70,9 @@ struct ChronicleLine {
 
     // Whether the line starts a lasting event (or is the mirror of one).
     bool lasts() const { return lastsUntil != kNotLasting; }
+    bool is(LineFlag flag) const { return (flags & flag) != 0; }
+    // The last line of a realm that falls.
+    bool falls() const { return is(kFallLine); }
 };
 
 // Where one step of a walk ends.
@@ -131,39 +154,6 @@ private:
     RealmPins pins_;
     ChronicleLine mirror_;
     QString mirrorText_;
-};
-
-// The walk of one realm of a world, with the realm's own seeded sequence:
-// without pins, a realm's lines are those of the desktop program for the same
-// sequence.
-class RealmWalker {
-public:
-    // The schedule holds the plan's pins for all realms; it must outlive the
-    // walker, as must the plan.
-    RealmWalker(int realm, const WorldPlan& plan, const PinSchedule& pins);
-    RealmWalker(const RealmWalker&) = delete;
-    RealmWalker& operator=(const RealmWalker&) = delete;
-
-    bool advance() { return walk_.advance(); }
-    const ChronicleLine& line() const { return walk_.line(); }
-    const ChronicleLine& mirror() const { return walk_.mirror(); }
-
-    // Asks the processor to fetch what the next advance() reads: with many
-    // realms, each realm's state has left the cache by its next turn.
-    void prefetch() const
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(&module_);
-        __builtin_prefetch(&walk_);
-        __builtin_prefetch(module_.EntryText.constData());
-#endif
-        random_.prefetch();
-    }
-
-private:
-    SeededRandom random_;  // before the module, which draws from it
-    generator::Module1 module_;
-    RealmWalk walk_;
 };
 
 } // namespace chronicle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/history_facts.h"
 #include "engine/pin_schedule.h"
 #include "engine/realm_walker.h"
 #include "engine/world_plan.h"
@@ -14,31 +15,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace chronicle {
-
-// How a reign ended.
-enum class ReignEnding : std::uint8_t {
-    Reigning,  // it is still going on at the current year
-    EndLine,   // with a line of the catalogue's end-of-reign table
-    Event,     // with an event that ends a reign (ends_reign)
-    Fall,      // the realm fell
-};
-
-// One reign of a realm's line of rulers, told when it is over (or, for the
-// last, at the realm's closing line).
-struct Reign {
-    int realm = 0;
-    int from = 0;        // the year of the crowning
-    int to = 0;          // the year it ended; the current year while it goes on
-    QStringView name;    // the ruler's full name: style and epithet
-    QStringView house;   // empty without houses
-    ReignEnding ending = ReignEnding::Reigning;
-    std::int64_t crowning = 0;  // the id of the crowning line
-    std::int64_t ended = 0;     // the id of the line that ended it; 0: none
-    QStringView endText;        // that line's text
-};
 
 // The chronicles of all realms merged into one world timeline, with the world
 // they make together: lines in year order, lines of the same year in realm
@@ -85,7 +65,17 @@ struct Reign {
 // given name per realm.
 //
 // A realm's next stop lies at most a step ahead, so the merge keeps a list of
-// waiting realms for each year of the step ahead instead of a heap.
+// waiting realms for each year of the step ahead instead of a heap: a bucket
+// queue whose buckets are reused in a ring, also known as a timing wheel
+// (stop_schedule.cpp). A realm waits in O(1), and each year's list is taken
+// whole.
+//
+// The timeline's sources, by concern: world_timeline.cpp, the per-line path
+// (next, the stops, the drawn events; inlined into next()); stop_schedule.cpp,
+// the schedule of stops; world_rules.cpp, the world's rules (events between
+// realms, lasting events, changes of odds, rising and falling);
+// dynasties.cpp; line_texts.cpp, the making of texts; history_told.cpp, the
+// current year put in order and the facts told.
 //
 // The lines' texts are made in one form: as QStrings (ChronicleLine::text),
 // or in UTF-8 (ChronicleLine::utf8) for an output in UTF-8, which then needs
@@ -113,10 +103,10 @@ public:
     // rises in a world that holds as many.
     static constexpr int kMostRealms = 1000;
 
-    // Told of each reign when it ends, before the line that ends it is
-    // handed out, and of each last reign at the realm's closing line. The
-    // reign's texts are valid during the call.
-    void setReignListener(std::function<void(const Reign&)> listener) { reignListener_ = std::move(listener); }
+    // Told each fact of the world's history as it is settled (a lasting
+    // event ended, a realm rose or fell, a reign ended), before the line it
+    // comes with is handed out; none: nullptr. It must outlive the timeline.
+    void setListener(HistoryListener* listener) { listener_ = listener; }
 
 private:
     struct Realm;
@@ -152,7 +142,7 @@ private:
     // table and made unique, and the same in UTF-8 in that form.
     std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, generator::Module1& module);
     void rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause);
-    void fall(int realm, std::size_t line);
+    void fall(int realm, std::size_t line, int by);
     void crown(int realm, std::int64_t cause);
     void endReign(int realm);
     void drawEpithet(Realm& realm);
@@ -191,6 +181,26 @@ private:
     bool hasPinFrom(const Realm& realm, int year) const;
     void wait(int realm, int year);
     bool reachNextYear();
+    void sortNow();  // puts the realms of the year in realm order
+    // The current year is written whole before its lines are handed out:
+    // each realm's closing line then follows its last line of the year, a
+    // partner's copy of another realm's event included, and a realm that
+    // falls in it gets none.
+    void writeLastYear();
+    // Puts the held lines in the order they are handed out: each closing
+    // line after its realm's last line, the ids numbered again to match.
+    void orderLastYear(std::int64_t firstId);
+    // Tells the facts held for the line about to be handed out, and lets the
+    // lines up to the next such line be handed out; false when the current
+    // year is all handed out.
+    bool handOutHeld();
+    // Tells a fact now, or holds it for the slot of the current year it
+    // comes with.
+    template <class Fact>
+    void tell(const Fact& fact, std::size_t slot);
+    struct Lasting;
+    void tellLastingEnd(int realm, const Lasting& lasting, LastingEnding ending, int fallen, std::int64_t ended,
+                        std::size_t slot);
 
     const WorldPlan& plan_;
     const Catalogue& catalogue_;
@@ -210,7 +220,14 @@ private:
     const std::size_t waitingMask_;
     std::vector<int> now_;  // the realms of the year being written, in order
     std::vector<std::uint64_t> marks_;  // a bit per realm, to put a year's realms in order
-    static constexpr std::size_t kMarksReadAtOnce = 4;  // of a word of marks, without a branch
+    // The realms of a word of marks read without a branch. A year's list is
+    // out of order when realms of different steps meet in it, as in the
+    // floor benchmark's world of 1,000 realms at step 100: about 20 realms a
+    // year (1,000 over a mean step of 50.5) in 16 words, 1.27 a word; four
+    // cover all of a word in 99 words of 100 (a Poisson count of mean 1.27
+    // exceeds 4 with odds of 1%), and the rest are read with a branch a
+    // realm.
+    static constexpr std::size_t kMarksReadAtOnce = 4;
     std::size_t position_ = 0;
     int current_ = -1;  // the realm whose lines are being handed out
     // The lines of the current realm's stop, handed out in order; the slots
@@ -219,12 +236,30 @@ private:
     std::size_t count_ = 0;
     std::size_t head_ = 0;
     std::int64_t lastId_ = 0;
+    // The current year being written whole (writeLastYear).
+    bool holding_ = false;
+    // A realm whose closing line waits for the rest of the current year,
+    // with the slot it would have had.
+    struct Closing {
+        int realm;
+        std::size_t at;
+    };
+    std::vector<Closing> closings_;
+    // The facts settled in the current year, each told right before the
+    // line it comes with is handed out.
+    struct HeldFact {
+        std::size_t slot;
+        std::variant<LastingEnd, RealmRising, RealmFall, Reign> fact;
+    };
+    std::vector<HeldFact> held_;
+    std::size_t nextHeld_ = 0;
+    std::size_t heldCount_ = 0;  // the lines of the current year
     bool lastingBetweenRealms_ = false;  // some entry lasts and names {other}
     WeightedDraw scratch_;               // a draw made for one roll
     std::vector<int> eligible_;          // partners for a lasting event
     std::vector<std::int64_t> weights_;  // the categories' weights with their changes
     const RulerSection* rulers_ = nullptr;
-    std::function<void(const Reign&)> reignListener_;
+    HistoryListener* listener_ = nullptr;
 };
 
 } // namespace chronicle

@@ -31,7 +31,11 @@ std::uint64_t Word(const unsigned char* bytes)
     return word;
 }
 
-// A quick hash of a text's bytes, sixteen at a time.
+// A quick hash of a text's bytes, sixteen at a time: wyhash's way (Wang Yi's,
+// public domain), with its constants: each step folds the 128-bit product of
+// two words mixed with odd constants of balanced bits, which spreads every
+// bit of both over the result. Enough for a table of a world's distinct
+// texts; not meant to stand against chosen inputs.
 std::uint64_t HashOf(std::string_view text)
 {
     constexpr std::uint64_t kSeeds[] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull};
@@ -75,7 +79,7 @@ void WorldStore::append(const ChronicleLine& line)
     stored.partner = line.partner >= 0 ? static_cast<std::uint16_t>(line.partner) : kNone;
     stored.category = line.category >= 0 ? static_cast<std::uint16_t>(line.category) : kNone;
     stored.kind = static_cast<std::uint8_t>(line.kind);
-    stored.falls = line.falls ? 1 : 0;
+    stored.falls = line.falls() ? 1 : 0;
     if (!line.ruler.isEmpty()) {
         if (rulers_.size() <= stored.realm)
             rulers_.resize(stored.realm + 1u);
@@ -103,22 +107,34 @@ void WorldStore::append(const ChronicleLine& line)
         realmCounts_.resize(stored.realm + 1u, 0);
     ++realmCounts_[stored.realm];
 
-    // A lasting event: its start line, not the mirror that follows it in the
-    // partner's chronicle.
-    if (line.lasts()) {
-        const bool mirror = !lasting_.empty() && lasting_.back().line == index - 1 && line.cause == index &&
-                            lasting_.back().partner == line.realm;
-        if (!mirror) {
-            const int to = line.lastsUntil == ChronicleLine::kOpenEnded ? request_.to : line.lastsUntil;
-            lasting_.push_back({index, line.realm, line.partner, line.year, to, line.category});
-        }
+    // A lasting event: its start line, not the partner's copy. It lasts to
+    // the year drawn until the world tells how it ended.
+    if ((line.flags & (chronicle::kStartLine | chronicle::kMirrorLine)) == chronicle::kStartLine) {
+        const int to = line.lastsUntil == ChronicleLine::kOpenEnded ? request_.to : line.lastsUntil;
+        lasting_.push_back({index, line.realm, line.partner, line.year, to, line.category});
     }
     lines_.push_back(stored);
+}
+
+void WorldStore::endLasting(const chronicle::LastingEnd& ended)
+{
+    // In order of their start lines, which come before the end is told.
+    const std::int64_t start = ended.lasting - 1;
+    const auto found = std::lower_bound(lasting_.begin(), lasting_.end(), start,
+                                        [](const Lasting& lasting, std::int64_t line) { return lasting.line < line; });
+    if (found != lasting_.end() && found->line == start)
+        found->to = ended.to;
 }
 
 std::uint32_t WorldStore::keptTextOf(std::string_view text)
 {
     // Most lines view one of the catalogue's texts: found by where it lies.
+    // The texts lie in strings of the heap, at addresses of 8-byte alignment
+    // or more: the low three bits say nothing and are dropped; the bits from
+    // 13 up (which page of 8 KiB) are folded onto those below, so that texts
+    // allocated far apart do not take turns in one bucket. A text seen
+    // again after its bucket was taken is looked up by its bytes: a miss
+    // costs a lookup, never a wrong text.
     const auto at = reinterpret_cast<std::uintptr_t>(text.data());
     KeptText& kept = keptTexts_[((at >> 3) ^ (at >> 13)) % keptTexts_.size()];
     if (kept.data != text.data() || kept.size != text.size())
@@ -287,7 +303,17 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
     WorldStore* kept = store.get();
     const auto [room, roomBytes] = store->roomForLines();
     const PagesAhead pages(room, roomBytes);
-    timeline.setReignListener([kept](const chronicle::Reign& reign) { kept->addReign(reign); });
+    // The reigns and the ends of lasting events, as the world tells them.
+    class Listener final : public chronicle::HistoryListener {
+    public:
+        explicit Listener(WorldStore& store) : store_(store) {}
+        void reignEnded(const chronicle::Reign& reign) override { store_.addReign(reign); }
+        void lastingEnded(const chronicle::LastingEnd& ended) override { store_.endLasting(ended); }
+
+    private:
+        WorldStore& store_;
+    } listener(*kept);
+    timeline.setListener(&listener);
     const int years = plan.to - plan.from + 1;
     std::uint32_t count = 0;
     while (const ChronicleLine* line = timeline.next()) {

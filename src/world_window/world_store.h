@@ -71,6 +71,8 @@ public:
     void append(const chronicle::ChronicleLine& line);
     // Adds a reign as the world tells it, when it is over.
     void addReign(const chronicle::Reign& reign);
+    // Ends a lasting event as the world tells it.
+    void endLasting(const chronicle::LastingEnd& ended);
     // Once the last line is in: the realms' names (the risen ones too) and
     // the lists of each realm's lines.
     void finish(const QStringList& realmNames);

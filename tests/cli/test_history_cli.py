@@ -23,7 +23,10 @@ from companion import run
 
 # The text and markdown chronicles of the classic and world catalogues, as the
 # program wrote them before history came: the SHA-256 of each output for a
-# table of seeds and worlds (catalogue, seed, realms, format).
+# table of seeds and worlds (catalogue, seed, realms, format). The world
+# catalogue's seed 1 of three and of eight realms was recorded again when a
+# realm's closing line came to follow its partner's copy of an event in the
+# current year.
 REALM_SETS = {1: ["Gondor"], 3: ["Gondor", "Rohan", "Mordor"], 8: list("ABCDEFGH")}
 RECORDED = [
     ('classic', 0, 1, 'text', "5deb34bc7386da544daefbe218ef98399875d423cf38e36a8b867d230e8cda71"),
@@ -70,10 +73,10 @@ RECORDED = [
     ('world', 0, 8, 'markdown', "620b339f0f99f86f7e49f2f60177f00531884706fb9fa020d9be4df582d4bda2"),
     ('world', 1, 1, 'text', "a668f4d222843c6f95f3254a4613ffdcf428f22ada374e6f3fd20d9ccc4c0f96"),
     ('world', 1, 1, 'markdown', "bb64dc1f11a62c0a9ecfba4bb53d8697f855c0851bdc71c8f3a84f22b7bedb98"),
-    ('world', 1, 3, 'text', "394647ea2af48f32cb14b0595936e826f3f92ccc6cc8bc00239fcf67de7c1730"),
-    ('world', 1, 3, 'markdown', "7050506e15539c9a3c14c1a551d1b2911bd39480ec074356c1ffb605ce77cdcc"),
-    ('world', 1, 8, 'text', "e0f4733d2c3323bd6cf15656381b6f912790a7aa3ec10262e924bc9df2e4c02e"),
-    ('world', 1, 8, 'markdown', "7587db5becb8486702f71109445bf4d943405e2ce5125e869993a8921e6980dd"),
+    ('world', 1, 3, 'text', "5d8683570fb38af13d73b0e029a66c845c55a32687f8ad1ab3f36204789eae64"),
+    ('world', 1, 3, 'markdown', "ed24da45ef343c7c39a8e78c662ed110d2649b0d69ad3dab0d88be8c9ec20efa"),
+    ('world', 1, 8, 'text', "743268d022994f745e16951b912806fbb6c6624fa060d78fd20da381f69878ce"),
+    ('world', 1, 8, 'markdown', "8d57d1672e6bdbe20a093e97e4adb17b664103dc1f021ce956b808f407a78100"),
     ('world', 7, 1, 'text', "0ce1093d1fd3a14656d2e45622a3ee9a61bd2edbea5b58b26ccdf6634509407a"),
     ('world', 7, 1, 'markdown', "0f7eb0142ef3ea0a5781d37e825107c081584ea34ecb7c1d6d46e029a9657de7"),
     ('world', 7, 3, 'text', "b943d601a6ba7e487472f28098cd4357a23f65b0e6f0082edf3fc25d936cf8d1"),

@@ -11,7 +11,7 @@
 #include "chronicle/chronicle_writer.h"
 #include "engine/event_draw.h"
 #include "engine/pin_schedule.h"
-#include "engine/realm_walker.h"
+#include "reference_walk.h"
 #include "engine/seeded_random.h"
 #include "engine/world_timeline.h"
 #include "engine/module1.h"
@@ -258,7 +258,7 @@ TEST(ChronicleCatalogue, AnEventBetweenRealmsPutsItsMirrorDirectlyAfterItAndChan
     EXPECT_GT(pairs, 100);
     const chronicle::PinSchedule pins(request);
     for (int realm = 0; realm < static_cast<int>(request.realms.size()); ++realm) {
-        chronicle::RealmWalker walker(realm, request, pins);
+        test_support::ReferenceWalk walker(realm, request, pins);
         std::vector<Line> alone;
         while (walker.advance()) {
             const chronicle::ChronicleLine& line = walker.line();

@@ -56,10 +56,16 @@ World Walk(const std::shared_ptr<const chronicle::Catalogue>& catalogue, QString
     plan.catalogue = catalogue;
     chronicle::WorldTimeline timeline(plan);
     World world;
-    timeline.setReignListener([&](const chronicle::Reign& reign) {
-        world.reigns.push_back({reign.realm, reign.from, reign.to, reign.name.toString(), reign.house.toString(),
-                                reign.ending, reign.crowning, reign.ended, reign.endText.toString()});
-    });
+    struct Listener final : chronicle::HistoryListener {
+        explicit Listener(World& world) : world(world) {}
+        void reignEnded(const chronicle::Reign& reign) override
+        {
+            world.reigns.push_back({reign.realm, reign.from, reign.to, reign.name.toString(), reign.house.toString(),
+                                    reign.ending, reign.crowning, reign.ended, reign.endText.toString()});
+        }
+        World& world;
+    } listener(world);
+    timeline.setListener(&listener);
     world.lines = test_support::KeepLines(timeline);
     world.names = timeline.realmNames();
     return world;
@@ -387,9 +393,9 @@ text = "Arnor"
         if (line.kind == LineKind::Current)
             closed[static_cast<std::size_t>(line.realm)] = true;
         if (line.falls) {
-            // A realm annexed in the current year after its closing line ended
-            // its reign there.
-            falls += !closed[static_cast<std::size_t>(line.realm)];
+            // A realm that falls has no closing line.
+            EXPECT_FALSE(closed[static_cast<std::size_t>(line.realm)]);
+            ++falls;
             // The line that ends the realm ends its reign: no end line, no crowning.
             EXPECT_EQ(line.ruler.isEmpty(), false);
             for (std::size_t j = i + 1; j < world.lines.size(); ++j)

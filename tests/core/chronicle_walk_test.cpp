@@ -1,7 +1,7 @@
 // The walk of one realm with fixed events, and the merge of several realms
 // into one world timeline.
 #include "chronicle/chronicle_request.h"
-#include "engine/realm_walker.h"
+#include "reference_walk.h"
 #include "engine/world_timeline.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ chronicle::ChronicleRequest Request(int from, int to, int increment, std::uint32
 std::vector<Line> Walk(const chronicle::ChronicleRequest& request, int realm = 0)
 {
     const chronicle::PinSchedule pins(request);
-    chronicle::RealmWalker walker(realm, request, pins);
+    test_support::ReferenceWalk walker(realm, request, pins);
     std::vector<Line> lines;
     while (walker.advance()) {
         const auto& line = walker.line();

@@ -40,6 +40,8 @@ struct KeptLine {
     std::int64_t cause = 0;
     QString ruler;
     bool falls = false;
+    std::uint16_t flags = 0;
+    std::int64_t lasting = 0;
 };
 
 // Every line the timeline has left, kept.
@@ -48,7 +50,7 @@ inline std::vector<KeptLine> KeepLines(chronicle::WorldTimeline& timeline)
     std::vector<KeptLine> lines;
     while (const chronicle::ChronicleLine* line = timeline.next()) {
         lines.push_back({line->realm, line->year, line->kind, line->category, line->partner, line->text.toString(),
-                         line->id, line->cause, line->ruler.toString(), line->falls});
+                         line->id, line->cause, line->ruler.toString(), line->falls(), line->flags, line->lasting});
     }
     return lines;
 }

@@ -1,0 +1,283 @@
+// One history, many views: a table of worlds where no line of a realm
+// follows its closing line or its fall, and where the ends of the wars the
+// vault, the page and the window's store show are the ones the engine
+// tells.
+#include "world_window/store_timeline_source.h"
+#include "world_window/world_store.h"
+
+#include "chronicle/chronicle_writer.h"
+#include "chronicle/request_builder.h"
+#include "chronicle/vault_writer.h"
+#include "chronicle/world_history.h"
+#include "engine/world_timeline.h"
+#include "string_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using chronicle::ChronicleLine;
+using chronicle::LastingEnd;
+using chronicle::LastingEnding;
+
+struct World {
+    const char* catalogue;
+    int realms;
+    int from;
+    int to;
+    int step;
+    unsigned seed;
+};
+
+std::ostream& operator<<(std::ostream& out, const World& w)
+{
+    return out << w.catalogue << ", " << w.realms << " realms, " << w.from << " to " << w.to << " by " << w.step
+               << ", seed " << w.seed;
+}
+
+chronicle::ChronicleRequest RequestOf(const World& world)
+{
+    chronicle::OptionValues options;
+    options.catalogueFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues");
+    QStringList realms;
+    for (int r = 0; r < world.realms; ++r)
+        realms.push_back(QStringLiteral("Realm %1").arg(r + 1));
+    options.set(chronicle::Option::Realm, realms);
+    options.set(chronicle::Option::From, QString::number(world.from));
+    options.set(chronicle::Option::To, QString::number(world.to));
+    options.set(chronicle::Option::Seed, QString::number(world.seed));
+    options.set(chronicle::Option::Increment, QString::number(world.step));
+    options.set(chronicle::Option::Catalogue, QString::fromLatin1(world.catalogue));
+    auto built = chronicle::BuildRequest(options);
+    EXPECT_TRUE(std::holds_alternative<chronicle::ChronicleRequest>(built));
+    return std::get<chronicle::ChronicleRequest>(std::move(built));
+}
+
+// The lines (realm, flags) and the facts of a world, as the engine gives them.
+struct Told {
+    struct Line {
+        int realm;
+        int year;
+        std::uint16_t flags;
+        std::int64_t id;
+        std::int64_t cause;
+        std::int64_t lasting;
+        int partner;
+    };
+    std::vector<Line> lines;
+    std::vector<LastingEnd> ends;  // in the order told
+    std::map<int, int> fell;       // realm: year
+    std::vector<std::string> order;  // every fact, in the order told
+};
+
+Told Walk(const chronicle::ChronicleRequest& request, chronicle::TextForm form)
+{
+    struct Listener final : chronicle::HistoryListener {
+        explicit Listener(Told& told) : told(told) {}
+        void lastingEnded(const LastingEnd& e) override
+        {
+            told.ends.push_back(e);
+            told.order.push_back("end " + std::to_string(e.lasting) + " " + std::to_string(e.to) + " " +
+                                 std::to_string(static_cast<int>(e.ending)));
+        }
+        void realmRose(const chronicle::RealmRising& r) override
+        {
+            told.order.push_back("rose " + std::to_string(r.realm) + " " + std::to_string(r.cause));
+        }
+        void realmFell(const chronicle::RealmFall& f) override
+        {
+            told.fell[f.realm] = f.year;
+            told.order.push_back("fell " + std::to_string(f.realm) + " " + std::to_string(f.line));
+        }
+        void reignEnded(const chronicle::Reign& r) override
+        {
+            told.order.push_back("reign " + std::to_string(r.crowning) + " " + std::to_string(r.ended));
+        }
+        Told& told;
+    };
+    Told told;
+    Listener listener(told);
+    chronicle::WorldTimeline timeline(request, form);
+    timeline.setListener(&listener);
+    while (const ChronicleLine* line = timeline.next())
+        told.lines.push_back({line->realm, line->year, line->flags, line->id, line->cause, line->lasting, line->partner});
+    return told;
+}
+
+// A war's end as a view shows it: the year, none while it goes on.
+using Ends = std::map<std::int64_t, std::optional<int>>;  // by the id of its start line
+
+Ends EndsOfWars(const Told& told)
+{
+    Ends ends;
+    for (const LastingEnd& e : told.ends) {
+        if (e.partner >= 0)
+            ends[e.lasting] = e.ending == LastingEnding::Ongoing ? std::nullopt : std::optional(e.to);
+    }
+    return ends;
+}
+
+const World kWorlds[] = {
+    // Worlds of five realms over a thousand years at step 10: the current
+    // year is crowded with partners' copies of events and wars' ends.
+    {"history", 5, 0, 1000, 10, 1},  {"history", 5, 0, 1000, 10, 2},  {"history", 5, 0, 1000, 10, 3},
+    {"history", 5, 0, 1000, 10, 4},  {"history", 5, 0, 1000, 10, 5},  {"history", 5, 0, 1000, 10, 6},
+    {"history", 5, 0, 1000, 10, 7},  {"history", 5, 0, 1000, 10, 8},  {"history", 5, 0, 1000, 10, 9},
+    {"history", 5, 0, 1000, 10, 10}, {"history", 5, 0, 1000, 10, 11}, {"history", 5, 0, 1000, 10, 12},
+    {"history", 5, 0, 1000, 10, 13}, {"history", 5, 0, 1000, 10, 14}, {"history", 5, 0, 1000, 10, 15},
+    {"history", 5, 0, 1000, 10, 16}, {"history", 5, 0, 1000, 10, 17}, {"history", 5, 0, 1000, 10, 18},
+    {"history", 5, 0, 1000, 10, 19}, {"history", 5, 0, 1000, 10, 20},
+    // Wars with a drawn end after one of their realms fell.
+    {"history", 5, -3000, 3000, 10, 11},
+    // Many realms that rise and fall; a step of one year.
+    {"history", 40, -500, 500, 25, 3},
+    {"history", 6, 0, 400, 0, 2},
+    // The world catalogue's partners, without history.
+    {"world", 3, -800, 900, 9, 1},
+    {"world", 8, -800, 900, 9, 1},
+};
+
+class HistoryViews : public testing::TestWithParam<World> {};
+
+TEST_P(HistoryViews, NoLineOfARealmFollowsItsClosingLineOrItsFall)
+{
+    const Told told = Walk(RequestOf(GetParam()), chronicle::TextForm::Utf8);
+    std::map<int, std::int64_t> ended;  // realm: the id of its closing or fall line
+    std::int64_t id = 0;
+    for (const Told::Line& line : told.lines) {
+        EXPECT_EQ(line.id, ++id);
+        EXPECT_LT(line.cause, line.id);
+        EXPECT_FALSE(ended.contains(line.realm)) << "line " << line.id << " of realm " << line.realm
+                                                 << " after its line " << ended[line.realm];
+        if (line.flags & (chronicle::kClosingLine | chronicle::kFallLine)) {
+            EXPECT_NE(line.flags & (chronicle::kClosingLine | chronicle::kFallLine),
+                      chronicle::kClosingLine | chronicle::kFallLine);
+            ended[line.realm] = line.id;
+        }
+    }
+    // Every realm ends, with one or the other.
+    std::set<int> realms;
+    for (const Told::Line& line : told.lines)
+        realms.insert(line.realm);
+    EXPECT_EQ(ended.size(), realms.size());
+    for (const auto& [realm, year] : told.fell)
+        EXPECT_TRUE(told.lines[static_cast<std::size_t>(ended[realm] - 1)].flags & chronicle::kFallLine);
+}
+
+TEST_P(HistoryViews, TheFactsAreTheSameWhateverTheFormOfTheTexts)
+{
+    const chronicle::ChronicleRequest request = RequestOf(GetParam());
+    EXPECT_EQ(Walk(request, chronicle::TextForm::Utf8).order, Walk(request, chronicle::TextForm::Utf16).order);
+}
+
+TEST_P(HistoryViews, EachLastingEventEndsOnceAndAtTheFallOfARealmThatFalls)
+{
+    const Told told = Walk(RequestOf(GetParam()), chronicle::TextForm::Utf8);
+    std::map<std::int64_t, int> starts;  // the start lines: their year
+    for (const Told::Line& line : told.lines) {
+        if ((line.flags & (chronicle::kStartLine | chronicle::kMirrorLine)) == chronicle::kStartLine) {
+            EXPECT_EQ(line.lasting, line.id);
+            starts[line.id] = line.year;
+        } else if (line.flags & (chronicle::kStartLine | chronicle::kEndLine)) {
+            EXPECT_TRUE(starts.contains(line.lasting)) << "line " << line.id;
+        }
+    }
+    std::map<std::int64_t, int> told_;
+    for (const LastingEnd& e : told.ends) {
+        ASSERT_TRUE(starts.contains(e.lasting));
+        EXPECT_EQ(++told_[e.lasting], 1) << "the end of " << e.lasting << " told twice";
+        EXPECT_EQ(e.from, starts[e.lasting]);
+        EXPECT_GE(e.to, e.from);
+        for (const int realm : {e.realm, e.partner}) {
+            const auto fell = told.fell.find(realm);
+            if (fell != told.fell.end() && fell->second >= e.from) {
+                EXPECT_LE(e.to, fell->second) << "lasting event " << e.lasting << " past the fall of " << realm;
+            }
+        }
+        if (e.ending == LastingEnding::Fall) {
+            EXPECT_EQ(e.to, told.fell.at(e.fallen));
+        }
+    }
+    EXPECT_EQ(told_.size(), starts.size());
+}
+
+TEST_P(HistoryViews, TheVaultShowsTheWarsAsTheEngineEndsThem)
+{
+    const chronicle::ChronicleRequest request = RequestOf(GetParam());
+    const Ends expected = EndsOfWars(Walk(request, chronicle::TextForm::Utf16));
+    const chronicle::WorldHistory history = chronicle::GatherHistory(request);
+    Ends gathered;
+    for (const chronicle::WarHistory& war : history.wars) {
+        gathered[war.startId] =
+            war.ending == chronicle::WarHistory::Ending::Open ? std::nullopt : std::optional(int{war.end});
+    }
+    EXPECT_EQ(gathered, expected);
+
+    // The front matter of the war notes: their start and end years.
+    std::multiset<std::pair<int, std::optional<int>>> noted, told;
+    for (const chronicle::WarHistory& war : history.wars)
+        told.emplace(war.start, expected.at(war.startId));
+    const std::regex start("\nstart: (-?\\d+)\n"), end("\nend: (-?\\d+)\n");
+    for (const chronicle::VaultFile& file : chronicle::RenderVault(request, {})) {
+        if (!file.path.startsWith(QStringLiteral("Wars/")))
+            continue;
+        std::smatch s, e;
+        ASSERT_TRUE(std::regex_search(file.bytes, s, start)) << file.path.toStdString();
+        noted.emplace(std::stoi(s[1]), std::regex_search(file.bytes, e, end) ? std::optional(std::stoi(e[1]))
+                                                                             : std::nullopt);
+    }
+    EXPECT_EQ(noted, told);
+}
+
+TEST_P(HistoryViews, TheWindowsSpansEndAsTheEngineEndsThem)
+{
+    const chronicle::ChronicleRequest request = RequestOf(GetParam());
+    const Told told = Walk(request, chronicle::TextForm::Utf8);
+    world_window::MakingProgress progress;
+    const std::shared_ptr<const world_window::WorldStore> store = world_window::MakeWorld(request, progress);
+    ASSERT_NE(store, nullptr);
+    const world_window::StoreTimelineSource source(store);
+    std::vector<timeline::Span> spans;
+    source.spans(request.from, request.to, spans);
+    std::map<std::int64_t, int> drawn;  // by the start line's id: the last year drawn
+    for (const timeline::Span& span : spans)
+        drawn[span.line + 1] = span.to;
+    std::map<std::int64_t, int> expected;
+    for (const LastingEnd& e : told.ends)
+        expected[e.lasting] = e.to;
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_P(HistoryViews, ThePageTellsTheWarsEndsAsTheEngineEndsThem)
+{
+    chronicle::ChronicleRequest request = RequestOf(GetParam());
+    const Told told = Walk(request, chronicle::TextForm::Utf16);
+    request.format = chronicle::Format::Html;
+    test_support::StringSink sink;
+    ASSERT_TRUE(chronicle::WriteChronicle(request, sink));
+    std::map<std::int64_t, std::string> written;  // by the start line's id
+    const std::regex attribute(" data-e=\"([^\"]*)\""), fact("(\\d+):(o|-?\\d+)");
+    for (auto at = std::sregex_iterator(sink.bytes.begin(), sink.bytes.end(), attribute); at != std::sregex_iterator();
+         ++at) {
+        const std::string facts = (*at)[1];
+        for (auto f = std::sregex_iterator(facts.begin(), facts.end(), fact); f != std::sregex_iterator(); ++f)
+            EXPECT_TRUE(written.emplace(std::stoll((*f)[1]) + 1, (*f)[2]).second);
+    }
+    std::map<std::int64_t, std::string> expected;
+    for (const LastingEnd& e : told.ends)
+        expected[e.lasting] = e.ending == LastingEnding::Ongoing ? std::string("o") : std::to_string(e.to);
+    EXPECT_EQ(written, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, HistoryViews, testing::ValuesIn(kWorlds));
+
+} // namespace
