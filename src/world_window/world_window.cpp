@@ -99,6 +99,11 @@ WorldFault FaultOf(const chronicle::OptionValues& options, const std::atomic<boo
             given = given || options.given(input);
             without.clear(input);
         }
+        if (suspect.fault == WorldFault::Pins) {
+            // A world file's pins come by their parts.
+            given = given || !options.pinFields.empty();
+            without.pinFields.clear();
+        }
         if (cancelled)
             break;
         if (given && std::holds_alternative<chronicle::ChronicleRequest>(chronicle::BuildRequest(without, &cancelled)))
@@ -238,13 +243,17 @@ void WorldWindow::buildCentre()
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(ChronicleTableModel::Event, QHeaderView::Stretch);
-    const QFontMetrics metrics = tableView_->fontMetrics();
-    const auto widthOf = [&](const QString& text) { return metrics.horizontalAdvance(text) + 24; };
-    tableView_->setColumnWidth(ChronicleTableModel::Year, widthOf(QStringLiteral("00000 AK")));
-    tableView_->setColumnWidth(ChronicleTableModel::Realm, widthOf(QStringLiteral("Gondor of the")));
-    tableView_->setColumnWidth(ChronicleTableModel::Category, widthOf(QStringLiteral("natural disaster")));
-    tableView_->setColumnWidth(ChronicleTableModel::Ruler, widthOf(QStringLiteral("Queen Aldith II")));
-    tableView_->setColumnWidth(ChronicleTableModel::Cause, widthOf(QStringLiteral("Cause 00")));
+    // The other columns are as wide as their usual contents, in characters.
+    const int character = tableView_->fontMetrics().averageCharWidth();
+    const struct {
+        int column;
+        int characters;
+    } widths[] = {
+        {ChronicleTableModel::Year, 9},  {ChronicleTableModel::Realm, 10}, {ChronicleTableModel::Category, 11},
+        {ChronicleTableModel::Ruler, 12}, {ChronicleTableModel::Cause, 6},
+    };
+    for (const auto& width : widths)
+        tableView_->setColumnWidth(width.column, width.characters * character + 16);
     tableLayout->addWidget(tableView_);
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -272,7 +281,7 @@ void WorldWindow::buildCentre()
     splitter_->addWidget(formPane);
     splitter_->addWidget(rightSplitter_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({360, 1000});
+    splitter_->setSizes({320, 1000});
     setCentralWidget(splitter_);
 
     progress_ = new QProgressBar;

@@ -322,7 +322,8 @@ void WorldWindow::exportChosen()
     // first), and the dialog's filter follows it.
     const QString last =
         services_.settings ? services_.settings->value(QStringLiteral("export/format")).toString() : QString();
-    const QString offered = QStringLiteral("chronicle.") + ExtensionOf(FormatOfName(QStringLiteral("x.") + last));
+    const QString offered = QStringLiteral("chronicle.") +
+                            (last.isEmpty() ? QStringLiteral("html") : ExtensionOf(FormatOfName(QStringLiteral("x.") + last)));
     const std::optional<QString> path =
         services_.prompts->saveFileName({ExportFilter(), offeredPath(offered), true, true, tr("Export")});
     if (!path)
