@@ -233,8 +233,8 @@ QWidget* WorldForm::buildYears()
     seedMessage_ = MessageLabel(tr("Seed message"));
     years->addRow(seedMessage_);
     connect(newSeed, &QPushButton::clicked, this, &WorldForm::newSeedRequested);
-    connect(from_, &QLineEdit::editingFinished, this, [this] { checkYear(from_, fromMessage_, tr("From")); });
-    connect(to_, &QLineEdit::editingFinished, this, [this] { checkYear(to_, toMessage_, tr("To")); });
+    connect(from_, &QLineEdit::editingFinished, this, [this] { yearEdited(false); });
+    connect(to_, &QLineEdit::editingFinished, this, [this] { yearEdited(true); });
     return box;
 }
 

@@ -102,6 +102,15 @@ private:
     void catalogueChosen();
     // The year of a field, or nothing when it is refused (told beside it).
     std::optional<long long> checkYear(QLineEdit* field, QLabel* message, const QString& name);
+    // A refusal of the two years together, and whether it lies with To.
+    struct YearsFault {
+        QString message;
+        bool atTo = false;
+    };
+    YearsFault checkRange(long long from, long long to) const;
+    // A year's field was left: it is checked, and the range with the other
+    // year when that fault is this field's.
+    void yearEdited(bool isTo);
     std::optional<chronicle::Calendar> readableCalendar() const;
     QString chosen(const QComboBox* box) const;
 

@@ -62,6 +62,45 @@ std::optional<long long> WorldForm::checkYear(QLineEdit* field, QLabel* message,
     return year;
 }
 
+WorldForm::YearsFault WorldForm::checkRange(long long from, long long to) const
+{
+    // The years' range and order, with the companion's words, beside the
+    // year at fault: the current year when it is out of range alone, else
+    // the founding year.
+    const auto refused = [this](long long a, long long b) -> QString {
+        const auto checked = chronicle::CheckWindowInputs(
+            {{QStringLiteral("A")}, QString::number(a), QString::number(b), QString::number(increment_->value())});
+        const QString* message = std::get_if<QString>(&checked);
+        return message ? *message : QString();
+    };
+    const QString message = refused(from, to);
+    if (message.isEmpty())
+        return {};
+    return {message, !refused(to, to).isEmpty()};
+}
+
+void WorldForm::yearEdited(bool isTo)
+{
+    QLineEdit* field = isTo ? to_ : from_;
+    QLabel* message = isTo ? toMessage_ : fromMessage_;
+    const std::optional<long long> year = checkYear(field, message, isTo ? tr("To") : tr("From"));
+    if (!year)
+        return;
+    // The other year, read without a word: a fault of the range that lies
+    // with this year is told beside it.
+    QLineEdit* other = isTo ? from_ : to_;
+    const std::optional<chronicle::Calendar> calendar = readableCalendar();
+    if (!calendar || other->text().trimmed().isEmpty())
+        return;
+    const std::variant<long long, QString> read = chronicle::ReadYear(QString(), other->text(), *calendar);
+    const long long* otherYear = std::get_if<long long>(&read);
+    if (!otherYear)
+        return;
+    const YearsFault fault = isTo ? checkRange(*otherYear, *year) : checkRange(*year, *otherYear);
+    if (!fault.message.isEmpty() && fault.atTo == isTo)
+        ShowMessage(message, fault.message);
+}
+
 bool WorldForm::check()
 {
     QWidget* first = nullptr;
@@ -93,19 +132,9 @@ bool WorldForm::check()
     const std::optional<long long> to = checkYear(to_, toMessage_, tr("To"));
     note(toMessage(), to_);
     if (from && to) {
-        // The years' range and order, with the companion's words, beside
-        // the year at fault: the current year when it is out of range
-        // alone, else the founding year.
-        const auto refused = [this](long long a, long long b) -> QString {
-            const auto checked = chronicle::CheckWindowInputs(
-                {{QStringLiteral("A")}, QString::number(a), QString::number(b), QString::number(increment_->value())});
-            const QString* message = std::get_if<QString>(&checked);
-            return message ? *message : QString();
-        };
-        if (const QString message = refused(*from, *to); !message.isEmpty()) {
-            const bool toAtFault = !refused(*to, *to).isEmpty();
-            ShowMessage(toAtFault ? toMessage_ : fromMessage_, message);
-            note(message, toAtFault ? to_ : from_);
+        if (const YearsFault fault = checkRange(*from, *to); !fault.message.isEmpty()) {
+            ShowMessage(fault.atTo ? toMessage_ : fromMessage_, fault.message);
+            note(fault.message, fault.atTo ? to_ : from_);
         }
     }
 

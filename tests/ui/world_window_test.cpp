@@ -865,6 +865,31 @@ TEST(WorldForm, ANewWorldDrawsFromHistoryAndEachCatalogueIsDescribed)
     }
 }
 
+// Leaving a year's field tells a fault of the range that lies with it, and
+// only then: the other field's fault waits for its own field or the making.
+TEST(WorldForm, LeavingAYearTellsARangeFaultThatIsItsOwn)
+{
+    Fixture f;
+    WorldInputs world;
+    world.realms = {QStringLiteral("A")};
+    world.from = QStringLiteral("0");
+    world.to = QStringLiteral("9999");
+    f.window->form().setInputs(world);
+    auto* to = f.window->form().findChildren<QLineEdit*>().value(0);
+    auto* from = to;
+    for (QLineEdit* field : f.window->form().findChildren<QLineEdit*>()) {
+        if (field->accessibleName() == QStringLiteral("To"))
+            to = field;
+        if (field->accessibleName() == QStringLiteral("From"))
+            from = field;
+    }
+    emit from->editingFinished();
+    EXPECT_EQ(f.window->form().fromMessage(), QString());
+    EXPECT_EQ(f.window->form().toMessage(), QString());
+    emit to->editingFinished();
+    EXPECT_EQ(f.window->form().toMessage(), QStringLiteral("Current year cannot be greater than 8,241"));
+}
+
 // The letter after '&' in a text, or none ("&&" is an ampersand).
 std::optional<QChar> Mnemonic(const QString& text)
 {
