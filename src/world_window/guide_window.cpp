@@ -20,6 +20,7 @@ QString RoffWords(QString line)
     line.replace(QStringLiteral("\\-"), QStringLiteral("-"));
     line.replace(QStringLiteral("\\(em"), QStringLiteral("\u2014"));
     line.replace(QStringLiteral("\\(en"), QStringLiteral("\u2013"));
+    line.replace(QStringLiteral("\\(dq"), QStringLiteral("\""));
     line.replace(QStringLiteral("\\e"), QStringLiteral("\\"));
     line.replace(QStringLiteral("\\&"), QString());
     static const QRegularExpression font(QStringLiteral(R"(\\f[BIRP])"));
@@ -56,8 +57,13 @@ QString ManualText(const QString& roff)
             return;
         paragraph += (paragraph.isEmpty() ? QString() : QStringLiteral(" ")) + words;
     };
+    bool noFill = false;  // between .nf and .fi: each line as it stands
     for (const QString& raw : roff.split(u'\n')) {
-        const QString line = raw.trimmed();
+        const QString line = noFill ? raw : raw.trimmed();
+        if (noFill && !line.startsWith(u'.')) {
+            out << RoffWords(line);
+            continue;
+        }
         if (line.startsWith(QStringLiteral(".\\\"")) || line == u"." || line.startsWith(QStringLiteral(".TH")))
             continue;
         if (!line.startsWith(u'.')) {
@@ -74,6 +80,12 @@ QString ManualText(const QString& roff)
             endParagraph();
         } else if (macro == u"br") {
             endParagraph();
+        } else if (macro == u"nf") {
+            endParagraph();
+            noFill = true;
+        } else if (macro == u"fi") {
+            noFill = false;
+            out << QString();
         } else if (macro == u"B" || macro == u"I") {
             addWords(RoffWords(arguments).remove(u'"'));
         } else if (macro.size() == 2 && QStringLiteral("BIR").contains(macro[0]) && QStringLiteral("BIR").contains(macro[1])) {

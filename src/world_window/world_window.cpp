@@ -198,7 +198,6 @@ void WorldWindow::buildCentre()
     makeButton_ = new QPushButton(tr("Ma&ke world"));
     makeButton_->setAccessibleName(tr("Make world"));
     makeButton_->setToolTip(tr("Makes the world of the inputs (Ctrl+R)."));
-    makeButton_->setDefault(true);
     connect(makeButton_, &QPushButton::clicked, this, &WorldWindow::regenerate);
     auto* formPane = new QWidget;
     auto* formLayout = new QVBoxLayout(formPane);

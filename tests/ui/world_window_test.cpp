@@ -1124,6 +1124,7 @@ TEST(Help, TheManualPagesRoffReadsAsText)
         {".B yearsmith-world\n.RI [ FILE ]\n.br\n.BR \\-\\-help \" | \" \\-\\-version\n",
          "yearsmith-world [FILE]\n\n--help | --version\n"},
         {"one\n.PP\ntwo \\fBbold\\fR words\n.TP\n.I three\n", "one\n\ntwo bold words\n\nthree\n"},
+        {"a\n.nf\nx = 1   # one\n  y\n.fi\nb \\(dqc\\(dq\n", "a\n\nx = 1   # one\n  y\n\nb \"c\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.roff);
