@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,14 +170,18 @@ QWidget* WorldForm::buildRealms()
     realms_->setAccessibleName(tr("Realms"));
     realms_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     layout->addWidget(realms_);
-    auto* buttons = new QHBoxLayout;
+    // Two rows of buttons, so that the form stays narrow.
+    auto* buttons = new QGridLayout;
     QPushButton* add = Button(tr("&Add"), tr("Add realm"));
     QPushButton* rename = Button(tr("Re&name"), tr("Rename realm"));
     QPushButton* remove = Button(tr("Remo&ve"), tr("Remove realm"));
     QPushButton* up = Button(tr("&Up"), tr("Move realm up"));
     QPushButton* down = Button(tr("D&own"), tr("Move realm down"));
-    for (QPushButton* button : {add, rename, remove, up, down})
-        buttons->addWidget(button);
+    int at = 0;
+    for (QPushButton* button : {add, rename, remove, up, down}) {
+        buttons->addWidget(button, at / 3, at % 3);
+        ++at;
+    }
     layout->addLayout(buttons);
     realmsMessage_ = MessageLabel(tr("Realms message"));
     layout->addWidget(realmsMessage_);

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -249,7 +250,7 @@ void WorldWindow::buildCentre()
         int characters;
     } widths[] = {
         {ChronicleTableModel::Year, 9},  {ChronicleTableModel::Realm, 10}, {ChronicleTableModel::Category, 11},
-        {ChronicleTableModel::Ruler, 12}, {ChronicleTableModel::Cause, 6},
+        {ChronicleTableModel::Ruler, 14}, {ChronicleTableModel::Cause, 10},
     };
     for (const auto& width : widths)
         tableView_->setColumnWidth(width.column, width.characters * character + 16);
@@ -280,7 +281,11 @@ void WorldWindow::buildCentre()
     splitter_->addWidget(formPane);
     splitter_->addWidget(rightSplitter_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({320, 1000});
+    // The form as wide as it needs, without a scroll bar across it.
+    const int formWidth = form_->minimumSizeHint().width() + formScroll_->verticalScrollBar()->sizeHint().width() +
+                          2 * formScroll_->frameWidth();
+    formScroll_->setMinimumWidth(formWidth);
+    splitter_->setSizes({formWidth, 1000});
     setCentralWidget(splitter_);
 
     progress_ = new QProgressBar;
