@@ -19,6 +19,9 @@ struct MessageBoxSpec {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgResult defaultButton = MsgResult::Ok;
+    // The Yes button's text, when it says what it does ("Replace"); empty:
+    // Yes.
+    QString yesText = {};
 
     friend bool operator==(const MessageBoxSpec&, const MessageBoxSpec&) = default;
 };
@@ -34,6 +37,9 @@ struct FileDialogSpec {
     QString fileName;               // the name offered when the dialog opens
     bool confirmOverwrite = false;  // save dialog: ask before overwriting
     bool folderMustExist = false;   // save dialog: refuse a folder that does not exist
+    // The dialog's title; empty: the toolkit's own. The filter of the
+    // offered name's extension is the one chosen when the dialog opens.
+    QString title = {};
 
     friend bool operator==(const FileDialogSpec&, const FileDialogSpec&) = default;
 };
@@ -49,8 +55,9 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> openFileName(const FileDialogSpec& dialog) = 0;
     virtual std::optional<QString> saveFileName(const FileDialogSpec& dialog) = 0;
-    // A folder chosen (or made) in the folder dialog, which opens at
-    // `folder`; nothing when the user cancelled.
+    // A folder chosen in the folder dialog, which opens at `folder`: an
+    // existing one, or the name of a new one (in a folder that exists) for
+    // the caller to make; nothing when the user cancelled.
     virtual std::optional<QString> folderName(const QString& title, const QString& folder) = 0;
     // The printer dialog without selection, page range or print-to-file
     // choices; true when the user chose to print.

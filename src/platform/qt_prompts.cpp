@@ -1,6 +1,10 @@
 #include "platform/qt_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -34,6 +38,79 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// Chooses the filter whose one pattern is the offered name's extension
+// ("*.csv" for "world.csv"). Choosing another filter then gives the typed
+// name that filter's extension, as Qt's save dialog does.
+void SelectFilterOfName(QFileDialog& fileDialog, const FileDialogSpec& dialog)
+{
+    const QString suffix = QFileInfo(dialog.fileName).suffix();
+    if (suffix.isEmpty())
+        return;
+    const QStringList parts = dialog.filter.split(QLatin1Char('|'));
+    const QStringList names = ToQtNameFilters(dialog.filter).split(QStringLiteral(";;"));
+    for (qsizetype i = 1, at = 0; i < parts.size() && at < names.size(); i += 2, ++at) {
+        if (parts[i].compare(QStringLiteral("*.") + suffix, Qt::CaseInsensitive) == 0) {
+            fileDialog.selectNameFilter(names[at]);
+            return;
+        }
+    }
+}
+
+// The folder dialog, which also takes the name of a folder not made yet
+// inside one that exists (Qt's own says "Directory not found").
+class FolderDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString chosen;
+
+protected:
+    void accept() override
+    {
+        if (const std::optional<QString> name = newFolderName()) {
+            chosen = *name;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        if (hooked_)
+            return;
+        hooked_ = true;
+        // Qt's dialog (not a native one) greys its button out for a name
+        // that is not a folder yet: a new folder's name enables it again,
+        // after the dialog's own check of each edit.
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!edit || !buttons)
+            return;
+        connect(edit, &QLineEdit::textChanged, this, [this, buttons] {
+            QPushButton* open = buttons->button(QDialogButtonBox::Open);
+            if (open && newFolderName())
+                open->setEnabled(true);
+        });
+    }
+
+private:
+    // The folder typed, when it is not there yet and the folder that would
+    // hold it is.
+    std::optional<QString> newFolderName() const
+    {
+        const QStringList typed = selectedFiles();
+        if (typed.size() != 1 || typed.constFirst().isEmpty())
+            return std::nullopt;
+        const QFileInfo info(typed.constFirst());
+        if (info.exists() || info.isSymLink() || !QFileInfo(info.absolutePath()).isDir())
+            return std::nullopt;
+        return info.absoluteFilePath();
+    }
+
+    bool hooked_ = false;
+};
 
 } // namespace
 
@@ -73,6 +150,10 @@ MsgResult QtPrompts::messageBox(const MessageBoxSpec& box)
         message.setEscapeButton(QMessageBox::Cancel);
     }
     message.setDefaultButton(ToStandardButton(box.defaultButton));
+    if (!box.yesText.isEmpty()) {
+        if (QAbstractButton* yes = message.button(QMessageBox::Yes))
+            yes->setText(box.yesText);
+    }
     switch (message.exec()) {
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
@@ -100,6 +181,8 @@ std::optional<QString> QtPrompts::openFileName(const FileDialogSpec& dialog)
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog.setFileMode(QFileDialog::ExistingFile);
     fileDialog.setNameFilter(ToQtNameFilters(dialog.filter));
+    if (!dialog.title.isEmpty())
+        fileDialog.setWindowTitle(dialog.title);
     if (!dialog.fileName.isEmpty())
         fileDialog.selectFile(dialog.fileName);
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
@@ -114,9 +197,12 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogSpec& dialog)
     fileDialog.setFileMode(QFileDialog::AnyFile);
     fileDialog.setNameFilter(ToQtNameFilters(dialog.filter));
     fileDialog.setOption(QFileDialog::DontConfirmOverwrite, !dialog.confirmOverwrite);
+    if (!dialog.title.isEmpty())
+        fileDialog.setWindowTitle(dialog.title);
     // No default suffix: a name typed without an extension is kept as typed.
     if (!dialog.fileName.isEmpty())
         fileDialog.selectFile(dialog.fileName);
+    SelectFilterOfName(fileDialog, dialog);
     for (;;) {
         if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
             return std::nullopt;
@@ -135,10 +221,18 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogSpec& dialog)
 
 std::optional<QString> QtPrompts::folderName(const QString& title, const QString& folder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
-    if (chosen.isEmpty())
+    FolderDialog dialog(QApplication::activeWindow(), title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return chosen;
+    if (!dialog.chosen.isEmpty())
+        return dialog.chosen;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
+        return std::nullopt;
+    return chosen.constFirst();
 }
 
 bool QtPrompts::printerDialog(QPrinter& printer)

@@ -3,13 +3,17 @@
 #include "chronicle/chronicle_options.h"
 #include "chronicle/option_table.h"
 #include "chronicle/shipped_files.h"
+#include "chronicle/window_checks.h"
 #include "chronicle/year_reading.h"
+#include "world_window/catalogue_about.h"
 #include "world_window/pin_realm_delegate.h"
+#include "world_window/world_form_labels.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,6 +30,9 @@
 #include <memory>
 
 namespace world_window {
+
+using form_labels::IsPathValue;
+using form_labels::ShowMessage;
 
 namespace {
 
@@ -59,12 +66,6 @@ QLabel* MessageLabel(const QString& accessibleName)
     return label;
 }
 
-void ShowMessage(QLabel* label, const QString& message)
-{
-    label->setText(message);
-    label->setVisible(!message.isEmpty());
-}
-
 QPushButton* Button(const QString& text, const QString& accessibleName)
 {
     auto* button = new QPushButton(text);
@@ -83,15 +84,9 @@ void FillChoices(QComboBox* box, const QString& defaultText, const QStringList& 
     box->addItem(QObject::tr("Other file…"), kOther);
 }
 
-// Whether a catalogue or calendar value is a file path, not a shipped name.
-bool IsPathValue(const QString& value)
-{
-    return value.contains(u'/') || value.endsWith(u".toml");
-}
-
 // Selects the entry of a value (a shipped name or a file path), adding a
 // file's entry when needed.
-void Select(QComboBox* box, const std::optional<QString>& value)
+void Select(QComboBox* box, const std::optional<QString>& value, bool catalogue = false)
 {
     if (!value) {
         box->setCurrentIndex(box->findData(kDefault));
@@ -102,9 +97,32 @@ void Select(QComboBox* box, const std::optional<QString>& value)
     int at = box->findData(data);
     if (at < 0) {
         at = box->findData(kOther);
-        box->insertItem(at, *value, data);
+        const CatalogueAbout* known = isPath ? nullptr : FindCatalogue(*value);
+        box->insertItem(at, known && catalogue ? known->entry : *value, data);
     }
     box->setCurrentIndex(at);
+}
+
+// Fills the catalogue box: the built-in catalogue, the shipped ones the
+// window describes, any other shipped ones by name, then the other file
+// entry. Each entry's tooltip says what it draws.
+void FillCatalogues(QComboBox* box, const QStringList& shipped)
+{
+    for (const CatalogueAbout& about : KnownCatalogues()) {
+        if (about.sameAsBuiltIn || (!about.name.isEmpty() && !shipped.contains(about.name)))
+            continue;
+        box->addItem(about.entry, about.name.isEmpty() ? kDefault : kNamePrefix + about.name);
+        box->setItemData(box->count() - 1, Describe(about), Qt::ToolTipRole);
+    }
+    for (const QString& name : shipped) {
+        if (!FindCatalogue(name))
+            box->addItem(name, kNamePrefix + name);
+    }
+    box->addItem(QObject::tr("Other file…"), kOther);
+    box->setItemData(box->count() - 1,
+                     QObject::tr("A catalogue of your own: yearsmith-chronicle --print-catalogue writes the built-in "
+                                 "one as a file to start from."),
+                     Qt::ToolTipRole);
 }
 
 } // namespace
@@ -112,13 +130,14 @@ void Select(QComboBox* box, const std::optional<QString>& value)
 WorldForm::WorldForm(FormServices services, QWidget* parent) : QWidget(parent), services_(std::move(services))
 {
     auto* layout = new QVBoxLayout(this);
+    // A refusal of the world as a whole is told first, in sight.
+    worldMessage_ = MessageLabel(tr("World message"));
+    layout->addWidget(worldMessage_);
     layout->addWidget(buildRealms());
     layout->addWidget(buildYears());
     layout->addWidget(buildSources());
     layout->addWidget(buildPins());
     layout->addWidget(buildPage());
-    worldMessage_ = MessageLabel(tr("World message"));
-    layout->addWidget(worldMessage_);
     layout->addStretch();
 
     // Every change of an input marks the world changed, however it was made:
@@ -151,14 +170,18 @@ QWidget* WorldForm::buildRealms()
     realms_->setAccessibleName(tr("Realms"));
     realms_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     layout->addWidget(realms_);
-    auto* buttons = new QHBoxLayout;
+    // Two rows of buttons, so that the form stays narrow.
+    auto* buttons = new QGridLayout;
     QPushButton* add = Button(tr("&Add"), tr("Add realm"));
     QPushButton* rename = Button(tr("Re&name"), tr("Rename realm"));
     QPushButton* remove = Button(tr("Remo&ve"), tr("Remove realm"));
-    QPushButton* up = Button(tr("U&p"), tr("Move realm up"));
-    QPushButton* down = Button(tr("Do&wn"), tr("Move realm down"));
-    for (QPushButton* button : {add, rename, remove, up, down})
-        buttons->addWidget(button);
+    QPushButton* up = Button(tr("&Up"), tr("Move realm up"));
+    QPushButton* down = Button(tr("D&own"), tr("Move realm down"));
+    int at = 0;
+    for (QPushButton* button : {add, rename, remove, up, down}) {
+        buttons->addWidget(button, at / 3, at % 3);
+        ++at;
+    }
     layout->addLayout(buttons);
     realmsMessage_ = MessageLabel(tr("Realms message"));
     layout->addWidget(realmsMessage_);
@@ -184,7 +207,7 @@ QWidget* WorldForm::buildYears()
     from_->setAccessibleName(tr("From"));
     from_->setPlaceholderText(tr("-300 or 300 BC"));
     fromMessage_ = MessageLabel(tr("From message"));
-    years->addRow(tr("&From:"), from_);
+    years->addRow(tr("Fro&m:"), from_);
     years->addRow(fromMessage_);
     to_ = new QLineEdit;
     to_->setAccessibleName(tr("To"));
@@ -201,7 +224,8 @@ QWidget* WorldForm::buildYears()
     seed_ = new QLineEdit;
     seed_->setAccessibleName(tr("Seed"));
     seed_->setPlaceholderText(tr("drawn at each making"));
-    QPushButton* newSeed = Button(tr("New s&eed"), tr("New seed"));
+    QPushButton* newSeed = Button(tr("New seed"), tr("New seed"));
+    newSeed->setToolTip(tr("Draws a new seed and makes the world again (Ctrl+Shift+R)."));
     seedRow->addWidget(seed_);
     seedRow->addWidget(newSeed);
     auto* seedLabel = new QLabel(tr("See&d:"));
@@ -214,8 +238,8 @@ QWidget* WorldForm::buildYears()
     seedMessage_ = MessageLabel(tr("Seed message"));
     years->addRow(seedMessage_);
     connect(newSeed, &QPushButton::clicked, this, &WorldForm::newSeedRequested);
-    connect(from_, &QLineEdit::editingFinished, this, [this] { checkYear(from_, fromMessage_, tr("From")); });
-    connect(to_, &QLineEdit::editingFinished, this, [this] { checkYear(to_, toMessage_, tr("To")); });
+    connect(from_, &QLineEdit::editingFinished, this, [this] { yearEdited(false); });
+    connect(to_, &QLineEdit::editingFinished, this, [this] { yearEdited(true); });
     return box;
 }
 
@@ -225,8 +249,13 @@ QWidget* WorldForm::buildSources()
     auto* sources = new QFormLayout(box);
     catalogue_ = new QComboBox;
     catalogue_->setAccessibleName(tr("Catalogue"));
-    FillChoices(catalogue_, tr("Built-in"), chronicle::ShippedNames(services_.catalogueFolder), false);
+    FillCatalogues(catalogue_, chronicle::ShippedNames(services_.catalogueFolder));
     sources->addRow(tr("&Catalogue:"), catalogue_);
+    catalogueAbout_ = new QLabel;
+    catalogueAbout_->setWordWrap(true);
+    catalogueAbout_->setAccessibleName(tr("About the catalogue"));
+    sources->addRow(catalogueAbout_);
+    connect(catalogue_, &QComboBox::currentIndexChanged, this, &WorldForm::catalogueChosen);
     catalogueMessage_ = MessageLabel(tr("Catalogue message"));
     sources->addRow(catalogueMessage_);
     calendar_ = new QComboBox;
@@ -236,7 +265,7 @@ QWidget* WorldForm::buildSources()
     era_ = new QLineEdit(DefaultEras());
     era_->setAccessibleName(tr("Eras"));
     era_->setToolTip(tr("The eras of years from 0 on and before 0, AFTER,BEFORE."));
-    sources->addRow(tr("E&ras:"), era_);
+    sources->addRow(tr("Eras:"), era_);
     ages_ = new QPlainTextEdit;
     ages_->setAccessibleName(tr("Ages"));
     ages_->setToolTip(tr("One age a line: ABBR,START,FIRST,forward|backward,NAME"));
@@ -249,7 +278,24 @@ QWidget* WorldForm::buildSources()
     connect(calendar_, &QComboBox::activated, this,
             [this] { chooseOther(calendar_, tr("Calendars (*.toml)|*.toml|All Files(*.*)|*.*")); });
     calendarChosen();
+    catalogueChosen();
     return box;
+}
+
+void WorldForm::catalogueChosen()
+{
+    const QString data = catalogue_->currentData().toString();
+    const CatalogueAbout* known = data == kDefault ? FindCatalogue(QString())
+                                  : data.startsWith(kNamePrefix) ? FindCatalogue(data.mid(kNamePrefix.size()))
+                                                                 : nullptr;
+    QString about;
+    if (known)
+        about = Describe(*known);
+    else if (data.startsWith(kFilePrefix))
+        about = tr("A catalogue of your own, read from its file when the world is made.");
+    catalogueAbout_->setText(about);
+    catalogueAbout_->setVisible(!about.isEmpty());
+    catalogue_->setAccessibleDescription(about);
 }
 
 QWidget* WorldForm::buildPins()
@@ -264,12 +310,14 @@ QWidget* WorldForm::buildPins()
     pins_->setMinimumHeight(100);
     layout->addWidget(pins_);
     auto* buttons = new QHBoxLayout;
-    QPushButton* addPin = Button(tr("Add p&in"), tr("Add pin"));
-    QPushButton* removePin = Button(tr("Remove pi&n"), tr("Remove pin"));
+    QPushButton* addPin = Button(tr("Add pin"), tr("Add pin"));
+    QPushButton* removePin = Button(tr("Remove pin"), tr("Remove pin"));
     buttons->addWidget(addPin);
     buttons->addWidget(removePin);
     buttons->addStretch();
     layout->addLayout(buttons);
+    pinsMessage_ = MessageLabel(tr("Pins message"));
+    layout->addWidget(pinsMessage_);
     connect(addPin, &QPushButton::clicked, this, &WorldForm::addPin);
     connect(removePin, &QPushButton::clicked, this, &WorldForm::removePin);
     return box;
@@ -287,7 +335,7 @@ QWidget* WorldForm::buildPage()
     showSeed_->setChecked(true);
     showSeed_->setAccessibleName(tr("Name the seed on the page"));
     page->addRow(showSeed_);
-    lf_ = new QCheckBox(tr("End text and csv lines with LF"));
+    lf_ = new QCheckBox(tr("End te&xt and csv lines with LF"));
     lf_->setAccessibleName(tr("End text and csv lines with LF"));
     page->addRow(lf_);
     return box;
@@ -485,7 +533,7 @@ void WorldForm::setInputs(const chronicle::WorldInputs& world)
     to_->setText(world.to);
     increment_->setValue(world.increment.value_or(DefaultIncrement()));
     seed_->setText(world.seed ? QString::number(*world.seed) : QString());
-    Select(catalogue_, world.catalogue);
+    Select(catalogue_, world.catalogue, true);
     era_->setText(world.era.value_or(DefaultEras()));
     ages_->setPlainText(world.ages.join(u'\n'));
     if (!world.ages.isEmpty())
@@ -503,7 +551,8 @@ void WorldForm::setInputs(const chronicle::WorldInputs& world)
         pins_->setItem(row, PinYear, new QTableWidgetItem(pin.year));
         pins_->setItem(row, PinText, new QTableWidgetItem(pin.text));
     }
-    for (QLabel* message : {realmsMessage_, fromMessage_, toMessage_, seedMessage_, catalogueMessage_, worldMessage_})
+    for (QLabel* message :
+         {realmsMessage_, fromMessage_, toMessage_, seedMessage_, catalogueMessage_, pinsMessage_, worldMessage_})
         ShowMessage(message, QString());
     filling_ = false;
     emit changed();
@@ -512,124 +561,6 @@ void WorldForm::setInputs(const chronicle::WorldInputs& world)
 PageOptions WorldForm::pageOptions() const
 {
     return {title_->text(), showSeed_->isChecked(), lf_->isChecked()};
-}
-
-std::optional<chronicle::Calendar> WorldForm::readableCalendar() const
-{
-    const chronicle::WorldInputs world = inputs();
-    std::variant<chronicle::Calendar, QString> calendar = chronicle::Calendar();
-    if (world.calendar) {
-        // A pipe or a device is read with the making, off the window's
-        // thread: here the years wait for that check.
-        const QFileInfo file(*world.calendar);
-        if (IsPathValue(*world.calendar) && file.exists() && !file.isFile())
-            return std::nullopt;
-        calendar = chronicle::SelectCalendar(*world.calendar, services_.calendarFolder);
-    }
-    else if (!world.ages.isEmpty())
-        calendar = chronicle::ParseAges(world.ages);
-    else if (world.era)
-        calendar = chronicle::ParseEras(*world.era);
-    if (const auto* read = std::get_if<chronicle::Calendar>(&calendar))
-        return *read;
-    return std::nullopt;
-}
-
-bool WorldForm::checkYear(QLineEdit* field, QLabel* message, const QString& name)
-{
-    const QString text = field->text();
-    QString refusal;
-    if (text.trimmed().isEmpty()) {
-        refusal = tr("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
-    } else if (const std::optional<chronicle::Calendar> calendar = readableCalendar()) {
-        // A calendar that cannot be read leaves the year to the world's
-        // check, which tells what is wrong with the calendar.
-        const std::variant<long long, QString> read = chronicle::ReadYear(name, text, *calendar);
-        if (const QString* refused = std::get_if<QString>(&read))
-            refusal = *refused;
-    }
-    ShowMessage(message, refusal);
-    return refusal.isEmpty();
-}
-
-bool WorldForm::check()
-{
-    QWidget* first = nullptr;
-    const auto note = [&](bool ok, QWidget* field) {
-        if (!ok && !first)
-            first = field;
-    };
-
-    QString realms;
-    QSet<QString> seen;
-    if (realms_->count() == 0)
-        realms = tr("Name at least one realm: Add makes one");
-    for (int i = 0; i < realms_->count() && realms.isEmpty(); ++i) {
-        const QString name = realms_->item(i)->text();
-        if (const std::optional<QString> message = chronicle::CheckRealmName(name))
-            realms = *message;
-        else if (seen.contains(name))
-            realms = QStringLiteral("The realm name \"%1\" is given twice: each realm needs a name of its own").arg(name);
-        seen.insert(name);
-    }
-    ShowMessage(realmsMessage_, realms);
-    note(realms.isEmpty(), realms_);
-
-    note(checkYear(from_, fromMessage_, tr("From")), from_);
-    note(checkYear(to_, toMessage_, tr("To")), to_);
-
-    QString seed;
-    if (!seed_->text().isEmpty()) {
-        if (const auto parsed = chronicle::ParseSeed(seed_->text()); const QString* refused = std::get_if<QString>(&parsed))
-            seed = *refused;
-    }
-    ShowMessage(seedMessage_, seed);
-    note(seed.isEmpty(), seed_);
-
-    ShowMessage(catalogueMessage_, QString());
-    ShowMessage(worldMessage_, QString());
-    if (first)
-        first->setFocus();
-    return !first;
-}
-
-QWidget* WorldForm::showWorldMessage(const QString& message, bool aboutCatalogue)
-{
-    QLabel* label = aboutCatalogue ? catalogueMessage_ : worldMessage_;
-    ShowMessage(label, message);
-    if (aboutCatalogue)
-        catalogue_->setFocus();
-    return label;
-}
-
-QString WorldForm::catalogueMessage() const
-{
-    return catalogueMessage_->isVisibleTo(this) ? catalogueMessage_->text() : QString();
-}
-
-QString WorldForm::worldMessage() const
-{
-    return worldMessage_->isVisibleTo(this) ? worldMessage_->text() : QString();
-}
-
-QString WorldForm::fromMessage() const
-{
-    return fromMessage_->isVisibleTo(this) ? fromMessage_->text() : QString();
-}
-
-QString WorldForm::toMessage() const
-{
-    return toMessage_->isVisibleTo(this) ? toMessage_->text() : QString();
-}
-
-QString WorldForm::seedMessage() const
-{
-    return seedMessage_->isVisibleTo(this) ? seedMessage_->text() : QString();
-}
-
-QString WorldForm::realmsMessage() const
-{
-    return realmsMessage_->isVisibleTo(this) ? realmsMessage_->text() : QString();
 }
 
 void WorldForm::showDrawnSeed(std::optional<std::uint32_t> seed)

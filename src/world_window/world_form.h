@@ -28,6 +28,9 @@ struct FormServices {
     std::function<std::optional<QString>(const QString& filter)> chooseFile;
 };
 
+// Which input a refusal of the world as a whole comes from.
+enum class WorldFault { Whole, Catalogue, Calendar, Pins };
+
 // The page options of an export: not part of the world.
 struct PageOptions {
     QString title;     // empty: named after the realms
@@ -51,15 +54,19 @@ public:
     PageOptions pageOptions() const;
 
     // Checks every field the form can check alone and shows each refusal
-    // beside its field; false when any was refused (the first refused field
-    // takes the focus).
+    // beside its field, the years' range and order too; false when any was
+    // refused (the first refused field takes the focus, and refusal() is
+    // its message).
     bool check();
+    QString refusal() const { return refusal_; }
     // Shows a refusal of the whole world (from the companion's checks):
-    // beside the catalogue when it is the catalogue's, which takes the
-    // focus, else under the form. The message's label, to scroll to.
-    QWidget* showWorldMessage(const QString& message, bool aboutCatalogue = false);
+    // beside the catalogue or the pins when it is theirs, which take the
+    // focus, else at the top of the form (the calendar's box takes the
+    // focus when it is the calendar's). The message's label, to scroll to.
+    QWidget* showWorldMessage(const QString& message, WorldFault fault = WorldFault::Whole);
     QString worldMessage() const;
     QString catalogueMessage() const;
+    QString pinsMessage() const;
     // The message beside a field, for tests and the accessibility bus.
     QString fromMessage() const;
     QString toMessage() const;
@@ -92,7 +99,18 @@ private:
     void removePin();
     void chooseOther(QComboBox* box, const QString& filter);
     void calendarChosen();
-    bool checkYear(QLineEdit* field, QLabel* message, const QString& name);
+    void catalogueChosen();
+    // The year of a field, or nothing when it is refused (told beside it).
+    std::optional<long long> checkYear(QLineEdit* field, QLabel* message, const QString& name);
+    // A refusal of the two years together, and whether it lies with To.
+    struct YearsFault {
+        QString message;
+        bool atTo = false;
+    };
+    YearsFault checkRange(long long from, long long to) const;
+    // A year's field was left: it is checked, and the range with the other
+    // year when that fault is this field's.
+    void yearEdited(bool isTo);
     std::optional<chronicle::Calendar> readableCalendar() const;
     QString chosen(const QComboBox* box) const;
 
@@ -109,14 +127,17 @@ private:
     QLabel* drawnSeed_;
     QComboBox* catalogue_;
     QLabel* catalogueMessage_;
+    QLabel* catalogueAbout_;
     QComboBox* calendar_;
     QLineEdit* era_;
     QPlainTextEdit* ages_;
     QTableWidget* pins_;
+    QLabel* pinsMessage_;
     QLineEdit* title_;
     QCheckBox* showSeed_;
     QCheckBox* lf_;
     QLabel* worldMessage_;
+    QString refusal_;  // the first refusal of the last check
     bool filling_ = false;
     QStringList knownRealms_;  // the realms' names before an edit
 };

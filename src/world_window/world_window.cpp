@@ -1,9 +1,11 @@
 #include "world_window/world_window.h"
 
 #include "chronicle/request_builder.h"
+#include "chronicle/shipped_files.h"
 #include "platform/prompts.h"
 #include "platform/save_question.h"
 #include "timeline_view/timeline_view.h"
+#include "world_window/guide_window.h"
 #include "world_window/store_timeline_source.h"
 #include "world_window/window_job.h"
 #include "world_window/world_form.h"
@@ -18,9 +20,11 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -36,13 +40,78 @@ using platform::MsgIcon;
 using platform::MsgResult;
 
 const QString kTitle = QStringLiteral("Yearsmith World");
+const QString kNewWorldCatalogue = QStringLiteral("history");
+
+// A splitter whose handle shows: a band with a grip in its middle, where
+// the default is a sliver of the window's colour.
+class VisibleSplitter final : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new Handle(orientation(), this); }
+
+private:
+    class Handle final : public QSplitterHandle {
+    public:
+        using QSplitterHandle::QSplitterHandle;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().color(QPalette::Mid));
+            painter.setPen(palette().color(QPalette::Dark));
+            const QPoint centre = rect().center();
+            for (int i = -2; i <= 2; ++i) {
+                const QPoint dot = orientation() == Qt::Vertical ? centre + QPoint(i * 5, 0) : centre + QPoint(0, i * 5);
+                painter.drawRect(QRect(dot - QPoint(1, 1), QSize(2, 2)));
+            }
+        }
+    };
+};
 
 // What a making came to: a world, or the refusal of its inputs.
 struct Making {
     std::unique_ptr<WorldStore> world;
     std::optional<chronicle::UsageError> refusal;
-    bool catalogueRefused = false;  // the refusal is the catalogue's
+    WorldFault fault = WorldFault::Whole;  // the input the refusal is about
 };
+
+// The input a refused world is refused for: the first one without which
+// it is taken. The catalogue, calendar and pins are checked after the
+// years and realms, so a world refused with one of them and taken without
+// it is refused for it.
+WorldFault FaultOf(const chronicle::OptionValues& options, const std::atomic<bool>& cancelled)
+{
+    using chronicle::Option;
+    const struct {
+        WorldFault fault;
+        std::initializer_list<Option> inputs;
+    } suspects[] = {
+        {WorldFault::Catalogue, {Option::Catalogue}},
+        {WorldFault::Pins, {Option::Pin}},
+        {WorldFault::Calendar, {Option::Calendar, Option::Age, Option::Era}},
+    };
+    for (const auto& suspect : suspects) {
+        chronicle::OptionValues without = options;
+        bool given = false;
+        for (Option input : suspect.inputs) {
+            given = given || options.given(input);
+            without.clear(input);
+        }
+        if (suspect.fault == WorldFault::Pins) {
+            // A world file's pins come by their parts.
+            given = given || !options.pinFields.empty();
+            without.pinFields.clear();
+        }
+        if (cancelled)
+            break;
+        if (given && std::holds_alternative<chronicle::ChronicleRequest>(chronicle::BuildRequest(without, &cancelled)))
+            return suspect.fault;
+    }
+    return WorldFault::Whole;
+}
 
 // Builds the request of the options, with the seed drawn for a world
 // without one, and makes its world; or tells why not. The catalogue and
@@ -54,14 +123,7 @@ void MakeFromOptions(const chronicle::OptionValues& options, std::uint32_t drawn
         chronicle::BuildRequest(options, &progress.cancelled);
     if (auto* refused = std::get_if<chronicle::UsageError>(&built)) {
         made.refusal = std::move(*refused);
-        if (options.given(chronicle::Option::Catalogue) && !progress.cancelled) {
-            // The catalogue is checked last: the world refused with it and
-            // taken without it is refused for its catalogue.
-            chronicle::OptionValues without = options;
-            without.clear(chronicle::Option::Catalogue);
-            made.catalogueRefused =
-                std::holds_alternative<chronicle::ChronicleRequest>(chronicle::BuildRequest(without, &progress.cancelled));
-        }
+        made.fault = FaultOf(options, progress.cancelled);
         return;
     }
     auto& plan = std::get<chronicle::ChronicleRequest>(built);
@@ -87,6 +149,10 @@ WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(
     start.realms = {*StartingValue(Option::Realm)};
     start.from = *StartingValue(Option::From);
     start.to = *StartingValue(Option::To);
+    // A new world draws from the catalogue with rulers and wars that last;
+    // a world file without a catalogue still means the built-in one.
+    if (chronicle::ShippedNames(services_.catalogueFolder).contains(kNewWorldCatalogue))
+        start.catalogue = kNewWorldCatalogue;
     form_->setInputs(start);
     savedInputs_ = form_->inputs();
     updateTitle();
@@ -94,6 +160,7 @@ WorldWindow::WorldWindow(WorldServices services, QWidget* parent) : QMainWindow(
     if (services_.settings) {
         restoreGeometry(services_.settings->value(QStringLiteral("window/geometry")).toByteArray());
         splitter_->restoreState(services_.settings->value(QStringLiteral("window/splitter")).toByteArray());
+        rightSplitter_->restoreState(services_.settings->value(QStringLiteral("window/timelineSplitter")).toByteArray());
     }
 }
 
@@ -129,10 +196,19 @@ void WorldWindow::buildCentre()
     formScroll_->setWidget(form_);
     formScroll_->setWidgetResizable(true);
     formScroll_->setAccessibleName(tr("World inputs"));
+    makeButton_ = new QPushButton(tr("Ma&ke world"));
+    makeButton_->setAccessibleName(tr("Make world"));
+    makeButton_->setToolTip(tr("Makes the world of the inputs (Ctrl+R)."));
+    connect(makeButton_, &QPushButton::clicked, this, &WorldWindow::regenerate);
+    auto* formPane = new QWidget;
+    auto* formLayout = new QVBoxLayout(formPane);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addWidget(formScroll_, 1);
+    formLayout->addWidget(makeButton_);
 
     timeline_ = new timeline::TimelineView;
     timeline_->setAccessibleName(tr("Timeline"));
-    timeline_->setMinimumHeight(160);
+    timeline_->setMinimumHeight(120);
     connect(timeline_, &timeline::TimelineView::lineFocused, this, [this](qint64 line) { selectLine(line, false); });
     connect(timeline_, &timeline::TimelineView::lineActivated, this, [this](qint64 line) { selectLine(line, true); });
 
@@ -146,7 +222,7 @@ void WorldWindow::buildCentre()
     categoryFilter_->setAccessibleName(tr("Show category"));
     auto* realmLabel = new QLabel(tr("Show r&ealm:"));
     realmLabel->setBuddy(realmFilter_);
-    auto* categoryLabel = new QLabel(tr("Show ca&tegory:"));
+    auto* categoryLabel = new QLabel(tr("Show categor&y:"));
     categoryLabel->setBuddy(categoryFilter_);
     filters->addWidget(realmLabel);
     filters->addWidget(realmFilter_, 1);
@@ -162,9 +238,22 @@ void WorldWindow::buildCentre()
     // Fixed row heights: the view never measures the rows it does not show.
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 6);
-    tableView_->horizontalHeader()->setStretchLastSection(true);
-    tableView_->horizontalHeader()->setDefaultSectionSize(110);
-    tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
+    // The event takes the width the other columns leave.
+    QHeaderView* header = tableView_->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(ChronicleTableModel::Event, QHeaderView::Stretch);
+    // The other columns are as wide as their usual contents, in characters.
+    const int character = tableView_->fontMetrics().averageCharWidth();
+    const struct {
+        int column;
+        int characters;
+    } widths[] = {
+        {ChronicleTableModel::Year, 9},  {ChronicleTableModel::Realm, 10}, {ChronicleTableModel::Category, 11},
+        {ChronicleTableModel::Ruler, 14}, {ChronicleTableModel::Cause, 10},
+    };
+    for (const auto& width : widths)
+        tableView_->setColumnWidth(width.column, width.characters * character + 16);
     tableLayout->addWidget(tableView_);
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -176,15 +265,27 @@ void WorldWindow::buildCentre()
     connect(realmFilter_, &QComboBox::activated, this, &WorldWindow::filterChosen);
     connect(categoryFilter_, &QComboBox::activated, this, &WorldWindow::filterChosen);
 
-    rightSplitter_ = new QSplitter(Qt::Vertical);
+    // The timeline and the table share the height, half each to start with.
+    rightSplitter_ = new VisibleSplitter(Qt::Vertical);
+    rightSplitter_->setAccessibleName(tr("Timeline and chronicle"));
+    rightSplitter_->setHandleWidth(8);
+    rightSplitter_->setChildrenCollapsible(false);
     rightSplitter_->addWidget(timeline_);
     rightSplitter_->addWidget(tableArea);
+    rightSplitter_->setStretchFactor(0, 1);
     rightSplitter_->setStretchFactor(1, 1);
+    rightSplitter_->setSizes({1000, 1000});
 
-    splitter_ = new QSplitter(Qt::Horizontal);
-    splitter_->addWidget(formScroll_);
+    splitter_ = new VisibleSplitter(Qt::Horizontal);
+    splitter_->setHandleWidth(8);
+    splitter_->addWidget(formPane);
     splitter_->addWidget(rightSplitter_);
     splitter_->setStretchFactor(1, 1);
+    // The form as wide as it needs, without a scroll bar across it.
+    const int formWidth = form_->minimumSizeHint().width() + formScroll_->verticalScrollBar()->sizeHint().width() +
+                          2 * formScroll_->frameWidth();
+    formScroll_->setMinimumWidth(formWidth);
+    splitter_->setSizes({formWidth, 1000});
     setCentralWidget(splitter_);
 
     progress_ = new QProgressBar;
@@ -205,31 +306,35 @@ void WorldWindow::buildCentre()
 
 void WorldWindow::buildMenus()
 {
+    // The window's own keys are none that a text field edits with (Ctrl+A,
+    // C, X, V, Z, Y, E, K, U, …), so that each works from any field; the
+    // form's mnemonics take none of the menus' letters.
+    const auto add = [](QMenu* menu, const QString& text, const QKeySequence& key, auto&& slot) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(key);
+        QObject::connect(action, &QAction::triggered, slot);
+        return action;
+    };
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open World…"), this, &WorldWindow::openWorldChosen);
-    open->setShortcut(QKeySequence::Open);
-    QAction* save = file->addAction(tr("&Save World"), this, &WorldWindow::saveWorld);
-    save->setShortcut(QKeySequence::Save);
-    QAction* saveAs = file->addAction(tr("Save World &As…"), this, &WorldWindow::saveWorldAs);
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    add(file, tr("&Open World…"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openWorldChosen(); });
+    add(file, tr("&Save World"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveWorld(); });
+    add(file, tr("Save World &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveWorldAs(); });
     file->addSeparator();
-    QAction* exportAction = file->addAction(tr("&Export…"), this, &WorldWindow::exportChosen);
-    exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    file->addAction(tr("Export &Vault…"), this, &WorldWindow::exportVaultChosen);
-    file->addAction(tr("Open in &Yearsmith…"), this, &WorldWindow::openInYearsmith);
+    add(file, tr("&Export…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { exportChosen(); });
+    add(file, tr("Export &Vault…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] { exportVaultChosen(); });
+    add(file, tr("Open in &Yearsmith…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Y), [this] { openInYearsmith(); });
     file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+    add(file, tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
 
     QMenu* world = menuBar()->addMenu(tr("&World"));
-    regenerateAction_ = world->addAction(tr("&Regenerate"), this, &WorldWindow::regenerate);
-    regenerateAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    QAction* seed = world->addAction(tr("New &Seed"), this, &WorldWindow::newSeed);
-    seed->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    QAction* cancel = world->addAction(tr("&Cancel"), this, &WorldWindow::cancelWork);
-    cancel->setShortcut(QKeySequence::Cancel);
+    regenerateAction_ = add(world, tr("&Make World"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { regenerate(); });
+    add(world, tr("New &Seed"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { newSeed(); });
+    add(world, tr("&Cancel"), QKeySequence(Qt::Key_Escape), [this] { cancelWork(); });
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
+    add(help, tr("&Getting Started"), QKeySequence(Qt::Key_F1), [this] { showGettingStarted(); });
+    add(help, tr("The &Manual Page"), QKeySequence(), [this] { showManual(); });
+    help->addSeparator();
     help->addAction(tr("&About Yearsmith World"), this, &WorldWindow::showAbout);
 }
 
@@ -308,8 +413,11 @@ bool WorldWindow::regenerate()
     if (busy())
         return false;
     std::optional<chronicle::OptionValues> options = formOptions();
-    if (!options)
+    if (!options) {
+        status_->setText(tr("The world was not made: %1").arg(form_->refusal()));
+        tellRefusal(form_->refusal(), nullptr);
         return false;
+    }
     const std::uint32_t drawnSeed = form_->inputs().seed ? 0 : services_.drawSeed();
     auto made = std::make_shared<Making>();
     runJob(tr("Making the world…"), true,
@@ -322,7 +430,7 @@ bool WorldWindow::regenerate()
                    return;
                }
                if (made->refusal) {
-                   showRefusal(made->refusal->message, made->catalogueRefused);
+                   showRefusal(made->refusal->message, made->fault);
                    return;
                }
                worldOptions_ = options;
@@ -347,19 +455,31 @@ void WorldWindow::makingCancelled()
                             : tr("Making the world was cancelled; no world is made yet."));
 }
 
-void WorldWindow::showRefusal(const QString& message, bool catalogue)
+void WorldWindow::showRefusal(const QString& message, WorldFault fault)
 {
     status_->setText(tr("The world was not made: %1").arg(message));
-    if (QWidget* shown = form_->showWorldMessage(message, catalogue))
+    QWidget* shown = form_->showWorldMessage(message, fault);
+    tellRefusal(message, shown);
+}
+
+void WorldWindow::tellRefusal(const QString& message, QWidget* shown)
+{
+    // The field keeps the focus the box takes while it is open.
+    QWidget* field = QApplication::focusWidget();
+    if (shown)
         formScroll_->ensureWidgetVisible(shown);
+    if (field && form_->isAncestorOf(field))
+        formScroll_->ensureWidgetVisible(field);
+    services_.prompts->messageBox(
+        {tr("The world was not made: %1.").arg(message), kTitle, MsgIcon::Exclamation, MsgButtons::Ok, MsgResult::Ok});
+    if (field && field->isVisible())
+        field->setFocus();
 }
 
 void WorldWindow::showWorld(std::shared_ptr<const WorldStore> world)
 {
     world_ = std::move(world);
     model_->setStore(world_);
-    if (tableView_->columnWidth(ChronicleTableModel::Event) < 200)
-        tableView_->setColumnWidth(ChronicleTableModel::Event, 320);
     // The view holds the source by pointer: it takes the new one before the
     // old one goes.
     auto source = std::make_shared<StoreTimelineSource>(world_);
@@ -462,6 +582,26 @@ void WorldWindow::selectLine(std::int64_t line, bool activated)
     status_->setText(model_->lineSummary(line));
 }
 
+void WorldWindow::showGettingStarted()
+{
+    guide().showGuide();
+}
+
+void WorldWindow::showManual()
+{
+    guide().showManual();
+}
+
+GuideWindow& WorldWindow::guide()
+{
+    if (!guide_)
+        guide_ = new GuideWindow(this);
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
+    return *guide_;
+}
+
 void WorldWindow::showAbout()
 {
     services_.prompts->messageBox({tr("Yearsmith World %1\nWorlds of many realms, their histories and timelines.")
@@ -496,6 +636,7 @@ void WorldWindow::closeEvent(QCloseEvent* event)
     if (services_.settings) {
         services_.settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
         services_.settings->setValue(QStringLiteral("window/splitter"), splitter_->saveState());
+        services_.settings->setValue(QStringLiteral("window/timelineSplitter"), rightSplitter_->saveState());
     }
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "chronicle/chronicle_request.h"
 #include "chronicle/world_file.h"
 #include "world_window/chronicle_table_model.h"
+#include "world_window/world_form.h"
 #include "world_window/world_store.h"
 
 #include <QMainWindow>
@@ -32,6 +33,7 @@ class TimelineView;
 
 namespace world_window {
 
+class GuideWindow;
 class WindowJob;
 class WorldForm;
 
@@ -92,6 +94,8 @@ public:
     // The timeline's source over the world last made (none before).
     std::shared_ptr<timeline::TimelineSource> timelineSource() const { return timelineSource_; }
     timeline::TimelineView& timelineView() { return *timeline_; }
+    // Help's window, once shown (null before).
+    GuideWindow* guideWindow() const { return guide_; }
 
     // The format an export's file name asks for (by its extension; text
     // when it names none of the others).
@@ -118,6 +122,9 @@ private:
     void exportVaultChosen();
     void openInYearsmith();
     void showAbout();
+    void showGettingStarted();
+    void showManual();
+    GuideWindow& guide();
     bool writeWorld(const QString& path);
     // Asks whether to save unsaved inputs; false when the user stopped.
     bool mayLeaveInputs();
@@ -134,9 +141,12 @@ private:
     void showWorld(std::shared_ptr<const WorldStore> world);
     // The making was cancelled: the world before (if any) is shown again.
     void makingCancelled();
-    // The world was refused: told in the status line and in the form,
-    // beside the catalogue when it is the catalogue's fault.
-    void showRefusal(const QString& message, bool catalogue);
+    // The world was refused: told in the status line, in the form beside
+    // the input at fault, and in a message box.
+    void showRefusal(const QString& message, WorldFault fault);
+    // A refusal told in a message box; then the field at fault (focused by
+    // the form) has the focus again, in sight, as has `shown`.
+    void tellRefusal(const QString& message, QWidget* shown);
     // A mark of the timeline was focused or activated: its row is selected.
     // A row the filter hides is told of; activating the mark clears the
     // filter to show it.
@@ -157,6 +167,8 @@ private:
     QComboBox* categoryFilter_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPushButton* makeButton_ = nullptr;
+    GuideWindow* guide_ = nullptr;
     QLabel* status_ = nullptr;
     QAction* regenerateAction_ = nullptr;
 

@@ -5,6 +5,7 @@
 #include "chronicle/output_sink.h"
 #include "chronicle/vault_writer.h"
 #include "platform/atomic_file_writer.h"
+#include "platform/folder_marker.h"
 #include "platform/prompts.h"
 #include "world_window/window_job.h"
 #include "world_window/world_form.h"
@@ -18,10 +19,43 @@ namespace world_window {
 
 namespace {
 
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
 const QString kWorldFilter = QStringLiteral("Worlds (*.toml)|*.toml|All Files(*.*)|*.*");
-const QString kExportFilter =
-    QStringLiteral("Text (*.txt)|*.txt|Markdown (*.md)|*.md|CSV (*.csv)|*.csv|JSON (*.json)|*.json|"
-                   "Web page (*.html)|*.html|All Files(*.*)|*.*");
+// The export's formats, as the file dialog offers them.
+const struct {
+    chronicle::Format format;
+    const char* filter;
+    const char* extension;
+} kExportFormats[] = {
+    {chronicle::Format::Html, "Web page (*.html)|*.html", "html"},
+    {chronicle::Format::Text, "Text (*.txt)|*.txt", "txt"},
+    {chronicle::Format::Markdown, "Markdown (*.md)|*.md", "md"},
+    {chronicle::Format::Csv, "CSV (*.csv)|*.csv", "csv"},
+    {chronicle::Format::Json, "JSON (*.json)|*.json", "json"},
+};
+
+// The export dialog's filters, every format's; the dialog opens on the
+// filter of the name it offers.
+QString ExportFilter()
+{
+    QStringList filters;
+    for (const auto& format : kExportFormats)
+        filters << QString::fromLatin1(format.filter);
+    filters << QStringLiteral("All Files(*.*)|*.*");
+    return filters.join(u'|');
+}
+
+QString ExtensionOf(chronicle::Format format)
+{
+    for (const auto& known : kExportFormats) {
+        if (known.format == format)
+            return QString::fromLatin1(known.extension);
+    }
+    return QStringLiteral("html");
+}
 const QString kTextFilter = QStringLiteral("Text (*.txt)|*.txt|All Files(*.*)|*.*");
 
 // A sink that stops the chronicle when the user cancels: the file sink it
@@ -43,6 +77,25 @@ private:
     chronicle::ByteSink& sink_;
     const std::atomic<bool>& cancelled_;
 };
+
+// The notes of a vault written before that were changed since, by its
+// marker's digests; none when it is no such vault.
+QStringList ChangedNotes(const QString& folder)
+{
+    const std::optional<platform::FolderMarker> marker =
+        platform::FolderMarker::read(QDir(folder).filePath(QString::fromLatin1(chronicle::kVaultMarker)));
+    return marker ? marker->changedIn(folder) : QStringList();
+}
+
+// The first notes of a list, one a line, and how many more there are.
+QString ListForQuestion(const QStringList& notes)
+{
+    constexpr qsizetype kShown = 12;
+    QStringList lines = notes.mid(0, kShown);
+    if (notes.size() > kShown)
+        lines << QObject::tr("… and %1 more").arg(notes.size() - kShown);
+    return lines.join(u'\n');
+}
 
 } // namespace
 
@@ -137,7 +190,8 @@ bool WorldWindow::saveWorld()
 bool WorldWindow::saveWorldAs()
 {
     const QString name = worldFile_.isEmpty() ? tr("world.toml") : QFileInfo(worldFile_).fileName();
-    const std::optional<QString> path = services_.prompts->saveFileName({kWorldFilter, offeredPath(name), true, true});
+    const std::optional<QString> path =
+        services_.prompts->saveFileName({kWorldFilter, offeredPath(name), true, true, tr("Save World As")});
     return path && writeWorld(*path);
 }
 
@@ -198,6 +252,29 @@ void WorldWindow::exportVaultTo(const QString& folder)
     // folder, or a vault written before.
     chronicle::SinkFault fault;
     std::shared_ptr<platform::AtomicFolderWriter> writer = chronicle::OpenVaultFolder(folder, fault);
+    if (!writer && !fault.failedWrite) {
+        // Notes changed since the vault was written are replaced only when
+        // the user says so; Cancel, the default, leaves the vault as it is.
+        const QStringList changed = ChangedNotes(folder);
+        if (!changed.isEmpty()) {
+            const QString question =
+                (changed.size() == 1 ? tr("A note of the vault %1 was changed since it was written:").arg(name)
+                                     : tr("%1 notes of the vault %2 were changed since they were written:")
+                                           .arg(changed.size())
+                                           .arg(name)) +
+                u'\n' + u'\n' + ListForQuestion(changed) + u'\n' + u'\n' +
+                tr("Replace writes them anew and the changes are lost; Cancel leaves the vault as it is. "
+                   "Notes you write in files of your own are kept either way.");
+            const MsgResult answer = services_.prompts->messageBox(
+                {question, tr("Export Vault"), MsgIcon::Question, MsgButtons::YesCancel, MsgResult::Cancel, tr("Replace")});
+            if (answer != MsgResult::Yes) {
+                status_->setText(tr("The vault export was cancelled; %1 is as it was.").arg(name));
+                return;
+            }
+            fault = {};
+            writer = chronicle::OpenVaultFolder(folder, fault, true);
+        }
+    }
     if (!writer) {
         reportFailure(tr("Cannot export the vault to %1: %2").arg(name, fault.message));
         return;
@@ -241,18 +318,29 @@ void WorldWindow::exportChosen()
                 Qt::SingleShotConnection);
         return;
     }
-    const std::optional<QString> path = services_.prompts->saveFileName({kExportFilter, offeredPath(tr("chronicle.html")), true, true});
+    // The name offered has the format of the last export (a web page at
+    // first), and the dialog's filter follows it.
+    const QString last =
+        services_.settings ? services_.settings->value(QStringLiteral("export/format")).toString() : QString();
+    const QString offered = QStringLiteral("chronicle.") +
+                            (last.isEmpty() ? QStringLiteral("html") : ExtensionOf(FormatOfName(QStringLiteral("x.") + last)));
+    const std::optional<QString> path =
+        services_.prompts->saveFileName({ExportFilter(), offeredPath(offered), true, true, tr("Export")});
     if (!path)
         return;
     rememberFolder(*path);
-    exportTo(*path, FormatOfName(*path));
+    const chronicle::Format format = FormatOfName(*path);
+    if (services_.settings)
+        services_.settings->setValue(QStringLiteral("export/format"), ExtensionOf(format));
+    exportTo(*path, format);
 }
 
 void WorldWindow::openInYearsmith()
 {
     if (!world_ || busy())
         return;
-    const std::optional<QString> path = services_.prompts->saveFileName({kTextFilter, offeredPath(tr("chronicle.txt")), true, true});
+    const std::optional<QString> path = services_.prompts->saveFileName(
+        {kTextFilter, offeredPath(tr("chronicle.txt")), true, true, tr("Open in Yearsmith")});
     if (!path)
         return;
     rememberFolder(*path);

@@ -80,7 +80,7 @@ def test(program, companion):
     wait_for(lambda: status("seed 7"), "the world made", timeout=60)
 
     target = os.path.join(program.scratch, "world.csv")
-    session.run(["xdotool", "key", "ctrl+e"])
+    session.run(["xdotool", "key", "ctrl+shift+e"])
     dialog = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_DIALOG), "the export dialog")
     name_field = wait_for(lambda: find(dialog, lambda a: a.getRole() == pyatspi.ROLE_TEXT
                                        and a.getState().contains(pyatspi.STATE_FOCUSED)), "the file name field")

@@ -6,6 +6,10 @@
 #include "world_window/world_window.h"
 
 #include "timeline_view/timeline_view.h"
+#include "chronicle/shipped_files.h"
+#include "engine/builtin_catalogue.h"
+#include "world_window/catalogue_about.h"
+#include "world_window/guide_window.h"
 #include "world_window/world_form.h"
 
 #include "file_bytes.h"
@@ -13,6 +17,17 @@
 #include "small_disk.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTextBrowser>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -54,10 +69,11 @@ struct Fixture {
     QStringList opened;  // files handed to the desktop program
     std::unique_ptr<WorldWindow> window;
 
-    Fixture()
+    explicit Fixture(QSettings* settings = nullptr)
     {
         world_window::WorldServices services;
         services.prompts = &prompts;
+        services.settings = settings;
         services.drawSeed = [this] { return nextSeed++; };
         services.openInYearsmith = [this](const QString& file) {
             opened.push_back(file);
@@ -169,28 +185,35 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
         QStringLiteral("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
     const QString twice = QStringLiteral("The realm name \"A\" is given twice: each realm needs a name of its own");
     // The messages beside From, To and the realms; whether the world as a
-    // whole is refused (with the companion's message under the form).
+    // whole is refused (with the companion's message at the top of the
+    // form); the field that has the focus once the box is closed.
     const struct {
         const char* what;
         std::function<void(WorldInputs&)> change;
         QString from, to, realms;
         bool worldRefused;
+        QString focused;
     } cases[] = {
-        {"a year that is no year", [](WorldInputs& w) { w.from = QStringLiteral("1,000"); }, notAYear, {}, {}, false},
-        {"no current year", [](WorldInputs& w) { w.to.clear(); }, {}, noYear, {}, false},
+        {"a year that is no year", [](WorldInputs& w) { w.from = QStringLiteral("1,000"); }, notAYear, {}, {}, false,
+         QStringLiteral("From")},
+        {"no current year", [](WorldInputs& w) { w.to.clear(); }, {}, noYear, {}, false, QStringLiteral("To")},
         {"no realm", [](WorldInputs& w) { w.realms.clear(); }, {}, {},
-         QStringLiteral("Name at least one realm: Add makes one"), false},
+         QStringLiteral("Name at least one realm: Add makes one"), false, QStringLiteral("Realms")},
         {"a realm named twice", [](WorldInputs& w) { w.realms = {QStringLiteral("A"), QStringLiteral("A")}; }, {}, {},
-         twice, false},
+         twice, false, QStringLiteral("Realms")},
         {"the founding year after the current year",
          [](WorldInputs& w) {
              w.from = QStringLiteral("20");
              w.to = QStringLiteral("10");
          },
-         {}, {}, {}, true},
+         QStringLiteral("Year established must be lower than current year"), {}, {}, false, QStringLiteral("From")},
+        {"a current year out of range", [](WorldInputs& w) { w.to = QStringLiteral("9999"); }, {},
+         QStringLiteral("Current year cannot be greater than 8,241"), {}, false, QStringLiteral("To")},
+        {"a founding year out of range", [](WorldInputs& w) { w.from = QStringLiteral("-20000"); },
+         QStringLiteral("Year establised cannot be less than -10,000"), {}, {}, false, QStringLiteral("From")},
         {"a pin of a realm the world lacks",
          [](WorldInputs& w) { w.pins = {WorldPin{QStringLiteral("Nowhere"), QStringLiteral("5"), QStringLiteral("x")}}; },
-         {}, {}, {}, true},
+         {}, {}, {}, true, QStringLiteral("Pins")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +231,15 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
         EXPECT_EQ(f.window->form().fromMessage(), c.from);
         EXPECT_EQ(f.window->form().toMessage(), c.to);
         EXPECT_EQ(f.window->form().realmsMessage(), c.realms);
-        EXPECT_EQ(!f.window->form().worldMessage().isEmpty(), c.worldRefused) << f.window->form().worldMessage().toStdString();
+        const QString beside = c.worldRefused ? f.window->form().pinsMessage()
+                                              : c.from + c.to + c.realms;
+        EXPECT_FALSE(beside.isEmpty());
+        // Told in a box too, with the same words, and the field at fault
+        // has the focus.
+        ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
+        EXPECT_TRUE(f.prompts.messageBoxes[0].text.contains(beside)) << f.prompts.messageBoxes[0].text.toStdString();
+        ASSERT_NE(f.window->focusWidget(), nullptr);
+        EXPECT_EQ(f.window->focusWidget()->accessibleName(), c.focused);
         EXPECT_EQ(f.window->world(), nullptr);
     }
 }
@@ -770,6 +801,337 @@ TEST(WorldFile, SavedElsewhereOrOpenedThroughALinkItReadsItsOwnCatalogue)
     ASSERT_TRUE(f.window->regenerate());
     ASSERT_TRUE(f.settle());
     EXPECT_TRUE(readsMine(f)) << f.window->statusText().toStdString();
+}
+
+// A new window starts with the catalogue of rulers and wars; a world that
+// names none means the built-in one. Each entry of the list says what it
+// draws, and says true: rulers and lasting wars as the catalogue has them.
+// The built-in events are offered once, not also as "classic".
+TEST(WorldForm, ANewWorldDrawsFromHistoryAndEachCatalogueIsDescribed)
+{
+    Fixture f;
+    EXPECT_EQ(f.window->form().inputs().catalogue, QStringLiteral("history"));
+    EXPECT_FALSE(f.window->isWindowModified());
+
+    auto* box = f.window->form().findChild<QComboBox*>();
+    for (QComboBox* each : f.window->form().findChildren<QComboBox*>()) {
+        if (each->accessibleName() == QStringLiteral("Catalogue"))
+            box = each;
+    }
+    ASSERT_EQ(box->accessibleName(), QStringLiteral("Catalogue"));
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) {
+        entries << box->itemText(i);
+        const bool other = i == box->count() - 1;
+        EXPECT_FALSE(box->itemData(i, Qt::ToolTipRole).toString().isEmpty() && !other) << entries.last().toStdString();
+    }
+    EXPECT_EQ(entries.size(), 4) << entries.join(u'|').toStdString();
+    EXPECT_EQ(box->findData(QStringLiteral("name:classic")), -1) << entries.join(u'|').toStdString();
+    auto* about = f.window->form().findChild<QLabel*>();
+    for (QLabel* label : f.window->form().findChildren<QLabel*>()) {
+        if (label->accessibleName() == QStringLiteral("About the catalogue"))
+            about = label;
+    }
+    EXPECT_TRUE(about->text().contains(QStringLiteral("Rulers: yes"))) << about->text().toStdString();
+
+    // A world without a catalogue is the built-in one; one naming classic
+    // shows it as the built-in events read from their file.
+    WorldInputs world = ThreeRealms();
+    world.catalogue.reset();
+    f.window->form().setInputs(world);
+    EXPECT_EQ(f.window->form().inputs().catalogue, std::nullopt);
+    EXPECT_TRUE(box->currentText().startsWith(QStringLiteral("Built-in")));
+    world.catalogue = QStringLiteral("classic");
+    f.window->form().setInputs(world);
+    EXPECT_EQ(f.window->form().inputs().catalogue, QStringLiteral("classic"));
+    EXPECT_NE(box->currentText(), entries[0]);
+
+    for (const world_window::CatalogueAbout& known : world_window::KnownCatalogues()) {
+        SCOPED_TRACE(known.name.isEmpty() ? std::string("built-in") : known.name.toStdString());
+        std::shared_ptr<const chronicle::Catalogue> read;
+        if (known.name.isEmpty()) {
+            read = std::make_shared<chronicle::Catalogue>(chronicle::BuiltInCatalogue());
+        } else {
+            auto selected = chronicle::SelectCatalogue(known.name, QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues"));
+            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(selected));
+            read = std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+        }
+        bool lasting = false;
+        for (const chronicle::EntryTable& category : read->categories) {
+            for (const chronicle::CatalogueEntry& entry : category.entries)
+                lasting = lasting || entry.lasts();
+        }
+        EXPECT_EQ(read->rulers.has_value(), known.rulers);
+        EXPECT_EQ(lasting, known.wars);
+        EXPECT_EQ(*read == chronicle::BuiltInCatalogue(), known.name.isEmpty() || known.sameAsBuiltIn);
+    }
+}
+
+// Leaving a year's field tells a fault of the range that lies with it, and
+// only then: the other field's fault waits for its own field or the making.
+TEST(WorldForm, LeavingAYearTellsARangeFaultThatIsItsOwn)
+{
+    Fixture f;
+    WorldInputs world;
+    world.realms = {QStringLiteral("A")};
+    world.from = QStringLiteral("0");
+    world.to = QStringLiteral("9999");
+    f.window->form().setInputs(world);
+    auto* to = f.window->form().findChildren<QLineEdit*>().value(0);
+    auto* from = to;
+    for (QLineEdit* field : f.window->form().findChildren<QLineEdit*>()) {
+        if (field->accessibleName() == QStringLiteral("To"))
+            to = field;
+        if (field->accessibleName() == QStringLiteral("From"))
+            from = field;
+    }
+    emit from->editingFinished();
+    EXPECT_EQ(f.window->form().fromMessage(), QString());
+    EXPECT_EQ(f.window->form().toMessage(), QString());
+    emit to->editingFinished();
+    EXPECT_EQ(f.window->form().toMessage(), QStringLiteral("Current year cannot be greater than 8,241"));
+}
+
+// The letter after '&' in a text, or none ("&&" is an ampersand).
+std::optional<QChar> Mnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return std::nullopt;
+}
+
+// Alt and a menu's letter opens the menu from anywhere in the window: no
+// label or button of the window takes one, and no two take the same.
+TEST(Keys, NoMnemonicOfTheWindowTakesAMenusLetter)
+{
+    Fixture f;
+    QSet<QChar> menus;
+    for (QAction* menu : f.window->menuBar()->actions()) {
+        if (const auto letter = Mnemonic(menu->text()))
+            menus.insert(*letter);
+    }
+    EXPECT_EQ(menus, (QSet<QChar>{u'f', u'w', u'h'}));
+    QMap<QChar, QString> taken;
+    const auto check = [&](const QString& text) {
+        const std::optional<QChar> letter = Mnemonic(text);
+        if (!letter)
+            return;
+        EXPECT_FALSE(menus.contains(*letter)) << text.toStdString();
+        EXPECT_FALSE(taken.contains(*letter)) << text.toStdString() << " and " << taken.value(*letter).toStdString();
+        taken.insert(*letter, text);
+    };
+    for (QLabel* label : f.window->findChildren<QLabel*>()) {
+        if (label->buddy())
+            check(label->text());
+    }
+    for (QAbstractButton* button : f.window->findChildren<QAbstractButton*>())
+        check(button->text());
+    for (QGroupBox* group : f.window->findChildren<QGroupBox*>())
+        check(group->title());
+    EXPECT_TRUE(taken.contains(u'k'));  // Make world
+}
+
+// Each of the window's keys works while a text field has the focus: none
+// is a key the field edits with, which it would take first.
+TEST(Keys, EachShortcutWorksFromEveryKindOfField)
+{
+    Fixture f;
+    WorldInputs world;
+    world.realms = {QStringLiteral("A")};
+    world.from = QStringLiteral("0");
+    world.to = QStringLiteral("100");
+    world.ages = {QStringLiteral("AA,0,1,forward,First Age")};
+    f.window->form().setInputs(world);
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+
+    QList<QWidget*> fields;
+    for (QWidget* field : f.window->form().findChildren<QWidget*>()) {
+        const QString name = field->accessibleName();
+        if (name == QStringLiteral("From") || name == QStringLiteral("Ages") || name == QStringLiteral("Largest step"))
+            fields << field;
+    }
+    ASSERT_EQ(fields.size(), 3);
+    QList<QAction*> actions;
+    for (QAction* action : f.window->findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty())
+            actions << action;
+    }
+    ASSERT_GE(actions.size(), 9);
+    // The keys the menus show.
+    const auto key = [&](const QString& text) {
+        for (QAction* action : actions) {
+            if (action->text() == text)
+                return action->shortcut();
+        }
+        return QKeySequence();
+    };
+    EXPECT_EQ(key(QStringLiteral("&Export…")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    EXPECT_EQ(key(QStringLiteral("&Make World")), QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    for (QWidget* field : fields) {
+        for (QAction* action : actions) {
+            SCOPED_TRACE(field->accessibleName().toStdString() + " " + action->text().toStdString() + " " +
+                         action->shortcut().toString().toStdString());
+            // Every command stops at its first question or dialog: the
+            // inputs are changed, and the scripted user cancels.
+            f.window->form().setSeed(5);
+            QWidget* target = field;
+            if (auto* spin = qobject_cast<QSpinBox*>(field))
+                target = spin->findChild<QLineEdit*>();
+            target->setFocus();
+            ASSERT_TRUE(target->hasFocus());
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keySequence(target, action->shortcut());
+            EXPECT_EQ(triggered.count(), 1);
+            ASSERT_TRUE(f.settle());
+            ASSERT_TRUE(f.window->isVisible());
+            if (f.window->guideWindow())
+                f.window->guideWindow()->close();
+            f.window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+        }
+    }
+}
+
+// The export's dialog says Export and opens on the filter of the name it
+// offers; the format chosen last is offered next.
+TEST(Export, TheDialogIsTitledExportAndItsFilterFollowsTheFormat)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    Fixture f(&settings);
+    ASSERT_TRUE(f.make(ThreeRealms()));
+    const QString csv = dir.filePath(QStringLiteral("world.csv"));
+    ASSERT_TRUE(f.run(QStringLiteral("&Export…"), csv));
+    ASSERT_TRUE(f.run(QStringLiteral("&Export…"), QString()));
+    ASSERT_EQ(f.prompts.fileDialogs.size(), 2u);
+    const platform::FileDialogSpec first = f.prompts.fileDialogs[0].settings;
+    EXPECT_EQ(first.title, QStringLiteral("Export"));
+    EXPECT_TRUE(first.fileName.endsWith(QStringLiteral("chronicle.html"))) << first.fileName.toStdString();
+    EXPECT_TRUE(first.filter.contains(QStringLiteral("Web page (*.html)|*.html"))) << first.filter.toStdString();
+    EXPECT_TRUE(f.prompts.fileDialogs[1].settings.fileName.endsWith(QStringLiteral("chronicle.csv")));
+    EXPECT_TRUE(test_support::Bytes(csv).startsWith("realm,year,"));
+}
+
+// A vault whose notes were edited since it was written is replaced only
+// when the user says so: the question names the notes and defaults to
+// Cancel, which leaves every note as it was. A folder that is not there yet
+// is made.
+TEST(Export, EditedVaultNotesAreReplacedOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        const char* what;
+        MsgResult answer;
+        bool replaced;
+    } cases[] = {
+        {"cancelled", MsgResult::Cancel, false},
+        {"replaced", MsgResult::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        Fixture f;
+        ASSERT_TRUE(f.make(ThreeRealms()));
+        const QString vault = dir.filePath(QStringLiteral("new/vault"));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("new"))));
+        ASSERT_TRUE(f.run(QStringLiteral("Export &Vault…"), vault));
+        const QString note = vault + QStringLiteral("/Realms/Rohan.md");
+        const QByteArray written = test_support::Bytes(note);
+        ASSERT_FALSE(written.isEmpty()) << f.window->statusText().toStdString();
+        test_support::Put(note, written + "\nMy own words.\n");
+        const QByteArray edited = test_support::Bytes(note);
+
+        f.prompts.messageAnswers.push_back(c.answer);
+        ASSERT_TRUE(f.run(QStringLiteral("Export &Vault…"), vault));
+        ASSERT_EQ(f.prompts.messageBoxes.size(), 1u);
+        const platform::MessageBoxSpec& asked = f.prompts.messageBoxes[0];
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("Realms/Rohan.md"))) << asked.text.toStdString();
+        EXPECT_EQ(asked.buttons, platform::MsgButtons::YesCancel);
+        EXPECT_EQ(asked.defaultButton, MsgResult::Cancel);
+        EXPECT_EQ(asked.yesText, QStringLiteral("Replace"));
+        EXPECT_EQ(test_support::Bytes(note), c.replaced ? written : edited);
+    }
+}
+
+// The timeline has half the height or more, and keeps the height it is
+// given; the event column takes the width the other columns leave.
+TEST(Layout, TheTimelineHasHalfTheHeightAndKeepsItsSize)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QList<int> sizes;
+    {
+        Fixture f(&settings);
+        f.window->resize(1024, 700);
+        ASSERT_TRUE(f.make(ThreeRealms()));
+        QTest::qWait(20);
+        auto* timeline = &f.window->timelineView();
+        auto* split = qobject_cast<QSplitter*>(timeline->parentWidget());
+        ASSERT_NE(split, nullptr);
+        EXPECT_GE(split->sizes()[0], split->sizes()[1]) << split->sizes()[0] << " " << split->sizes()[1];
+        EXPECT_GE(split->handleWidth(), 6);
+        auto* table = f.window->findChild<QTableView*>();
+        ASSERT_NE(table, nullptr);
+        int widths = 0;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            widths += table->columnWidth(column);
+        EXPECT_EQ(widths, table->viewport()->width());
+        EXPECT_GE(table->columnWidth(world_window::ChronicleTableModel::Event), 200)
+            << "form " << f.window->form().parentWidget()->width() << " table " << table->viewport()->width();
+        split->setSizes({500, 120});
+        sizes = split->sizes();
+        f.prompts.messageAnswers.push_back(MsgResult::No);
+        ASSERT_TRUE(f.window->close());
+    }
+    Fixture again(&settings);
+    again.window->resize(1024, 700);
+    QTest::qWait(20);
+    auto* split = qobject_cast<QSplitter*>(again.window->timelineView().parentWidget());
+    EXPECT_EQ(split->sizes(), sizes);
+}
+
+// Help's guide is offline, and its link shows the manual page as text.
+TEST(Help, GettingStartedLeadsToTheManualPagesText)
+{
+    Fixture f;
+    for (QAction* action : f.window->findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("&Getting Started"))
+            action->trigger();
+    }
+    ASSERT_NE(f.window->guideWindow(), nullptr);
+    EXPECT_TRUE(f.window->guideWindow()->shownText().contains(QStringLiteral("Make world")));
+    auto* text = f.window->guideWindow()->findChild<QTextBrowser*>();
+    emit text->anchorClicked(QUrl(QStringLiteral("manual:yearsmith-world")));
+    const QString manual = f.window->guideWindow()->shownText();
+    EXPECT_TRUE(manual.contains(QStringLiteral("yearsmith-world - build the history"))) << manual.left(300).toStdString();
+    static const QRegularExpression roff(QStringLiteral(R"(^\.[A-Z]|\\f)"), QRegularExpression::MultilineOption);
+    EXPECT_FALSE(manual.contains(roff)) << manual.toStdString();
+}
+
+TEST(Help, TheManualPagesRoffReadsAsText)
+{
+    const struct {
+        const char* roff;
+        const char* text;
+    } cases[] = {
+        {".SH NAME\nyearsmith-world \\- a window\n", "NAME\nyearsmith-world - a window\n"},
+        {".B yearsmith-world\n.RI [ FILE ]\n.br\n.BR \\-\\-help \" | \" \\-\\-version\n",
+         "yearsmith-world [FILE]\n\n--help | --version\n"},
+        {"one\n.PP\ntwo \\fBbold\\fR words\n.TP\n.I three\n", "one\n\ntwo bold words\n\nthree\n"},
+        {"a\n.nf\nx = 1   # one\n  y\n.fi\nb \\(dqc\\(dq\n", "a\n\nx = 1   # one\n  y\n\nb \"c\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roff);
+        EXPECT_EQ(world_window::ManualText(QString::fromUtf8(c.roff)), QString::fromUtf8(c.text));
+    }
 }
 
 } // namespace
