@@ -250,6 +250,8 @@ int main(int argc, char* argv[])
     if (const chronicle::UsageError* refusal = std::get_if<chronicle::UsageError>(&built))
         return Refuse(refusal->message, refusal->suggestHelp);
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
+    for (const QString& warning : request.warnings)
+        PrintError(QStringLiteral("warning: ") + warning);
 
     if (request.format == chronicle::Format::Vault)
         return WriteVault(options, request);
