@@ -1,13 +1,16 @@
 #include "chronicle/map_reader.h"
 
+#include "chronicle/map_parts.h"
+
 #include "engine/calendar.h"
 #include "engine/name_rules.h"
 #include "platform/file_reading.h"
 
+#include <QCborArray>
+#include <QCborValue>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -58,23 +61,11 @@ QStringList MapWorld::realmNames() const
 
 namespace {
 
-// Why the map cannot be read; thrown to the top of ReadMap.
-struct MapFault {
-    QString text;
-};
+using map_parts::MapParts;
+using map_parts::Refuse;
 
-[[noreturn]] void Refuse(const QString& text)
-{
-    throw MapFault{text};
-}
-
-// The three arrays a world is made from, and the options with the year.
-struct MapParts {
-    QJsonObject options;
-    QJsonArray states;
-    QJsonArray burgs;
-    QJsonArray cultures;
-};
+const QLatin1StringView kNeighbours("neighbors");
+const QLatin1StringView kDiplomacy("diplomacy");
 
 // A whole number written as a JSON number (or, where `text` allows, as a
 // string of one) within -limit..limit; nothing otherwise.
@@ -96,25 +87,6 @@ std::optional<long long> WholeNumber(const QJsonValue& value, long long limit, b
     return static_cast<long long>(number);
 }
 
-bool HasKeys(const QJsonValue& entry, std::initializer_list<QLatin1StringView> keys,
-             std::initializer_list<QLatin1StringView> without = {})
-{
-    if (!entry.isObject())
-        return false;
-    const QJsonObject object = entry.toObject();
-    return std::all_of(keys.begin(), keys.end(), [&](QLatin1StringView key) { return object.contains(key); }) &&
-           std::none_of(without.begin(), without.end(), [&](QLatin1StringView key) { return object.contains(key); });
-}
-
-// Whether some entry of the array has the keys (and not those of `without`):
-// the placeholders of entry 0 and removed entries may lack them.
-bool SomeEntryHas(const QJsonArray& array, std::initializer_list<QLatin1StringView> keys,
-                  std::initializer_list<QLatin1StringView> without = {})
-{
-    return std::any_of(array.begin(), array.end(),
-                       [&](const QJsonValue& entry) { return HasKeys(entry, keys, without); });
-}
-
 // A value of the map as a message shows it.
 QString Shown(const QJsonValue& value)
 {
@@ -127,162 +99,25 @@ QString Shown(const QJsonValue& value)
     return QStringLiteral("a JSON %1").arg(value.isArray() ? QStringLiteral("array") : value.isObject() ? QStringLiteral("object") : QStringLiteral("null"));
 }
 
-const QLatin1StringView kNeighbours("neighbors");
-const QLatin1StringView kDiplomacy("diplomacy");
-
-bool IsStates(const QJsonArray& array)
+// The relation a value of a state's diplomacy names.
+MapRelation RelationOf(const QCborValue& value)
 {
-    return SomeEntryHas(array, {kNeighbours, kDiplomacy});
-}
-
-bool IsBurgs(const QJsonArray& array)
-{
-    return SomeEntryHas(array, {QLatin1StringView("state"), QLatin1StringView("capital")}, {kNeighbours});
-}
-
-bool IsCultures(const QJsonArray& array)
-{
-    return SomeEntryHas(array, {QLatin1StringView("base")}, {kNeighbours, QLatin1StringView("capital")});
-}
-
-QString NotAMap(const QString& fileName)
-{
-    return QStringLiteral("%1 is not a map of Azgaar's Fantasy Map Generator (a .map file or its full JSON export)")
-        .arg(fileName);
-}
-
-// The options of line 2 of a .map: the field that is a JSON object with the
-// year (a "|" inside one of its texts splits it; the fields are joined again
-// until it reads whole).
-std::optional<QJsonObject> OptionsOfSettings(QByteArrayView line)
-{
-    std::vector<qsizetype> bars;
-    for (qsizetype at = line.indexOf('|'); at >= 0; at = line.indexOf('|', at + 1))
-        bars.push_back(at);
-    bars.push_back(line.size());
-    std::optional<QJsonObject> first;
-    qsizetype start = 0;
-    for (std::size_t field = 0; field < bars.size(); start = bars[field] + 1, ++field) {
-        if (start >= line.size() || line[start] != '{')
-            continue;
-        for (std::size_t end = field; end < bars.size(); ++end) {
-            QJsonParseError error{};
-            const QJsonDocument document = QJsonDocument::fromJson(line.sliced(start, bars[end] - start).toByteArray(), &error);
-            if (error.error != QJsonParseError::NoError || !document.isObject())
-                continue;
-            const QJsonObject object = document.object();
-            if (object.contains(QLatin1StringView("year")))
-                return object;
-            if (!first)
-                first = object;
-            break;
-        }
+    // The relations most states have with most others first.
+    static const std::vector<std::pair<QCborValue, MapRelation>> kNamed = [] {
+        std::vector<std::pair<QCborValue, MapRelation>> named;
+        for (const MapRelation r : {MapRelation::Neutral, MapRelation::Unknown, MapRelation::Suspicion,
+                                    MapRelation::Friendly, MapRelation::Rival, MapRelation::Ally, MapRelation::Enemy,
+                                    MapRelation::Vassal, MapRelation::Suzerain})
+            named.emplace_back(QCborValue(MapRelationName(r)), r);
+        return named;
+    }();
+    if (!value.isString())
+        return MapRelation::None;
+    for (const auto& [name, relation] : kNamed) {
+        if (value == name)
+            return relation;
     }
-    return first;
-}
-
-// The parts of a .map file: its lines after the first two and outside the
-// SVG are read only when they may be one of the three arrays (they start
-// with "[" and hold the keys of its entries), and only those are parsed.
-MapParts PartsOfMapFile(QByteArrayView bytes, const QString& fileName)
-{
-    MapParts parts;
-    bool states = false;
-    bool burgs = false;
-    bool cultures = false;
-    bool inSvg = false;
-    int damaged = 0;  // the first line that may be an array but is not whole JSON
-    int number = 0;
-    for (qsizetype at = 0; at < bytes.size() && !(states && burgs && cultures);) {
-        const char* begin = bytes.data() + at;
-        const void* found = std::memchr(begin, '\n', static_cast<std::size_t>(bytes.size() - at));
-        const qsizetype end = found ? static_cast<const char*>(found) - bytes.data() : bytes.size();
-        QByteArrayView line = bytes.sliced(at, end - at);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        at = end + 1;
-        ++number;
-
-        if (number == 1) {
-            // VERSION|notice|DATE|SEED|WIDTH|HEIGHT|ID
-            const qsizetype bar = line.indexOf('|');
-            if (bar <= 0 || bar > 16 || !std::isdigit(static_cast<unsigned char>(line[0])))
-                Refuse(NotAMap(fileName));
-            continue;
-        }
-        if (number == 2) {
-            if (std::optional<QJsonObject> options = OptionsOfSettings(line))
-                parts.options = std::move(*options);
-            continue;
-        }
-        // The map's SVG is passed over: a text in it may look like anything.
-        if (inSvg || line.startsWith("<svg")) {
-            inSvg = !line.contains("</svg>");
-            continue;
-        }
-        if (line.isEmpty() || line[0] != '[')
-            continue;
-        const bool maybeStates = !states && line.contains("\"neighbors\":") && line.contains("\"diplomacy\":");
-        const bool maybeBurgs = !burgs && line.contains("\"capital\":") && line.contains("\"state\":");
-        const bool maybeCultures = !cultures && line.contains("\"base\":");
-        if (!maybeStates && !maybeBurgs && !maybeCultures)
-            continue;
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
-        if (error.error != QJsonParseError::NoError || !document.isArray()) {
-            if (!damaged)
-                damaged = number;
-            continue;
-        }
-        QJsonArray array = document.array();
-        if (maybeStates && IsStates(array)) {
-            parts.states = std::move(array);
-            states = true;
-        } else if (maybeBurgs && IsBurgs(array)) {
-            parts.burgs = std::move(array);
-            burgs = true;
-        } else if (maybeCultures && IsCultures(array)) {
-            parts.cultures = std::move(array);
-            cultures = true;
-        }
-    }
-    if (number < 2)
-        Refuse(NotAMap(fileName));
-    if (!states || !burgs || !cultures) {
-        const QString missing = !states ? QStringLiteral("states") : !burgs ? QStringLiteral("burgs") : QStringLiteral("cultures");
-        if (damaged)
-            Refuse(QStringLiteral("%1: line %2 is not whole JSON and no line holds the %3: the file is damaged or cut short")
-                       .arg(fileName)
-                       .arg(damaged)
-                       .arg(missing));
-        Refuse(QStringLiteral("%1: no line holds the %2: not a map of Azgaar's Fantasy Map Generator, or cut short")
-                   .arg(fileName, missing));
-    }
-    return parts;
-}
-
-// The parts of a full JSON export.
-MapParts PartsOfJson(QByteArrayView bytes, const QString& fileName)
-{
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
-    if (error.error != QJsonParseError::NoError)
-        Refuse(QStringLiteral("%1 is not whole JSON (%2 at byte %3): the file is damaged or cut short")
-                   .arg(fileName, error.errorString())
-                   .arg(error.offset));
-    const QJsonObject root = document.object();
-    QJsonObject pack = root.value(QLatin1StringView("pack")).toObject();
-    if (!pack.contains(QLatin1StringView("states")))
-        pack = root.value(QLatin1StringView("cells")).toObject();
-    MapParts parts;
-    parts.states = pack.value(QLatin1StringView("states")).toArray();
-    parts.burgs = pack.value(QLatin1StringView("burgs")).toArray();
-    parts.cultures = pack.value(QLatin1StringView("cultures")).toArray();
-    if (parts.states.isEmpty() || !root.value(QLatin1StringView("settings")).isObject())
-        Refuse(NotAMap(fileName));
-    parts.options = root.value(QLatin1StringView("settings")).toObject().value(QLatin1StringView("options")).toObject();
-    return parts;
+    return MapRelation::None;
 }
 
 // A colour the views can use: "#RRGGBB".
@@ -442,13 +277,15 @@ private:
         std::sort(realm.neighbours.begin(), realm.neighbours.end());
         realm.neighbours.erase(std::unique(realm.neighbours.begin(), realm.neighbours.end()), realm.neighbours.end());
 
+        // A map of N states writes N * N relations: read as CBOR, the same
+        // data, they are compared where they lie instead of copied out.
         realm.relations.assign(world_.realms.size(), MapRelation::None);
-        const QJsonArray diplomacy = state.value(kDiplomacy).toArray();
+        const QCborArray diplomacy = QCborArray::fromJsonArray(state.value(kDiplomacy).toArray());
         const qsizetype written = std::min<qsizetype>(diplomacy.size(), static_cast<qsizetype>(index_.size()));
         for (qsizetype id = 1; id < written; ++id) {
             const qsizetype other = index_[static_cast<std::size_t>(id)];
             if (other >= 0 && static_cast<std::size_t>(other) != self)
-                realm.relations[static_cast<std::size_t>(other)] = MapRelationNamed(diplomacy[id].toString());
+                realm.relations[static_cast<std::size_t>(other)] = RelationOf(diplomacy.at(id));
         }
 
         const QJsonArray campaigns = state.value(QLatin1StringView("campaigns")).toArray();
@@ -565,9 +402,10 @@ std::variant<MapWorld, QString> ReadMap(QByteArrayView bytes, const QString& fil
             Refuse(QStringLiteral("%1 is compressed (gzip): unpack it first, as in gzip -dc %1 > unpacked.map")
                        .arg(fileName));
         const MapParts parts =
-            bytes.trimmed().startsWith('{') ? PartsOfJson(bytes, fileName) : PartsOfMapFile(bytes, fileName);
+            bytes.trimmed().startsWith('{') ? map_parts::PartsOfJson(bytes, fileName)
+                                             : map_parts::PartsOfMapFile(bytes, fileName);
         return WorldMaker(parts, fileName).make();
-    } catch (const MapFault& fault) {
+    } catch (const map_parts::MapFault& fault) {
         return fault.text;
     }
 }

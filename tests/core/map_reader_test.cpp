@@ -125,6 +125,11 @@ TEST(MapReader, AFullJsonExportGivesTheSameRealmsAndAWarWithItsSides)
     EXPECT_EQ(world.realms[0].campaigns[1], war);
     war.other = 0;
     EXPECT_EQ(world.realms[2].campaigns[1], war);
+
+    // Older exports keep the arrays under "cells".
+    QByteArray older = Fixture("small-full.json");
+    older.replace("\"pack\"", "\"cells\"");
+    EXPECT_EQ(Read(older, QStringLiteral("small-full.json")), world);
 }
 
 TEST(MapReader, AnEraAbbreviationThatIsNoShortNameBecomesACWithAWarning)
