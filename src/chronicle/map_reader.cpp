@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 
 namespace chronicle {
 
@@ -96,7 +95,9 @@ QString Shown(const QJsonValue& value)
         return QString::number(value.toDouble(), 'g', 17);
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QStringLiteral("a JSON %1").arg(value.isArray() ? QStringLiteral("array") : value.isObject() ? QStringLiteral("object") : QStringLiteral("null"));
+    if (value.isArray())
+        return QStringLiteral("an array");
+    return value.isObject() ? QStringLiteral("an object") : QStringLiteral("null");
 }
 
 // The relation a value of a state's diplomacy names.
@@ -125,7 +126,8 @@ bool IsColour(const QString& text)
 {
     if (text.size() != 7 || text[0] != u'#')
         return false;
-    return std::all_of(text.begin() + 1, text.end(), [](QChar c) { return std::isxdigit(c.unicode()) && c.unicode() < 128; });
+    return std::all_of(text.begin() + 1, text.end(),
+                       [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); });
 }
 
 // Turns the parts into the world, checking what a world needs.
