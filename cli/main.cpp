@@ -60,6 +60,12 @@ const char kEpilog[] =
     "them): its realms, years, step, seed, catalogue, calendar and pins. Add the\n"
     "options of the output; an option the file also sets is refused.\n"
     "\n"
+    "Maps: --map FILE reads a map of Azgaar's Fantasy Map Generator (its .map file\n"
+    "or its full JSON export): its states are the realms, its year the current\n"
+    "year, 1,000 years before it the founding year, its era abbreviation labels the\n"
+    "years from 0 on (BC before 0). --from, --to, --era and --calendar replace\n"
+    "them; --realm is refused. A world file names its map with map = \"FILE\".\n"
+    "\n"
     "Output: a regular file (or a new one) is replaced whole once the chronicle is\n"
     "complete, and left as it was when anything fails. Standard output and error,\n"
     "by any name that leads to them, /dev/fd/N (a descriptor the program was given),\n"
@@ -242,6 +248,8 @@ int Run()
     if (const chronicle::UsageError* refusal = std::get_if<chronicle::UsageError>(&built))
         return Refuse(refusal->message, refusal->suggestHelp);
     chronicle::ChronicleRequest& request = std::get<chronicle::ChronicleRequest>(built);
+    for (const QString& warning : request.warnings)
+        PrintError(QStringLiteral("warning: ") + warning);
 
     if (request.format == chronicle::Format::Vault)
         return WriteVault(options, request);

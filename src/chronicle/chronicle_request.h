@@ -1,7 +1,12 @@
 #pragma once
 
+#include "chronicle/map_world.h"
 #include "engine/calendar.h"
 #include "engine/world_plan.h"
+
+#include <QStringList>
+
+#include <memory>
 
 namespace chronicle {
 
@@ -17,6 +22,12 @@ struct ChronicleRequest : WorldPlan {
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
     std::optional<QString> title;  // html: the page's heading and title; none: named after the realms
     bool showSeed = true;          // html: the page names its seed
+    // The map the realms are the states of (--map): their neighbours,
+    // relations and campaigns; none without a map.
+    std::shared_ptr<const MapWorld> map;
+    // What the user is told before the chronicle is made (an era of the map
+    // that could not be used).
+    QStringList warnings;
 
     friend bool operator==(const ChronicleRequest&, const ChronicleRequest&) = default;
 };

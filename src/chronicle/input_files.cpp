@@ -15,6 +15,8 @@ std::optional<QString> OutputOnAnInput(const QString& target, bool folder, const
     std::vector<std::pair<QString, QString>> read;  // kind, path
     if (const std::optional<QString> world = options.value(Option::World))
         read.emplace_back(QStringLiteral("world file"), *world);
+    if (const std::optional<QString> map = options.value(Option::Map))
+        read.emplace_back(QStringLiteral("map"), *map);
     if (const std::optional<QString> catalogue = options.value(Option::Catalogue))
         read.emplace_back(QStringLiteral("catalogue"), ChosenPath(*catalogue, options.catalogueFolder));
     if (const std::optional<QString> calendar = options.value(Option::Calendar))

@@ -16,6 +16,10 @@ constexpr OptionSpec kOptions[] = {
      "The largest step in years between two events, a whole number from 0 to 32767; 0 steps one year at a time."},
     {Option::Realm, "realm", nullptr, "NAME", "Realm",
      "A realm of the world, kingdom or race; repeat for several, each named once."},
+    {Option::Map, "map", nullptr, "FILE", nullptr,
+     "Make the world of a map of Azgaar's Fantasy Map Generator (its .map file or full JSON export): its states "
+     "are the realms, its year the current year (unless --to), 1,000 years before it the founding year (unless "
+     "--from), its era abbreviation the era of years from 0 on. Excludes --realm."},
     {Option::Seed, "seed", nullptr, "N", nullptr,
      "Draw from the sequence of seed N, 0 to 4294967295: the same inputs and seed give the same chronicle "
      "(default: a seed from the clock, printed on standard error)."},

@@ -19,6 +19,7 @@ enum class Option {
     To,
     Increment,
     Realm,
+    Map,
     Seed,
     Pin,
     Era,

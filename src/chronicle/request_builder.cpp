@@ -1,6 +1,7 @@
 #include "chronicle/request_builder.h"
 
 #include "chronicle/chronicle_options.h"
+#include "chronicle/map_reader.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/window_checks.h"
 #include "chronicle/year_reading.h"
@@ -23,6 +24,25 @@ std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options, cons
     if (options.given(Option::Age))
         return ParseAges(options.values(Option::Age));
     return ParseEras(*options.value(Option::Era));
+}
+
+// The calendar of a map: the map's era from the year 0 on, BC before it.
+// An era that cannot stand beside BC is AC, as one that is no short name.
+Calendar MapCalendar(const MapWorld& map, QStringList& warnings)
+{
+    const QString before = QStringLiteral("BC");
+    QString after = map.eraShort;
+    if (after == before) {
+        after = QStringLiteral("AC");
+        warnings.push_back(QStringLiteral("the map's era abbreviation BC is the one of years before 0: years from 0 "
+                                          "on are labelled AC"));
+    }
+    std::variant<Calendar, CalendarFault> made = Calendar::Make(
+        {Age{before, before, std::nullopt, 1, Counting::Backward},
+         Age{map.era.isEmpty() || after != map.eraShort ? after : map.era, after, 0, 0, Counting::Forward}});
+    if (Calendar* calendar = std::get_if<Calendar>(&made))
+        return std::move(*calendar);
+    return Calendar::TwoEras(after, before);
 }
 
 // --from or --to read strictly, for the input window's checks: the absolute
@@ -69,12 +89,28 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
                           int{options.given(Option::Age)};
     if (calendars > 1)
         return UsageError{QStringLiteral("--era, --calendar and --age exclude one another: give one of them"), true};
-    const std::variant<Calendar, QString> calendar = ChosenCalendar(options, cancelled);
+
+    // A map gives the realms, the years the options leave open and the era.
+    std::shared_ptr<const MapWorld> map;
+    QStringList warnings;
+    if (const std::optional<QString> mapFile = options.value(Option::Map)) {
+        if (options.given(Option::Realm))
+            return UsageError{QStringLiteral("--realm and --map exclude one another: the realms are the map's states"),
+                              true};
+        std::variant<MapWorld, QString> read = LoadMapFile(*mapFile, cancelled);
+        if (const QString* message = std::get_if<QString>(&read))
+            return UsageError{*message};
+        map = std::make_shared<const MapWorld>(std::get<MapWorld>(std::move(read)));
+    }
+    const std::variant<Calendar, QString> calendar =
+        !map || calendars > 0 ? ChosenCalendar(options, cancelled) : MapCalendar(*map, warnings);
+    if (map && calendars == 0)
+        warnings = map->warnings + warnings;
 
     // The texts read strictly first, then the input window's checks, in its
     // order, on the absolute years.
     WindowTexts texts;
-    texts.realmNames = options.values(Option::Realm);
+    texts.realmNames = map ? map->realmNames() : options.values(Option::Realm);
     for (const auto& [option, year] : {std::pair{Option::From, &texts.yearEstablished},
                                        std::pair{Option::To, &texts.currentYear}}) {
         std::variant<QString, UsageError> read = AbsoluteYear(options, option, calendar);
@@ -82,6 +118,10 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
             return *refused;
         *year = std::get<QString>(std::move(read));
     }
+    if (map && !options.given(Option::To))
+        texts.currentYear = QString::number(map->year);
+    if (map && !options.given(Option::From) && !texts.currentYear.isEmpty())
+        texts.yearEstablished = QString::number(std::max(texts.currentYear.toLongLong() - 1000, -10000LL));
     texts.increment = options.value(Option::Increment).value_or(QString());
     if (!texts.increment.isEmpty()) {
         const std::variant<std::int16_t, QString> step = ReadIncrement(OptionName(Option::Increment), texts.increment);
@@ -137,6 +177,8 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
     request.lineEnd = options.given(Option::Lf) ? LineEnd::Lf : LineEnd::CrLf;
     request.title = options.value(Option::Title);
     request.showSeed = !options.given(Option::NoSeed);
+    request.map = std::move(map);
+    request.warnings = std::move(warnings);
 
     if (const std::optional<QString> seedText = options.value(Option::Seed)) {
         const std::variant<std::uint32_t, QString> seed = ParseSeed(*seedText);

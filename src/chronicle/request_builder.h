@@ -21,7 +21,13 @@ struct UsageError {
 
 // The checked request made of the options, or the first refusal. --era,
 // --calendar and --age exclude one another; given together they are refused
-// first. Then --from, --to and --increment are read strictly (see
+// first. With --map, --realm is refused next, then the map is read (its
+// refusal comes next); its states are the realms, its year is the current
+// year unless --to is given, 1,000 years before the current year (not before
+// -10000) the founding year unless --from is given, and without --era,
+// --calendar or --age its era abbreviation names the years from 0 on (the
+// map's warnings then go to the request's). Then --from, --to and
+// --increment are read strictly (see
 // year_reading.h): a text that is no year or no step is refused, naming its
 // option; a year may be written in the calendar's terms, and when the
 // calendar itself is refused, that refusal comes first. The input window's

@@ -59,16 +59,23 @@ std::optional<std::vector<std::pair<QString, toml::source_position>>> Strings(co
 
 WorldInputs Read(const toml::table& root)
 {
-    CheckKeys(root, {"realms", "from", "to", "increment", "seed", "catalogue", "calendar", "ages", "era", "pin"},
-              u"(a world has realms, from, to, increment, seed, catalogue, calendar, ages, era and [[pin]])");
+    CheckKeys(root,
+              {"map", "realms", "from", "to", "increment", "seed", "catalogue", "calendar", "ages", "era", "pin"},
+              u"(a world has map, realms, from, to, increment, seed, catalogue, calendar, ages, era and [[pin]])");
     WorldInputs world;
 
+    world.map = String(root, "map");
+    if (world.map && world.map->isEmpty())
+        Refuse(PositionOf(root, "map"), QStringLiteral("\"map\" must name a map file"));
     const auto realms = Strings(root, "realms");
-    if (!realms || realms->empty())
+    if (world.map && realms)
+        Refuse(PositionOf(root, "realms"),
+               QStringLiteral("\"map\" and \"realms\" exclude one another: the realms are the map's states"));
+    if (!world.map && (!realms || realms->empty()))
         Refuse(realms ? PositionOf(root, "realms") : toml::source_position{1, 1},
                QStringLiteral("the world has no realms: write realms = [\"NAME\", ...]"));
     QSet<QString> named;
-    for (const auto& [name, at] : *realms) {
+    for (const auto& [name, at] : realms.value_or(std::vector<std::pair<QString, toml::source_position>>{})) {
         if (const std::optional<QString> message = CheckRealmName(name))
             Refuse(at, *message);
         if (named.contains(name))
@@ -81,9 +88,9 @@ WorldInputs Read(const toml::table& root)
     for (const auto& [key, year, what] :
          {std::tuple{"from", &world.from, u"the founding year"}, std::tuple{"to", &world.to, u"the current year"}}) {
         const std::optional<QString> read = Year(root, key);
-        if (!read)
+        if (!read && !world.map)
             Refuse({1, 1}, QStringLiteral("the world has no \"%1\", %2").arg(QLatin1StringView(key), what));
-        *year = *read;
+        *year = read.value_or(QString());
     }
 
     if (const std::optional<std::int64_t> increment = Integer(root, "increment")) {
@@ -125,7 +132,7 @@ WorldInputs Read(const toml::table& root)
             CheckKeys(*table, {"realm", "year", "text"}, u"in a [[pin]] (it has realm, year and text)");
             WorldPin pin;
             pin.realm = String(*table, "realm");
-            if (pin.realm && !named.contains(*pin.realm))
+            if (pin.realm && !world.map && !named.contains(*pin.realm))
                 Refuse(PositionOf(*table, "realm"),
                        QStringLiteral("the pin's realm \"%1\" is not one of the world's realms").arg(*pin.realm));
             const std::optional<QString> year = Year(*table, "year");
@@ -203,6 +210,8 @@ QString WorldFileFolder(const QString& path)
 
 WorldInputs RebasedWorld(WorldInputs world, const QString& fromFolder, const QString& toFolder)
 {
+    if (world.map)
+        world.map = QDir(toFolder).relativeFilePath(QDir(fromFolder).absoluteFilePath(*world.map));
     for (std::optional<QString>* file : {&world.catalogue, &world.calendar}) {
         if (!*file || !IsPath(**file))
             continue;
@@ -218,9 +227,14 @@ std::string PrintWorld(const WorldInputs& world)
 {
     std::string out = "# A world of Yearsmith: yearsmith-world FILE opens it, and\n"
                       "# yearsmith-chronicle --world FILE writes its chronicle.\n";
-    AppendList(out, "realms", world.realms);
-    AppendKey(out, "from", world.from);
-    AppendKey(out, "to", world.to);
+    if (world.map)
+        AppendKey(out, "map", *world.map);
+    if (!world.map || !world.realms.isEmpty())
+        AppendList(out, "realms", world.realms);
+    for (const auto& [key, year] : {std::pair{"from", &world.from}, std::pair{"to", &world.to}}) {
+        if (!world.map || !year->isEmpty())
+            AppendKey(out, key, *year);
+    }
     if (world.increment)
         out += "increment = " + std::to_string(*world.increment) + '\n';
     if (world.seed)
@@ -246,10 +260,13 @@ std::string PrintWorld(const WorldInputs& world)
 std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folder, OptionValues& options)
 {
     const bool calendarSet = world.calendar || !world.ages.isEmpty() || world.era;
+    if (world.map && options.given(Option::Realm))
+        return QStringLiteral("--realm conflicts with --world: the world file's map gives the realms");
     const std::pair<Option, bool> sets[] = {
-        {Option::Realm, true},
-        {Option::From, true},
-        {Option::To, true},
+        {Option::Map, world.map.has_value()},
+        {Option::Realm, !world.map},
+        {Option::From, !world.from.isEmpty()},
+        {Option::To, !world.to.isEmpty()},
         {Option::Increment, world.increment.has_value()},
         {Option::Seed, world.seed.has_value()},
         {Option::Catalogue, world.catalogue.has_value()},
@@ -267,9 +284,14 @@ std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folde
         }
     }
 
-    options.set(Option::Realm, world.realms);
-    options.set(Option::From, world.from);
-    options.set(Option::To, world.to);
+    if (world.map)
+        options.set(Option::Map, folder.isEmpty() ? *world.map : QDir(folder).filePath(*world.map));
+    else
+        options.set(Option::Realm, world.realms);
+    if (!world.from.isEmpty())
+        options.set(Option::From, world.from);
+    if (!world.to.isEmpty())
+        options.set(Option::To, world.to);
     if (world.increment)
         options.set(Option::Increment, QString::number(*world.increment));
     if (world.seed)

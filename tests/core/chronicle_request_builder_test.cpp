@@ -253,3 +253,31 @@ TEST(ChronicleRequestBuilder, TheCatalogueIsReadLastAndMustFitTheWorld)
 }
 
 } // namespace
+
+namespace {
+
+// A map's request: the realms, years and era from the map, and the map kept
+// for the engine, as read.
+TEST(ChronicleRequestBuilder, AMapGivesTheRealmsYearsAndEraAndIsKeptOnTheRequest)
+{
+    OptionValues options;
+    options.set(Option::Map, QStringLiteral(YEARSMITH_TEST_DATA_DIR "/maps/small.map"));
+    options.set(Option::Pin, QStringLiteral("Clifland@1000:A feast."));
+    const Built built = BuildRequest(options);
+    ASSERT_TRUE(std::holds_alternative<ChronicleRequest>(built)) << std::get<UsageError>(built).message.toStdString();
+    const ChronicleRequest& request = std::get<ChronicleRequest>(built);
+    EXPECT_EQ(request.realms, (QStringList{"Bleakia", "Clifland", "Dornmark"}));
+    EXPECT_EQ(request.from, 8);
+    EXPECT_EQ(request.to, 1008);
+    ASSERT_EQ(request.calendar.ages().size(), 2u);
+    EXPECT_EQ(request.calendar.ages()[1].name, u"Rocleston Era");
+    EXPECT_EQ(request.calendar.ages()[1].abbreviation, u"RE");
+    EXPECT_EQ(request.calendar.ages()[0].abbreviation, u"BC");
+    EXPECT_EQ(request.pins, (std::vector<Pin>{Pin{QStringLiteral("Clifland"), 1000, QStringLiteral("A feast.")}}));
+    ASSERT_TRUE(request.map);
+    EXPECT_EQ(request.map->realms.size(), 3u);
+    EXPECT_EQ(request.map->realms[2].neighbours, (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(request.warnings.isEmpty());
+}
+
+} // namespace

@@ -214,3 +214,54 @@ TEST(WorldFile, SavedInAnotherFolderEveryFilePathNamesTheSameFile)
 }
 
 } // namespace
+
+namespace {
+
+// A world of a map: the map stands for the realms, and the years may be left
+// to it; the path is the world file's like the catalogue's.
+TEST(WorldFile, AMapTakesThePlaceOfTheRealmsAndMayLeaveTheYearsToIt)
+{
+    WorldInputs least;
+    least.map = QStringLiteral("maps/Aldoria.map");
+    WorldInputs years = least;
+    years.from = QStringLiteral("-20");
+    years.to = QStringLiteral("1008 RE");
+    years.pins = {WorldPin{QStringLiteral("Bleakia"), QStringLiteral("1000"), QStringLiteral("A feast.")}};
+    for (const WorldInputs& world : {least, years})
+        EXPECT_EQ(ReadBack(world), world) << PrintWorld(world);
+
+    const auto refused = [](const char* text) {
+        const std::variant<WorldInputs, QString> read = ReadWorld(text, QStringLiteral("w.toml"));
+        return std::holds_alternative<QString>(read) ? std::get<QString>(read).toStdString() : std::string("(read)");
+    };
+    EXPECT_EQ(refused("map = \"a.map\"\nrealms = [\"A\"]\n"),
+              "w.toml:2:10: \"map\" and \"realms\" exclude one another: the realms are the map's states");
+    EXPECT_EQ(refused("map = \"\"\n"), "w.toml:1:7: \"map\" must name a map file");
+    EXPECT_EQ(refused("from = 0\nto = 1\n"),
+              "w.toml:1:1: the world has no realms: write realms = [\"NAME\", ...]");
+
+    OptionValues options;
+    ASSERT_EQ(ApplyWorld(least, QStringLiteral("/worlds"), options), std::nullopt);
+    EXPECT_EQ(options.value(Option::Map), QStringLiteral("/worlds/maps/Aldoria.map"));
+    EXPECT_FALSE(options.given(Option::Realm));
+    EXPECT_FALSE(options.given(Option::From));
+    EXPECT_FALSE(options.given(Option::To));
+
+    // The years the world leaves to the map may be given; the realms may not.
+    OptionValues to;
+    to.set(Option::To, QStringLiteral("900"));
+    EXPECT_EQ(ApplyWorld(least, QString(), to), std::nullopt);
+    OptionValues realm;
+    realm.set(Option::Realm, QStringLiteral("Gondor"));
+    EXPECT_EQ(ApplyWorld(least, QString(), realm),
+              QStringLiteral("--realm conflicts with --world: the world file's map gives the realms"));
+    OptionValues map;
+    map.set(Option::Map, QStringLiteral("other.map"));
+    EXPECT_EQ(ApplyWorld(least, QString(), map),
+              QStringLiteral("--map conflicts with --world: the world file sets it too"));
+
+    WorldInputs moved = chronicle::RebasedWorld(least, QStringLiteral("/w/a"), QStringLiteral("/w/b"));
+    EXPECT_EQ(moved.map, QStringLiteral("../a/maps/Aldoria.map"));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// Reading a map of 300 states, in the same run as its floor: the .map file
+// against reading its bytes and parsing its states', cultures' and burgs'
+// lines with QJsonDocument (goal: at most 2 times), and the full JSON export
+// against reading and parsing the whole file with QJsonDocument (goal: at
+// most 1.2 times). The maps are made up (tests/support/map_maker.h) with the
+// bulk of a real one: an SVG over many lines and the cells' lines.
+#include "support/bench_support.h"
+
+#include "chronicle/map_reader.h"
+#include "map_maker.h"
+#include "platform/file_reading.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kStates = 300;
+constexpr int kCells = 30000;
+
+struct Files {
+    QTemporaryDir folder;
+    QString map;
+    QString json;
+    // Where the three arrays' lines lie in the .map file: (start, length).
+    std::vector<std::pair<qsizetype, qsizetype>> arrays;
+};
+
+Files& TheFiles()
+{
+    static Files files = [] {
+        Files made;
+        const test_maps::MadeMap map = test_maps::MakeMap(kStates, kCells);
+        const QByteArray mapBytes = test_maps::MapFileOf(map);
+        made.map = made.folder.filePath(QStringLiteral("large.map"));
+        made.json = made.folder.filePath(QStringLiteral("large.json"));
+        for (const auto& [path, bytes] : {std::pair{made.map, mapBytes}, std::pair{made.json, test_maps::FullJsonOf(map)}}) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                std::abort();
+        }
+        for (const QJsonArray& array : {map.cultures, map.states, map.burgs}) {
+            const QByteArray line = test_maps::Compact(array);
+            made.arrays.emplace_back(mapBytes.indexOf("\n" + line + "\r") + 1, line.size());
+        }
+        std::printf(".map %.1f MB, full JSON %.1f MB\n", static_cast<double>(QFileInfo(made.map).size()) / 1e6,
+                    static_cast<double>(QFileInfo(made.json).size()) / 1e6);
+        return made;
+    }();
+    return files;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    platform::FileRead read = platform::ReadWholeFile(path, chronicle::kLargestMapFile);
+    if (!read.result.ok)
+        std::abort();
+    return std::move(read.bytes);
+}
+
+void ReadMapFile(benchmark::State& state)
+{
+    const Files& files = TheFiles();
+    for (auto _ : state) {
+        auto read = chronicle::LoadMapFile(files.map);
+        if (!std::holds_alternative<chronicle::MapWorld>(read))
+            std::abort();
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void MapFileFloor(benchmark::State& state)
+{
+    const Files& files = TheFiles();
+    for (auto _ : state) {
+        const QByteArray bytes = ReadBytes(files.map);
+        for (const auto& [start, length] : files.arrays) {
+            QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.constData() + start, length));
+            if (!document.isArray())
+                std::abort();
+            benchmark::DoNotOptimize(document);
+        }
+    }
+}
+
+void ReadFullJson(benchmark::State& state)
+{
+    const Files& files = TheFiles();
+    for (auto _ : state) {
+        auto read = chronicle::LoadMapFile(files.json);
+        if (!std::holds_alternative<chronicle::MapWorld>(read))
+            std::abort();
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void FullJsonFloor(benchmark::State& state)
+{
+    const Files& files = TheFiles();
+    for (auto _ : state) {
+        QJsonDocument document = QJsonDocument::fromJson(ReadBytes(files.json));
+        if (!document.isObject())
+            std::abort();
+        benchmark::DoNotOptimize(document);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TheFiles();
+    for (const auto& [name, function] : {std::pair{"ReadMapFile", &ReadMapFile}, std::pair{"MapFileFloor", &MapFileFloor},
+                                         std::pair{"ReadFullJson", &ReadFullJson},
+                                         std::pair{"FullJsonFloor", &FullJsonFloor}})
+        benchmark::RegisterBenchmark(name, function)->Repetitions(5)->Unit(benchmark::kMillisecond);
+    bench_support::KeepingReporter reporter;
+    bench_support::RunTakingTurns(argc, argv, reporter);
+    const auto ratio = [&](const char* measured, const char* floor, const char* what, double goal) {
+        const double a = bench_support::Median(reporter.seconds[measured]);
+        const double b = bench_support::Median(reporter.seconds[floor]);
+        if (a > 0 && b > 0)
+            std::printf("%s of %d states: %.1f ms, floor %.1f ms, ratio %.2f (goal at most %.1f)\n", what, kStates,
+                        a * 1e3, b * 1e3, a / b, goal);
+    };
+    ratio("ReadMapFile", "MapFileFloor", "reading a .map", 2.0);
+    ratio("ReadFullJson", "FullJsonFloor", "reading a full JSON export", 1.2);
+    return 0;
+}
