@@ -39,8 +39,8 @@
 #include "chronicle/calendar_reader.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/chronicle_request.h"
-#include "chronicle/chronicle_writer.h"
-#include "chronicle/output_sink.h"
+#include "formats/chronicle_writer.h"
+#include "formats/output_sink.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -25,9 +25,9 @@
 #include "support/bench_support.h"
 
 #include "chronicle/chronicle_request.h"
-#include "chronicle/chronicle_writer.h"
-#include "chronicle/format_writer.h"
-#include "chronicle/output_sink.h"
+#include "formats/chronicle_writer.h"
+#include "formats/format_writer.h"
+#include "formats/output_sink.h"
 #include "engine/world_timeline.h"
 #include "engine/year_labels.h"
 

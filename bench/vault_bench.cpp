@@ -11,7 +11,7 @@
 
 #include "chronicle/option_table.h"
 #include "chronicle/request_builder.h"
-#include "chronicle/vault_writer.h"
+#include "formats/vault_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // the ratio stays near 1 however many notes share a name.
 #include "support/bench_support.h"
 
-#include "chronicle/vault_names.h"
+#include "formats/vault_names.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,8 +12,8 @@
 #include "support/largest_world.h"
 
 #include "chronicle/chronicle_request.h"
-#include "chronicle/chronicle_writer.h"
-#include "chronicle/output_sink.h"
+#include "formats/chronicle_writer.h"
+#include "formats/output_sink.h"
 #include "engine/world_timeline.h"
 #include "world_window/chronicle_table_model.h"
 #include "world_window/world_store.h"

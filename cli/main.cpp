@@ -3,13 +3,13 @@
 // events, era names and output for spreadsheets and wikis.
 #include "engine/builtin_catalogue.h"
 #include "chronicle/catalogue_printer.h"
-#include "chronicle/chronicle_writer.h"
+#include "formats/chronicle_writer.h"
 #include "chronicle/input_files.h"
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 #include "chronicle/request_builder.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/world_file.h"
-#include "chronicle/vault_writer.h"
+#include "formats/vault_writer.h"
 #include "platform/random_source.h"
 #include "platform/standard_descriptors.h"
 

@@ -1,5 +1,7 @@
 #include "chronicle/chronicle_options.h"
 
+#include "formats/output_formats.h"
+
 #include "chronicle/year_reading.h"
 #include "engine/name_rules.h"
 
@@ -86,19 +88,9 @@ std::variant<std::uint32_t, QString> ParseSeed(const QString& text)
 
 std::variant<Format, QString> ParseFormat(const QString& text)
 {
-    if (text == u"text")
-        return Format::Text;
-    if (text == u"markdown")
-        return Format::Markdown;
-    if (text == u"csv")
-        return Format::Csv;
-    if (text == u"json")
-        return Format::Json;
-    if (text == u"html")
-        return Format::Html;
-    if (text == u"vault")
-        return Format::Vault;
-    return QStringLiteral("unknown format '%1' (text, markdown, csv, json, html or vault)").arg(text);
+    if (const OutputFormat* format = OutputFormatNamed(text))
+        return format->format;
+    return QStringLiteral("unknown format '%1' (%2)").arg(text, OutputFormatNames());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "chronicle/option_table.h"
 
+#include "formats/output_formats.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -32,7 +34,7 @@ constexpr OptionSpec kOptions[] = {
     {Option::Age, "age", nullptr, "ABBR,START,FIRST,forward|backward,NAME", nullptr,
      "An age of the calendar, in order; repeat for each age. START empty: open towards the past."},
     {Option::Format, "format", nullptr, "FORMAT", "text",
-     "Output format: text, markdown, csv, json, html or vault (a folder of linked notes; needs -o FOLDER)."},
+     "Output format: %1 (vault: a folder of linked notes; needs -o FOLDER)."},
     {Option::Lf, "lf", nullptr, nullptr, nullptr, "End text and csv lines with LF instead of CR LF."},
     {Option::Title, "title", nullptr, "TEXT", nullptr,
      "Give the html page this heading and title (default: \"Chronicle of\" and the first four realms)."},
@@ -170,6 +172,8 @@ void AddOptions(QCommandLineParser& parser)
 {
     for (const OptionSpec& row : kOptions) {
         QString help = QString::fromUtf8(row.help);
+        if (row.option == Option::Format)
+            help = help.arg(OutputFormatNames());
         if (row.defaultValue)
             help += QStringLiteral(" Default: %1.").arg(QString::fromUtf8(row.defaultValue));
         QCommandLineOption option(NamesOf(row), help);

@@ -1,9 +1,10 @@
 // The window's files: world files opened and saved, and the exports.
 #include "world_window/world_window.h"
 
-#include "chronicle/chronicle_writer.h"
-#include "chronicle/output_sink.h"
-#include "chronicle/vault_writer.h"
+#include "formats/chronicle_writer.h"
+#include "formats/output_formats.h"
+#include "formats/output_sink.h"
+#include "formats/vault_writer.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/folder_marker.h"
 #include "platform/prompts.h"
@@ -24,38 +25,19 @@ using platform::MsgIcon;
 using platform::MsgResult;
 
 const QString kWorldFilter = QStringLiteral("Worlds (*.toml)|*.toml|All Files(*.*)|*.*");
-// The export's formats, as the file dialog offers them.
-const struct {
-    chronicle::Format format;
-    const char* filter;
-    const char* extension;
-} kExportFormats[] = {
-    {chronicle::Format::Html, "Web page (*.html)|*.html", "html"},
-    {chronicle::Format::Text, "Text (*.txt)|*.txt", "txt"},
-    {chronicle::Format::Markdown, "Markdown (*.md)|*.md", "md"},
-    {chronicle::Format::Csv, "CSV (*.csv)|*.csv", "csv"},
-    {chronicle::Format::Json, "JSON (*.json)|*.json", "json"},
-};
-
-// The export dialog's filters, every format's; the dialog opens on the
-// filter of the name it offers.
+// The export dialog's filters: every stream format's, in the table's order;
+// the dialog opens on the filter of the name it offers.
 QString ExportFilter()
 {
     QStringList filters;
-    for (const auto& format : kExportFormats)
-        filters << QString::fromLatin1(format.filter);
+    for (const chronicle::OutputFormat& format : chronicle::OutputFormats()) {
+        if (!format.folder)
+            filters << format.dialogFilter();
+    }
     filters << QStringLiteral("All Files(*.*)|*.*");
     return filters.join(u'|');
 }
 
-QString ExtensionOf(chronicle::Format format)
-{
-    for (const auto& known : kExportFormats) {
-        if (known.format == format)
-            return QString::fromLatin1(known.extension);
-    }
-    return QStringLiteral("html");
-}
 const QString kTextFilter = QStringLiteral("Text (*.txt)|*.txt|All Files(*.*)|*.*");
 
 // A sink that stops the chronicle when the user cancels: the file sink it
@@ -197,16 +179,8 @@ bool WorldWindow::saveWorldAs()
 
 chronicle::Format WorldWindow::FormatOfName(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"md" || suffix == u"markdown")
-        return chronicle::Format::Markdown;
-    if (suffix == u"csv")
-        return chronicle::Format::Csv;
-    if (suffix == u"json")
-        return chronicle::Format::Json;
-    if (suffix == u"html" || suffix == u"htm")
-        return chronicle::Format::Html;
-    return chronicle::Format::Text;
+    const chronicle::OutputFormat* format = chronicle::OutputFormatOfFile(path);
+    return format && !format->folder ? format->format : chronicle::Format::Text;
 }
 
 void WorldWindow::exportTo(const QString& path, chronicle::Format format)
@@ -323,7 +297,7 @@ void WorldWindow::exportChosen()
     const QString last =
         services_.settings ? services_.settings->value(QStringLiteral("export/format")).toString() : QString();
     const QString offered = QStringLiteral("chronicle.") +
-                            (last.isEmpty() ? QStringLiteral("html") : ExtensionOf(FormatOfName(QStringLiteral("x.") + last)));
+                            (last.isEmpty() ? QStringLiteral("html") : chronicle::OutputFormatOf(FormatOfName(QStringLiteral("x.") + last)).extension());
     const std::optional<QString> path =
         services_.prompts->saveFileName({ExportFilter(), offeredPath(offered), true, true, tr("Export")});
     if (!path)
@@ -331,7 +305,7 @@ void WorldWindow::exportChosen()
     rememberFolder(*path);
     const chronicle::Format format = FormatOfName(*path);
     if (services_.settings)
-        services_.settings->setValue(QStringLiteral("export/format"), ExtensionOf(format));
+        services_.settings->setValue(QStringLiteral("export/format"), chronicle::OutputFormatOf(format).extension());
     exportTo(*path, format);
 }
 

@@ -30,7 +30,7 @@ PROBE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "p
 PROBE = os.path.join(PROBE_FOLDER, "probe.js")
 CATALOGUES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "catalogues")
 # The page's style and script as they ship, built into the program.
-PAGE_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "chronicle")
+PAGE_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "formats")
 
 HOSTILE = "</script><script>alert(1)</script>"
 WORLD = ["--from", "-300", "--to", "40", "--increment", "40", "--seed", "11",

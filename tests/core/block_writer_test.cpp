@@ -2,7 +2,7 @@
 // every piece comes out once, in order, whatever the piece's size, where it
 // falls against the end of a block, and when it is empty with no bytes at all
 // (a default view, as a line of one realm gives for its realm's name).
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "chronicle/catalogue_reader.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/chronicle_request.h"
-#include "chronicle/chronicle_writer.h"
+#include "formats/chronicle_writer.h"
 #include "engine/event_draw.h"
 #include "engine/pin_schedule.h"
 #include "reference_walk.h"

@@ -5,7 +5,7 @@
 // one realm with the same sequence, writes the same bytes and refuses with the
 // same messages.
 #include "chronicle/chronicle_request.h"
-#include "chronicle/chronicle_writer.h"
+#include "formats/chronicle_writer.h"
 #include "chronicle/window_checks.h"
 #include "engine/generation_run.h"
 #include "engine/seeded_random.h"

@@ -5,10 +5,10 @@
 #include "world_window/store_timeline_source.h"
 #include "world_window/world_store.h"
 
-#include "chronicle/chronicle_writer.h"
+#include "formats/chronicle_writer.h"
 #include "chronicle/request_builder.h"
-#include "chronicle/vault_writer.h"
-#include "chronicle/world_history.h"
+#include "formats/vault_writer.h"
+#include "formats/world_history.h"
 #include "engine/world_timeline.h"
 #include "string_sink.h"
 

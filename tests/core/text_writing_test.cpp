@@ -1,6 +1,6 @@
 // How the outputs write whole numbers and escape the characters each format
 // reserves.
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
 #include "engine/decimal_text.h"
 

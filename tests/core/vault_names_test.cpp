@@ -1,6 +1,6 @@
 // The file names of a vault's notes: what every common file system accepts
 // and a wiki link can name, unique within a folder.
-#include "chronicle/vault_names.h"
+#include "formats/vault_names.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "world_window/store_timeline_source.h"
 #include "world_window/world_store.h"
 
-#include "chronicle/chronicle_writer.h"
+#include "formats/chronicle_writer.h"
 #include "chronicle/request_builder.h"
 #include "chronicle/world_file.h"
 #include "string_sink.h"

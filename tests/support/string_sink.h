@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The vault written into its folder: the notes rendered on one thread and
 // written on another, then put in place whole.
-#include "chronicle/vault_writer.h"
+#include "formats/vault_writer.h"
 
 #include <condition_variable>
 #include <deque>

@@ -8,7 +8,7 @@
 // null when none did) and "ruler" (the style of the ruler reigning in the
 // line's chronicle; null without rulers), in this order, one object to a line
 // of output.
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "chronicle/vault_writer.h"
+#include "formats/vault_writer.h"
 
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
-#include "chronicle/vault_names.h"
-#include "chronicle/world_history.h"
+#include "formats/vault_names.h"
+#include "formats/world_history.h"
 #include "engine/year_labels.h"
 
 #include <algorithm>

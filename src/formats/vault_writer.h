@@ -14,7 +14,7 @@
 
 #include "chronicle/chronicle_request.h"
 #include "chronicle/option_table.h"
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 #include "platform/atomic_folder_writer.h"
 
 #include <QString>

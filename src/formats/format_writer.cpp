@@ -1,4 +1,4 @@
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 
 #include "engine/builtin_catalogue.h"
 

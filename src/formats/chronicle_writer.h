@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chronicle/chronicle_request.h"
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 
 namespace chronicle {
 

@@ -1,6 +1,6 @@
-#include "chronicle/vault_names.h"
+#include "formats/vault_names.h"
 
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
 
 #include <QTextBoundaryFinder>

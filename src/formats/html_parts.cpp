@@ -1,6 +1,6 @@
-#include "chronicle/html_parts.h"
+#include "formats/html_parts.h"
 
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
 #include "looks/year_steps.h"
 

@@ -3,7 +3,7 @@
 // come between them. Lines are separated by CR LF, and the last line, like
 // the desktop program's closing line, has no line end; with LF every line
 // ends with one, the last too.
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 
 #include <string_view>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chronicle/chronicle_request.h"
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 #include "engine/realm_walker.h"
 #include "engine/world_timeline.h"
 #include "engine/year_labels.h"

@@ -10,7 +10,7 @@
 // chronicle, empty without rulers. A field is quoted when it
 // holds a comma, a quote, CR or LF, with its quotes doubled. Records end with
 // CR LF (or LF).
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "engine/decimal_text.h"
 
 #include <cstring>

@@ -47,9 +47,9 @@
 // every pixel, and the lanes show density instead: the years cut into bins,
 // each bin shaded by how many events it holds (pinned events are still marked
 // one by one). The table stays complete either way.
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 
-#include "chronicle/html_parts.h"
+#include "formats/html_parts.h"
 #include "chronicle/text_escaping.h"
 #include "engine/builtin_catalogue.h"
 #include "engine/catalogue_model.h"

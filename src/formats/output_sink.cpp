@@ -1,4 +1,4 @@
-#include "chronicle/output_sink.h"
+#include "formats/output_sink.h"
 
 #include "platform/replace_rule.h"
 

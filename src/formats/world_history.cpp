@@ -1,6 +1,6 @@
-#include "chronicle/world_history.h"
+#include "formats/world_history.h"
 
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "engine/builtin_catalogue.h"
 #include "engine/world_timeline.h"
 

@@ -9,7 +9,7 @@
 // realm) and a table of ruler (the full name), house (with houses), from, to
 // and how the reign ended (the text of the line that ended it; "Still
 // reigning." for the last). The reigns are kept until the end to write them.
-#include "chronicle/format_writer.h"
+#include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
 
 #include <string_view>
