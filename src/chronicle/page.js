@@ -220,11 +220,12 @@
   // are in view. A lane is one stop of Tab, and the arrow keys go from line
   // to line in it.
   var FEW = 3000, density = dense, painted = false, queued = 0;
-  var years = [], laneRows = [], laneYears = [], at = [], hollow = {}, colours = {};
+  var years = [], classes = [], laneRows = [], laneYears = [], at = [], hollow = {}, colours = {};
   for (var t = 0; t < tracks.length; ++t) { laneRows.push([]); laneYears.push([]); at.push(-1); }
   for (var i = 0; i < rows.length; ++i) {
     var realm = Number(rows[i].getAttribute("data-r"));
     years.push(Number(rows[i].getAttribute("data-y")));
+    classes.push(rows[i].className);
     laneRows[realm].push(i);
     laneYears[realm].push(years[i]);
   }
@@ -245,10 +246,10 @@
     return {width: width, left: left, right: right, a: from + left / width * span - 0.5, b: from + right / width * span - 0.5};
   }
   function markable(j) {
-    return !hiddenCategories[rows[j].className] && (!density || rows[j].className === PINNED);
+    return !hiddenCategories[classes[j]] && (!density || classes[j] === PINNED);
   }
   function mark(j, extra) {
-    var row = rows[j], cls = row.className;
+    var row = rows[j], cls = classes[j];
     return '<a class="m ' + cls + (hollow[cls] ? " hollow" : "") + extra + '" href="#e' + j + '" aria-labelledby="e' + j +
            (row.hasAttribute("data-k") ? '" aria-describedby="e' + row.getAttribute("data-k") : "") +
            '" tabindex="-1" style="left:' + place(years[j]) + '"></a>';
@@ -269,16 +270,19 @@
     canvas.style.width = (v.right - v.left) + "px";
     canvas.width = Math.round((v.right - v.left) * ratio);
     canvas.height = Math.round(height * ratio);
-    var g = canvas.getContext("2d");
+    var g = canvas.getContext("2d"), byClass = {};
     g.scale(ratio, ratio);
+    // A category at a time, in the order of the lines: one colour to set each.
     for (var n = lo; n < hi; ++n) {
-      var cls = rows[list[n]].className;
+      var cls = classes[list[n]];
       if (cls === PINNED || hiddenCategories[cls]) continue;
-      var x = Math.round((laneYears[k][n] - from + 0.5) / span * v.width - v.left);
-      g.fillStyle = colour(cls);
-      if (hollow[cls]) { g.fillRect(x - 2, 0, 1, height); g.fillRect(x + 1, 0, 1, height); }
-      else g.fillRect(x - 1, 0, 3, height);
+      (byClass[cls] || (byClass[cls] = [])).push(Math.round((laneYears[k][n] - from + 0.5) / span * v.width - v.left));
     }
+    Object.keys(byClass).forEach(function (cls) {
+      g.fillStyle = colour(cls);
+      byClass[cls].forEach(hollow[cls] ? function (x) { g.fillRect(x - 2, 0, 1, height); g.fillRect(x + 1, 0, 1, height); }
+                                       : function (x) { g.fillRect(x - 1, 0, 3, height); });
+    });
   }
   // The lane's stop of Tab: the line the keyboard was at, when in view, or
   // the first in view (-1: none).
@@ -305,7 +309,7 @@
       var layer = tracks[k].querySelector(".ms"), lo = ranges[k][0], hi = ranges[k][1], stop = stopOf(k, lo, hi), html = [];
       for (var n = lo; n < hi; ++n) {
         var j = laneRows[k][n];
-        if (markable(j) && (!painted || rows[j].className === PINNED)) html.push(mark(j, ""));
+        if (markable(j) && (!painted || classes[j] === PINNED)) html.push(mark(j, ""));
       }
       if (painted) html.unshift('<canvas aria-hidden="true"></canvas>');
       if (painted && stop >= 0) html.push(mark(laneRows[k][stop], " cur"));
