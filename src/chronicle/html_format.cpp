@@ -200,8 +200,8 @@ public:
             out += "</span></label><div class=\"track\"></div></div>\n";
         }
         out += "<div class=\"links\"></div>\n</div>\n</div>\n<div id=\"details\" role=\"status\" "
-               "aria-live=\"polite\">Point at a mark, or move to one with Tab, to read its event; Enter goes to "
-               "its row in the table.</div>\n"
+               "aria-live=\"polite\">Point at a mark, or move to one with Tab and the arrow keys, to read its "
+               "event; Enter goes to its row in the table.</div>\n"
                "<div id=\"chronicle\">\n<table class=\"head\"><thead><tr><th>Year</th><th>Realm</th>"
                "<th>Category</th><th>Event</th><th>Partner</th>";
         if (rulers())

@@ -187,7 +187,8 @@
     bins.forEach(function (bin, key) {
       var realm = Math.floor(key / BINS), b = key % BINS, cell = doc.createElement("span");
       cell.className = "d";
-      cell.tabIndex = 0;
+      // A lane's first stretch is its stop of Tab; the arrow keys go on.
+      cell.tabIndex = tracks[realm].querySelector(".d") ? -1 : 0;
       // A stretch holds only the realm's own years: it ends at its fall.
       var left = b * 100 / BINS, right = (b + 1) * 100 / BINS;
       if (first[realm] > from) left = Math.max(left, (first[realm] - from + 0.5) / span * 100);
@@ -209,7 +210,7 @@
     drawDensity();
     details.textContent = "The chronicle has " + rows.length + " lines, too many to mark one by one: each lane " +
         "shows how many fall in each stretch of years (darker: more; see the scale above), pinned events still " +
-        "marked. Point at a stretch, or move to one with Tab, to read its count; Enter goes to its first row in " +
+        "marked. Point at a stretch, or move to one with Tab and the arrow keys, to read its count; Enter goes to its first row in " +
         "the table.";
   }
   // Marks: each lane's lines in the years in view, each a link to its row
@@ -270,19 +271,18 @@
     canvas.style.width = (v.right - v.left) + "px";
     canvas.width = Math.round((v.right - v.left) * ratio);
     canvas.height = Math.round(height * ratio);
-    var g = canvas.getContext("2d"), byClass = {};
+    var g = canvas.getContext("2d"), last = null;
     g.scale(ratio, ratio);
-    // A category at a time, in the order of the lines: one colour to set each.
+    // In the order of the lines, as links would stand: where marks meet, the
+    // later one is seen.
     for (var n = lo; n < hi; ++n) {
       var cls = classes[list[n]];
       if (cls === PINNED || hiddenCategories[cls]) continue;
-      (byClass[cls] || (byClass[cls] = [])).push(Math.round((laneYears[k][n] - from + 0.5) / span * v.width - v.left));
+      var x = Math.round((laneYears[k][n] - from + 0.5) / span * v.width - v.left);
+      if (cls !== last) g.fillStyle = colour(last = cls);
+      if (hollow[cls]) { g.fillRect(x - 2, 0, 1, height); g.fillRect(x + 1, 0, 1, height); }
+      else g.fillRect(x - 1, 0, 3, height);
     }
-    Object.keys(byClass).forEach(function (cls) {
-      g.fillStyle = colour(cls);
-      byClass[cls].forEach(hollow[cls] ? function (x) { g.fillRect(x - 2, 0, 1, height); g.fillRect(x + 1, 0, 1, height); }
-                                       : function (x) { g.fillRect(x - 1, 0, 3, height); });
-    });
   }
   // The lane's stop of Tab: the line the keyboard was at, when in view, or
   // the first in view (-1: none).
@@ -356,6 +356,15 @@
   }
   function stepKey(event) {
     var target = event.target, keys = {ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1, Home: -2, End: 2};
+    if (target.classList.contains("d") && event.key in keys) {
+      var cells = Array.prototype.slice.call(target.parentNode.querySelectorAll(".d")), to = keys[event.key];
+      var next = cells[to === -2 ? 0 : to === 2 ? cells.length - 1 : Math.max(0, Math.min(cells.length - 1, cells.indexOf(target) + to))];
+      target.tabIndex = -1;
+      next.tabIndex = 0;
+      next.focus();
+      event.preventDefault();
+      return true;
+    }
     if (!target.classList.contains("m") || !(event.key in keys)) return false;
     var k = Array.prototype.indexOf.call(tracks, target.closest(".track")), list = laneRows[k];
     var step = keys[event.key], n = firstFrom(list, Number(target.getAttribute("href").slice(2)));

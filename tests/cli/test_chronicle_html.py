@@ -568,6 +568,7 @@ class PageInChromium(unittest.TestCase):
             {"key": "enter wide world", "page": cls.meet, "width": 1280, "height": 700,
              "steps": ["tabToMark", "enterMark"]},
             {"key": "dense", "page": cls.dense, "width": 1280, "height": 800, "steps": ["densityFall"]},
+            {"key": "dense keys", "page": cls.dense, "width": 1280, "height": 800, "steps": ["stretchesAlong"]},
             {"key": "dense zoomed", "page": cls.dense, "width": 1280, "height": 800, "steps": ["zoomFar"]},
             {"key": "ordinary", "page": cls.ordinary, "width": 1280, "height": 800, "steps": ["arrowAlong"]},
             {"key": "ordinary zoomed", "page": cls.ordinary, "width": 1280, "height": 800, "steps": ["zoomFar"]},
@@ -766,6 +767,14 @@ class PageInChromium(unittest.TestCase):
         self.assertEqual(zoomed["bins"], 0)
         self.assertGreater(zoomed["visibleMarks"] + sum(c["columns"] for c in zoomed["canvases"]), 100)
         self.assertGreater(zoomed["swatchesShown"], 10)
+
+    def test_a_lane_of_the_density_view_is_one_stop_of_tab_and_the_arrow_keys_go_along_it(self):
+        found = self.results["dense keys"]["steps"]["stretchesAlong"]
+        first, second = found["seen"]
+        self.assertEqual((first["lane"], first["index"]), (0, 0))
+        self.assertEqual((second["lane"], second["index"]), (0, 1))
+        self.assertRegex(second["label"], r"^\d+ lines, ")
+        self.assertEqual(found["stops"], found["lanes"])
 
     def test_the_density_view_stops_a_realms_shading_at_its_fall(self):
         lanes = self.results["dense"]["steps"]["densityFall"]

@@ -275,6 +275,22 @@ const steps = {
     }
     return seen;
   },
+  async stretchesAlong(page) {
+    // Tab to the first stretch of the density view, then the right arrow:
+    // where the focus is, and how many stretches Tab stops at.
+    const on = () => page.evaluate(() => {
+      const d = document.activeElement;
+      return d.classList.contains("d") ? {label: d.getAttribute("aria-label"), index: Array.from(d.parentNode.querySelectorAll(".d")).indexOf(d),
+                                          lane: Array.from(document.querySelectorAll(".track")).indexOf(d.parentNode)} : null;
+    });
+    for (let i = 0; i < 80 && !(await on()); ++i) await page.keyboard.press("Tab");
+    const seen = [await on()];
+    await page.keyboard.press("ArrowRight");
+    seen.push(await on());
+    const stops = await page.evaluate(() => document.querySelectorAll('.d[tabindex="0"]').length);
+    const lanes = await page.evaluate(() => Array.from(document.querySelectorAll(".track")).filter((t) => t.querySelector(".d")).length);
+    return {seen, stops, lanes};
+  },
   async axisOverNames(page) {
     // Zoomed in and scrolled, the year labels that reach into the column of
     // the realms' names and are seen there.
