@@ -267,8 +267,10 @@
   }
   function paint(k, canvas, v, lo, hi) {
     var ratio = devicePixelRatio || 1, height = canvas.offsetHeight, list = laneRows[k];
-    canvas.style.left = v.left + "px";
-    canvas.style.width = (v.right - v.left) + "px";
+    // Placed in shares of the lane, so that a layout the script has not yet
+    // seen (a printed page) keeps it over its years.
+    canvas.style.left = (v.left / v.width * 100) + "%";
+    canvas.style.width = ((v.right - v.left) / v.width * 100) + "%";
     canvas.width = Math.round((v.right - v.left) * ratio);
     canvas.height = Math.round(height * ratio);
     var g = canvas.getContext("2d"), last = null;
