@@ -41,11 +41,16 @@
 // after it, so the writer keeps the house of each reign and writes the
 // shades after the table.
 //
-// Large worlds: up to kMarkLimit lines the timeline has one mark per line,
-// each a link to its row. Beyond that marks would overlap by the dozen on
-// every pixel, and the lanes show density instead: the years cut into bins,
-// each bin shaded by how many events it holds (pinned events are still marked
-// one by one). The table stays complete either way.
+// Large worlds: up to kMarkLimit lines the timeline has one mark per line:
+// links to their rows while a few thousand are in view, painted on a canvas
+// per lane beyond that (the script's drawMarks). Beyond kMarkLimit marks would
+// overlap by the dozen on every pixel, and the lanes show density instead:
+// the years cut into bins, each bin shaded by how many events it holds
+// (pinned events are still marked one by one), until zoomed in to fewer
+// lines. The table stays complete either way.
+//
+// A world with rulers has a Ruler column: the ruler reigning in the line's
+// realm, as the csv names them.
 #include "chronicle/format_writer.h"
 
 #include "chronicle/html_parts.h"
