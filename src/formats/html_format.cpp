@@ -42,11 +42,16 @@
 // after it, so the writer keeps the house of each reign and writes the
 // shades after the table.
 //
-// Large worlds: up to kMarkLimit lines the timeline has one mark per line,
-// each a link to its row. Beyond that marks would overlap by the dozen on
-// every pixel, and the lanes show density instead: the years cut into bins,
-// each bin shaded by how many events it holds (pinned events are still marked
-// one by one). The table stays complete either way.
+// Large worlds: up to kMarkLimit lines the timeline has one mark per line:
+// links to their rows while a few thousand are in view, painted on a canvas
+// per lane beyond that (the script's drawMarks). Beyond kMarkLimit marks would
+// overlap by the dozen on every pixel, and the lanes show density instead:
+// the years cut into bins, each bin shaded by how many events it holds
+// (pinned events are still marked one by one), until zoomed in to fewer
+// lines. The table stays complete either way.
+//
+// A world with rulers has a Ruler column: the ruler reigning in the line's
+// realm, as the csv names them.
 #include "formats/format_writer.h"
 
 #include "formats/html_parts.h"
@@ -66,8 +71,10 @@ namespace chronicle {
 
 namespace {
 
-// Lines up to which every event gets its own mark (the script's LIMIT).
-constexpr int kMarkLimit = 5000;
+// Lines up to which every event gets its own mark (the script's LIMIT):
+// the script draws the marks of many lines on a canvas, and a world of more
+// lines shows density, and marks again when zoomed in to fewer.
+constexpr int kMarkLimit = 100000;
 
 // The table comes in parts of this many rows, which the browser lays out
 // only when they come into view: a table of 18,000 rows as one would take it
@@ -127,17 +134,19 @@ public:
         if (request.title) {
             AppendHtml(out, title);  // the title's only text
         } else {
+            // Plain text: the title bar and the tab show the isolates as
+            // marks of their own, and the tab's text is laid out as a whole.
             out += "Chronicle: ";
             for (std::size_t i = 0; i < named.size(); ++i) {
                 if (i > 0)
                     out += ", ";
-                AppendIsolated(out, named[i]);
+                AppendHtml(out, named[i]);
             }
             out += more;
             out += ", ";
-            AppendIsolated(out, first);
+            AppendHtml(out, first);
             out += " to ";
-            AppendIsolated(out, last);
+            AppendHtml(out, last);
         }
         out += "</title>\n<style>\n";
         out += kPageStyle;
@@ -184,8 +193,9 @@ public:
                "falls</span><span id=\"reigns\" hidden><i><span class=\"rb h0\" style=\"left:0;width:50%\"></span>"
                "<span class=\"rb h1\" style=\"left:50%;width:50%\"></span></i> reigns, a shade for each "
                "house</span></p>\n";
+        AppendYearKey(out, context_.labels, request.from, request.to);
         out += "<div class=\"chart\" id=\"chart\" data-from=\"" + std::to_string(request.from) + "\" data-to=\"" +
-               std::to_string(request.to) + "\">\n<div class=\"inner\">\n";
+               std::to_string(request.to) + "\">\n<div class=\"inner\">\n<div class=\"corner\"></div>\n";
         AppendAxis(out, context_.labels, request.from, request.to);
         for (std::size_t realm = 0; realm < context_.realmNames.size(); ++realm) {
             out += "<div class=\"lane\"><label class=\"who\"><input type=\"checkbox\" checked>"
@@ -196,10 +206,13 @@ public:
             out += "</span></label><div class=\"track\"></div></div>\n";
         }
         out += "<div class=\"links\"></div>\n</div>\n</div>\n<div id=\"details\" role=\"status\" "
-               "aria-live=\"polite\">Point at a mark, or move to one with Tab, to read its event; Enter goes to "
-               "its row in the table.</div>\n"
+               "aria-live=\"polite\">Point at a mark, or move to one with Tab and the arrow keys, to read its "
+               "event; Enter goes to its row in the table.</div>\n"
                "<div id=\"chronicle\">\n<table class=\"head\"><thead><tr><th>Year</th><th>Realm</th>"
-               "<th>Category</th><th>Event</th><th>Partner</th></tr></thead></table>\n";
+               "<th>Category</th><th>Event</th><th>Partner</th>";
+        if (rulers())
+            out += "<th>Ruler</th>";
+        out += "</tr></thead></table>\n";
     }
 
     void line(const ChronicleLine& line) override
@@ -274,6 +287,8 @@ public:
             out += realmCell(line.partner);
         else
             out += "<td></td>";
+        if (rulers())
+            appendRulerCell(out, line);
         out += "</tr>\n";
         if (++rowsInPart_ == kRowsInPart) {
             out += "</tbody></table></div>\n";
@@ -377,6 +392,28 @@ private:
         out += "\u2026";
     }
 
+    bool rulers() const { return catalogue().rulers.has_value(); }
+
+    // The ruler reigning in the line's realm, as the csv names them; the
+    // cell is made once per reign of each realm.
+    void appendRulerCell(std::string& out, const ChronicleLine& line)
+    {
+        if (line.ruler.isEmpty()) {
+            out += "<td></td>";
+            return;
+        }
+        if (rulerCells_.size() <= static_cast<std::size_t>(line.realm))
+            rulerCells_.resize(static_cast<std::size_t>(line.realm) + 1);
+        auto& [name, cell] = rulerCells_[static_cast<std::size_t>(line.realm)];
+        if (name != line.ruler) {
+            name = line.ruler.toString();
+            text_.clear();
+            AppendUtf8(text_, name);
+            cell = "<td dir=\"auto\">" + Html(text_) + "</td>";
+        }
+        out += cell;
+    }
+
     const Catalogue& catalogue() const
     {
         return context_.request.catalogue ? *context_.request.catalogue : BuiltInCatalogue();
@@ -452,6 +489,7 @@ private:
     std::vector<std::string> categoryRows_;   // the row's opening, by slot
     std::vector<std::string> categoryCells_;  // the category cell and the event cell's opening
     std::string yearCell_;                    // the signed year and the label cell of year_
+    std::vector<std::pair<QString, std::string>> rulerCells_;  // by realm: the last ruler and its cell
     int year_ = 1 << 20;                      // no year yet
     int rowsInPart_ = 0;
     long long row_ = 0;  // the rows so far

@@ -146,6 +146,29 @@ void AppendAxis(std::string& out, const YearLabels& labels, std::int16_t from, s
     out += "</div>\n";
 }
 
+void AppendYearKey(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to)
+{
+    const Calendar& calendar = labels.calendar();
+    const std::vector<Age>& ages = calendar.ages();
+    const std::size_t first = labels.ageOf(from);
+    const std::size_t last = labels.ageOf(to);
+    constexpr std::size_t kMostAges = 100;
+    if (last - first + 1 > kMostAges)
+        return;
+    out += "<div class=\"years\" hidden>";
+    for (std::size_t age = first; age <= last; ++age) {
+        const int start = age == first ? from : static_cast<int>(*ages[age].start);
+        const auto a = static_cast<int>(age);
+        const long long number = calendar.numberIn(a, start);
+        const long long step = start < to ? calendar.numberIn(a, start + 1) - number : 1;
+        out += "<bdi data-y=\"" + std::to_string(start) + "\" data-n=\"" + std::to_string(number) + "\" data-s=\"" +
+               std::to_string(step) + "\">";
+        AppendUtf8Html(out, ages[age].abbreviation);
+        out += "</bdi>";
+    }
+    out += "</div>\n";
+}
+
 void AppendAges(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to)
 {
     const std::vector<Age>& ages = labels.calendar().ages();

@@ -117,12 +117,11 @@
     return told === undefined || told === "o" ? from + span : Math.min(Number(told) + 0.5, from + span);
   }
   // What each lane draws: first what lies under its marks (the realm's
-  // years, its own lasting events), then the marks, each a link to its row
-  // and named by it, then the mark of its fall. The two lines of an event
+  // years, its own lasting events), then a layer for the marks (see
+  // drawMarks), then the mark of its fall. The two lines of an event
   // between realms are joined; a lasting one spans the two lanes.
-  var under = [], marks = [], joins = [], spans = [];
+  var under = [], joins = [], spans = [];
   for (var t = 0; t < tracks.length; ++t) {
-    marks.push([]);
     under.push(first[t] === undefined ? [] : ['<span class="life' + (first[t] > from ? " rises" : "") + '" style="left:' +
       place(first[t]) + ";width:" + ((last[t] - first[t]) / span * 100) + '%"></span>']);
   }
@@ -140,11 +139,6 @@
       else if (!dense && partner > realm)
         spans.push([realm, partner, place(year), width, row.className + open]);
     }
-    if (dense && row.className !== PINNED) continue;
-    var cls = row.className + (row.cells[2].classList.contains("hollow") ? " hollow" : "");
-    marks[realm].push('<a class="m ' + cls + '" href="#' + row.id + '" aria-labelledby="' + row.id +
-                      (row.hasAttribute("data-k") ? '" aria-describedby="e' + row.getAttribute("data-k") : "") +
-                      '" style="left:' + place(year) + '"></a>');
     if (!dense && partner > realm) joins.push([realm, partner, year, row.className]);
   }
   // The reigns lie under the marks, and come after them from the keyboard.
@@ -156,7 +150,7 @@
       return '<span class="rb h' + reign.shade + '" role="img" tabindex="0" data-r="' + k + '" data-i="' + j +
              '" style="left:' + left + ";width:" + ((reign.to - reign.from) / span * 100) + '%"></span>';
     });
-    tracks[k].innerHTML = under[k].concat(marks[k], bands).join("") +
+    tracks[k].innerHTML = under[k].concat('<span class="ms"></span>', bands).join("") +
       (fell[k] !== undefined ? '<span class="fall" style="left:' + place(fell[k]) + '"></span>' : "");
     tracks[k].querySelectorAll(".rb").forEach(function (band) {
       var reign = bandReign(band);
@@ -168,18 +162,21 @@
   // The key to the history's marks, when there is any.
   doc.getElementById("reigns").hidden = !reigns.length;
   doc.getElementById("key").hidden = !(lasting || fell.length || laneCount > given || reigns.length);
+  // The joins stand in the box of the lanes, which all have one height: a
+  // lane's middle is a share of that box, whatever the layout (a screen, a
+  // phone, a printed page), and the box clips them.
   function drawJoins() {
     var html = [];
-    function middle(lane) { return lane.offsetTop + lane.offsetHeight / 2; }
+    function middle(lane) { return (lane + 0.5) / lanes.length * 100; }
     spans.forEach(function (s) {
-      var top = middle(lanes[s[0]]), bottom = middle(lanes[s[1]]);
+      var top = middle(s[0]), bottom = middle(s[1]);
       html.push('<span class="sp two ' + s[4] + '" data-a="' + s[0] + '" data-b="' + s[1] + '" style="left:' + s[2] +
-                ";width:" + s[3] + "%;top:" + top + "px;height:" + (bottom - top) + 'px"></span>');
+                ";width:" + s[3] + "%;top:" + top + "%;height:" + (bottom - top) + '%"></span>');
     });
     joins.forEach(function (j) {
-      var top = middle(lanes[j[0]]), bottom = middle(lanes[j[1]]);
+      var top = middle(j[0]), bottom = middle(j[1]);
       html.push('<span class="link ' + j[3] + '" data-a="' + j[0] + '" data-b="' + j[1] + '" style="left:' +
-                place(j[2]) + ";top:" + top + "px;height:" + (bottom - top) + 'px"></span>');
+                place(j[2]) + ";top:" + top + "%;height:" + (bottom - top) + '%"></span>');
     });
     links.innerHTML = html.join("");
   }
@@ -201,9 +198,14 @@
     bins.forEach(function (bin, key) {
       var realm = Math.floor(key / BINS), b = key % BINS, cell = doc.createElement("span");
       cell.className = "d";
-      cell.tabIndex = 0;
-      cell.style.left = (b * 100 / BINS) + "%";
-      cell.style.width = (100 / BINS) + "%";
+      // A lane's first stretch is its stop of Tab; the arrow keys go on.
+      cell.tabIndex = tracks[realm].querySelector(".d") ? -1 : 0;
+      // A stretch holds only the realm's own years: it ends at its fall.
+      var left = b * 100 / BINS, right = (b + 1) * 100 / BINS;
+      if (first[realm] > from) left = Math.max(left, (first[realm] - from + 0.5) / span * 100);
+      if (fell[realm] !== undefined) right = Math.min(right, (fell[realm] - from + 0.5) / span * 100);
+      cell.style.left = left + "%";
+      cell.style.width = Math.max(0, right - left) + "%";
       cell.style.opacity = String(0.15 + 0.85 * bin.n / most);
       cell.setAttribute("data-first", String(bin.first));
       cell.setAttribute("aria-label", bin.n + " lines, \u2068" + rows[bin.first].cells[0].textContent +
@@ -219,8 +221,201 @@
     drawDensity();
     details.textContent = "The chronicle has " + rows.length + " lines, too many to mark one by one: each lane " +
         "shows how many fall in each stretch of years (darker: more; see the scale above), pinned events still " +
-        "marked. Point at a stretch, or move to one with Tab, to read its count; Enter goes to its first row in " +
+        "marked. Point at a stretch, or move to one with Tab and the arrow keys, to read its count; Enter goes to its first row in " +
         "the table.";
+  }
+  // Marks: each lane's lines in the years in view, each a link to its row
+  // and named by it, while there are few enough in view; beyond that they
+  // are painted on a canvas over the lane's part in view, under one link per
+  // lane that stands on the line the keyboard is at (pinned lines keep their
+  // links). In the density view the marks come back when few enough lines
+  // are in view. A lane is one stop of Tab, and the arrow keys go from line
+  // to line in it.
+  var FEW = 3000, density = dense, painted = false, queued = 0;
+  var years = [], classes = [], laneRows = [], laneYears = [], at = [], hollow = {}, colours = {};
+  for (var t = 0; t < tracks.length; ++t) { laneRows.push([]); laneYears.push([]); at.push(-1); }
+  for (var i = 0; i < rows.length; ++i) {
+    var realm = Number(rows[i].getAttribute("data-r"));
+    years.push(Number(rows[i].getAttribute("data-y")));
+    classes.push(rows[i].className);
+    laneRows[realm].push(i);
+    laneYears[realm].push(years[i]);
+  }
+  doc.querySelectorAll(".legend .sw.hollow").forEach(function (sw) { hollow[sw.classList[1]] = true; });
+  // The first place in a list of years in order that holds `year` or a later one.
+  function firstFrom(list, year) {
+    var a = 0, b = list.length;
+    while (a < b) {
+      var mid = (a + b) >> 1;
+      if (list[mid] < year) a = mid + 1; else b = mid;
+    }
+    return a;
+  }
+  // The part of the lanes in view, in pixels of a track, and its years.
+  function inView() {
+    var width = tracks[0].getBoundingClientRect().width, shown = chart.clientWidth - lanes[0].firstElementChild.offsetWidth;
+    var left = Math.max(0, Math.min(chart.scrollLeft, width)), right = Math.max(left, Math.min(width, chart.scrollLeft + shown));
+    return {width: width, left: left, right: right, a: from + left / width * span - 0.5, b: from + right / width * span - 0.5};
+  }
+  function markable(j) {
+    return !hiddenCategories[classes[j]] && (!density || classes[j] === PINNED);
+  }
+  function mark(j, extra) {
+    var row = rows[j], cls = classes[j];
+    return '<a class="m ' + cls + (hollow[cls] ? " hollow" : "") + extra + '" href="#e' + j + '" aria-labelledby="e' + j +
+           (row.hasAttribute("data-k") ? '" aria-describedby="e' + row.getAttribute("data-k") : "") +
+           '" tabindex="-1" style="left:' + place(years[j]) + '"></a>';
+  }
+  function colour(cls) {
+    if (!colours[cls]) {
+      var probe = doc.createElement("i");
+      probe.className = cls;
+      chart.appendChild(probe);
+      colours[cls] = getComputedStyle(probe).getPropertyValue("--c").trim() || "#888";
+      probe.remove();
+    }
+    return colours[cls];
+  }
+  function paint(k, canvas, v, lo, hi) {
+    var ratio = devicePixelRatio || 1, height = canvas.offsetHeight, list = laneRows[k];
+    // Placed in shares of the lane, so that a layout the script has not yet
+    // seen (a printed page) keeps it over its years.
+    canvas.style.left = (v.left / v.width * 100) + "%";
+    canvas.style.width = ((v.right - v.left) / v.width * 100) + "%";
+    canvas.width = Math.round((v.right - v.left) * ratio);
+    canvas.height = Math.round(height * ratio);
+    var g = canvas.getContext("2d"), last = null;
+    g.scale(ratio, ratio);
+    // In the order of the lines, as links would stand: where marks meet, the
+    // later one is seen.
+    for (var n = lo; n < hi; ++n) {
+      var cls = classes[list[n]];
+      if (cls === PINNED || hiddenCategories[cls]) continue;
+      var x = Math.round((laneYears[k][n] - from + 0.5) / span * v.width - v.left);
+      if (cls !== last) g.fillStyle = colour(last = cls);
+      if (hollow[cls]) { g.fillRect(x - 2, 0, 1, height); g.fillRect(x + 1, 0, 1, height); }
+      else g.fillRect(x - 1, 0, 3, height);
+    }
+  }
+  // The lane's stop of Tab: the line the keyboard was at, when in view, or
+  // the first in view (-1: none).
+  function stopOf(k, lo, hi) {
+    if (at[k] >= lo && at[k] < hi && markable(laneRows[k][at[k]])) return at[k];
+    for (var n = lo; n < hi; ++n) if (markable(laneRows[k][n])) return n;
+    return -1;
+  }
+  function drawMarks() {
+    var v = inView(), ranges = [], count = 0;
+    // (A chronicle of few lines has its marks made once and for all.)
+    var all = rows.length <= FEW;
+    for (var k = 0; k < tracks.length; ++k) {
+      var lo = all ? 0 : firstFrom(laneYears[k], v.a - 1), hi = all ? laneYears[k].length : firstFrom(laneYears[k], v.b + 1);
+      ranges.push([lo, hi]);
+      count += hi - lo;
+    }
+    density = dense && count > LIMIT;
+    painted = !density && count > FEW;
+    doc.documentElement.classList.toggle("dense", density);
+    scale.hidden = !density;
+    var focused = doc.activeElement && doc.activeElement.classList.contains("m") ? doc.activeElement.getAttribute("href") : null;
+    for (var k = 0; k < tracks.length; ++k) {
+      var layer = tracks[k].querySelector(".ms"), lo = ranges[k][0], hi = ranges[k][1], stop = stopOf(k, lo, hi), html = [];
+      for (var n = lo; n < hi; ++n) {
+        var j = laneRows[k][n];
+        if (markable(j) && (!painted || classes[j] === PINNED)) html.push(mark(j, ""));
+      }
+      if (painted) html.unshift('<canvas aria-hidden="true"></canvas>');
+      if (painted && stop >= 0) html.push(mark(laneRows[k][stop], " cur"));
+      layer.innerHTML = html.join("");
+      if (painted) paint(k, layer.firstChild, v, lo, hi);
+      var tab = stop < 0 ? null : painted ? layer.querySelector(".cur") : layer.querySelector('[href="#e' + laneRows[k][stop] + '"]');
+      if (tab) tab.tabIndex = 0;
+      var again = focused && layer.querySelector('[href="' + focused + '"]');
+      if (again) again.focus({preventScroll: true});
+    }
+  }
+  // While the lanes scroll, a canvas follows at once; links wait until the
+  // scrolling settles.
+  function repaint() {
+    queued = 0;
+    if (!painted) return;
+    var v = inView();
+    for (var k = 0; k < tracks.length; ++k) {
+      var canvas = tracks[k].querySelector(".ms canvas");
+      if (canvas) paint(k, canvas, v, firstFrom(laneYears[k], v.a - 1), firstFrom(laneYears[k], v.b + 1));
+    }
+  }
+  // The arrow keys, Home and End: to the next line of the lane that has a
+  // mark, scrolling the lanes to it when it lies out of view.
+  function moveTo(k, n) {
+    var j = laneRows[k][n], v = inView();
+    at[k] = n;
+    if (years[j] < v.a || years[j] > v.b) {
+      chart.scrollLeft = (years[j] - from + 0.5) / span * v.width - (v.right - v.left) / 2;
+      follow();
+    }
+    var layer = tracks[k].querySelector(".ms"), target = layer.querySelector('[href="#e' + j + '"]:not(.cur)');
+    if (painted && !target) {
+      target = layer.querySelector(".cur");
+      if (!target) return;
+      target.outerHTML = mark(j, " cur");
+      target = layer.querySelector(".cur");
+    }
+    if (!target) return;
+    layer.querySelectorAll('[tabindex="0"]').forEach(function (m) { m.tabIndex = -1; });
+    target.tabIndex = 0;
+    target.focus();
+    describe(rows[j]);
+  }
+  function stepKey(event) {
+    var target = event.target, keys = {ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1, Home: -2, End: 2};
+    if (target.classList.contains("d") && event.key in keys) {
+      var cells = Array.prototype.slice.call(target.parentNode.querySelectorAll(".d")), to = keys[event.key];
+      var next = cells[to === -2 ? 0 : to === 2 ? cells.length - 1 : Math.max(0, Math.min(cells.length - 1, cells.indexOf(target) + to))];
+      target.tabIndex = -1;
+      next.tabIndex = 0;
+      next.focus();
+      event.preventDefault();
+      return true;
+    }
+    if (!target.classList.contains("m") || !(event.key in keys)) return false;
+    var k = Array.prototype.indexOf.call(tracks, target.closest(".track")), list = laneRows[k];
+    var step = keys[event.key], n = firstFrom(list, Number(target.getAttribute("href").slice(2)));
+    if (step === -2) { n = -1; step = 1; }
+    if (step === 2) { n = list.length; step = -1; }
+    for (n += step; n >= 0 && n < list.length; n += step) {
+      if (markable(list[n])) { moveTo(k, n); break; }
+    }
+    event.preventDefault();
+    return true;
+  }
+  // The line of a lane's canvas nearest a point, within a few pixels.
+  function lineAt(canvas, x) {
+    var k = Array.prototype.indexOf.call(tracks, canvas.closest(".track")), v = inView(), list = laneYears[k];
+    var box = tracks[k].getBoundingClientRect(), year = from + (x - box.left) / v.width * span - 0.5;
+    var n = firstFrom(list, year), best = -1, distance = 4;
+    for (var m = Math.max(0, n - 3); m < Math.min(list.length, n + 3); ++m) {
+      var d = Math.abs(list[m] - year) / span * v.width;
+      if (d <= distance && markable(laneRows[k][m])) { best = laneRows[k][m]; distance = d; }
+    }
+    return best < 0 ? null : rows[best];
+  }
+  matchMedia("(prefers-color-scheme: dark)").addEventListener("change", function () { colours = {}; drawMarks(); });
+  drawMarks();
+  // The years of the view named as the table names them.
+  var yearKey = Array.prototype.map.call(doc.querySelectorAll(".years bdi"), function (age) {
+    return {y: Number(age.getAttribute("data-y")), n: Number(age.getAttribute("data-n")),
+            s: Number(age.getAttribute("data-s")), name: age.textContent};
+  });
+  function label(year, after) {
+    if (!yearKey.length) {
+      var n = firstFrom(years, after ? year : year + 1) - (after ? 0 : 1);
+      return rows[n] ? rows[n].cells[0].textContent : String(year);
+    }
+    var age = yearKey[0];
+    yearKey.forEach(function (k) { if (k.y <= year) age = k; });
+    var number = String(Math.max(0, Math.min(99999, age.n + age.s * (year - age.y))));
+    return "00000".slice(number.length) + number + " " + age.name;
   }
   // Year marks: the finest level whose labels stand apart, then no label
   // that would touch the one before it.
@@ -257,6 +452,7 @@
     });
     filter.textContent = rules.length ? rules.join(",") + "{display:none}" : "";
     if (dense) drawDensity();
+    drawMarks();
   }
   doc.querySelectorAll(".legend input").forEach(function (box) {
     box.addEventListener("change", function () {
@@ -282,7 +478,9 @@
       var y = Number(rows[i].getAttribute("data-y"));
       rows[i].hidden = view.zoomed && (y < view.a || y > view.b);
     }
-    spanLabel.textContent = view.zoomed ? "Showing the years " + view.a + " to " + view.b + " (signed years)" : "";
+    spanLabel.replaceChildren();
+    if (view.zoomed) spanLabel.append("Showing the years ", isolated(label(view.a, true)), " to ", isolated(label(view.b, false)));
+    drawMarks();
   }
   function zoom(a, b) {
     a = Math.max(from, Math.floor(a)); b = Math.min(from + span - 1, Math.ceil(b));
@@ -300,6 +498,7 @@
   chart.addEventListener("scroll", function () {
     clearTimeout(settle);
     settle = setTimeout(follow, 150);
+    if (painted && !queued) queued = requestAnimationFrame(repaint);
   });
   doc.getElementById("zin").addEventListener("click", function () {
     var quarter = (view.b - view.a + 1) / 4; zoom(view.a + quarter, view.b - quarter);
@@ -333,7 +532,7 @@
     drag = null;
     if (Math.abs(event.clientX - x) > 6) zoom(yearAt(Math.min(x, event.clientX)), yearAt(Math.max(x, event.clientX)));
   });
-  function relayout() { drawJoins(); layoutAxis(); }
+  function relayout() { drawJoins(); layoutAxis(); drawMarks(); }
   addEventListener("resize", relayout);
   // Printing lays the page out anew, and the browser prints before the
   // script could measure that layout: the timeline prints at a width of its
@@ -367,13 +566,22 @@
   }
   chart.addEventListener("mouseover", show);
   chart.addEventListener("focusin", show);
+  chart.addEventListener("mousemove", function (event) {
+    if (event.target.tagName !== "CANVAS") return;
+    var row = lineAt(event.target, event.clientX);
+    event.target.style.cursor = row ? "pointer" : "";
+    if (row) describe(row);
+  });
   chart.addEventListener("click", function (event) {
     var mark = event.target.closest(".m");
-    if (!mark) return;
+    var row = mark ? doc.getElementById(mark.getAttribute("href").slice(1)) :
+              event.target.tagName === "CANVAS" ? lineAt(event.target, event.clientX) : null;
+    if (!row) return;
     event.preventDefault();
-    land(doc.getElementById(mark.getAttribute("href").slice(1)));
+    land(row);
   });
   chart.addEventListener("keydown", function (event) {
+    if (stepKey(event)) return;
     if (event.key === "Enter" && event.target.classList.contains("d"))
       land(rows[Number(event.target.getAttribute("data-first"))]);
     else if (event.key === "Enter" && event.target.classList.contains("rb"))

@@ -36,9 +36,15 @@ HOSTILE = "</script><script>alert(1)</script>"
 WORLD = ["--from", "-300", "--to", "40", "--increment", "40", "--seed", "11",
          "--realm", "Gondor", "--realm", HOSTILE, "--realm", "Rohan & <the> \"Mark\" 'of' riders",
          "--pin", "0:The sun <rises> & \"sets\".", "--pin", "Gondor@-120:</table><b>bold</b>"]
-# Above the page's limit of marks: the lanes show density.
-DENSE = ["--from", "-3000", "--to", "3000", "--increment", "2", "--seed", "5",
-         "--realm", "Gondor", "--realm", "Rohan", "--pin", "Rohan@-10:Pinned in a dense lane."]
+# Above the page's limit of marks (136,678 lines): the lanes show density.
+# Rohan falls in the year 88.
+DENSE = ["--catalogue", "history", "--from", "0", "--to", "999", "--increment", "2", "--seed", "1",
+         "--realm", "Gondor", "--realm", "Rohan", "--realm", "Harad", "--realm", "Rhun", "--realm", "Umbar",
+         "--realm", "Dale", "--realm", "Erebor", "--realm", "Lorien", "--pin", "Rohan@10:Pinned in a dense lane."]
+# An ordinary world below that limit, of more lines than the page makes
+# links for at once (5,374 lines): its marks are painted.
+ORDINARY = ["--from", "0", "--to", "999", "--increment", "2", "--seed", "1"] + \
+    [arg for name in ("Gondor", "Rohan", "Harad", "Rhun", "Umbar", "Dale", "Erebor", "Lorien") for arg in ("--realm", name)]
 
 # A history of three realms in 400 years: wars between realms and events of
 # one realm that last, some still going on at the current year, realms that
@@ -367,10 +373,10 @@ class RightToLeftNames(unittest.TestCase):
         for tag, attributes, text in found.texts:
             with self.subTest(text=text):
                 self.assertTrue(tag == "bdi" or attributes.get("dir") == "auto", (tag, attributes))
-        # The title holds no elements: each text is isolated by U+2068 and
-        # U+2069.
-        self.assertTrue(found.title.startswith("Chronicle: \u2068\u05de\u05de\u05dc\u05db\u05d4\u2069, "
-                                               "\u2068Gondor\u2069, \u2068"), found.title)
+        # The title is plain text: the isolates would show as marks of their
+        # own in a tab or a title bar.
+        self.assertTrue(found.title.startswith("Chronicle: \u05de\u05de\u05dc\u05db\u05d4, Gondor, "), found.title)
+        self.assertFalse(any(c in found.title for c in "\u2066\u2067\u2068\u2069"), found.title)
         self.assertEqual([line for line in log.splitlines() if ":CONSOLE" in line], [])
 
 
@@ -439,6 +445,16 @@ class HistoryRows(unittest.TestCase):
         self.assertEqual(sorted(int(row) for row, _ in told),
                          [i for i, r in enumerate(records) if r["category"] == "crowning"])
         self.assertTrue(all(int(records[int(row)]["year"]) <= int(end) for row, end in told))
+
+    def test_the_table_names_the_ruler_of_each_line_when_the_world_has_rulers(self):
+        records = csv_records(HISTORY)
+        page = Page(run(*HISTORY, "--format", "html").decode())
+        self.assertEqual([cells[5] for (*_, cells) in page.rows], [r["ruler"] for r in records])
+        self.assertGreater(sum(1 for r in records if r["ruler"]), len(records) // 2)
+        for args in (HISTORY, WORLD):
+            source = run(*args, "--format", "html").decode()
+            with self.subTest(rulers=args is HISTORY):
+                self.assertEqual("<th>Ruler</th>" in source, args is HISTORY)
 
     def test_a_catalogue_without_history_writes_none_of_it(self):
         for catalogue in ("classic", "world"):
@@ -513,6 +529,7 @@ class PageInChromium(unittest.TestCase):
         cls.dense = page("dense.html", *DENSE)
         cls.titled = page("titled.html", *MEET, "--title", "The <Red> Book", "--no-seed")
         cls.history = page("history.html", *HISTORY)
+        cls.ordinary = page("ordinary.html", *ORDINARY)
         # A realm name of the longest length, without a break opportunity,
         # and a calendar of 18,000 ages of one year each.
         cls.long_name = "W" * 256
@@ -550,7 +567,17 @@ class PageInChromium(unittest.TestCase):
             {"key": "enter", "page": cls.dense, "width": 1280, "height": 800, "steps": ["enterMark"]},
             {"key": "enter wide world", "page": cls.meet, "width": 1280, "height": 700,
              "steps": ["tabToMark", "enterMark"]},
-            {"key": "dense", "page": cls.dense, "width": 1280, "height": 800},
+            {"key": "dense", "page": cls.dense, "width": 1280, "height": 800, "steps": ["densityFall"]},
+            {"key": "dense keys", "page": cls.dense, "width": 1280, "height": 800, "steps": ["stretchesAlong"]},
+            {"key": "dense zoomed", "page": cls.dense, "width": 1280, "height": 800, "steps": ["zoomFar"]},
+            {"key": "ordinary", "page": cls.ordinary, "width": 1280, "height": 800, "steps": ["arrowAlong"]},
+            {"key": "ordinary zoomed", "page": cls.ordinary, "width": 1280, "height": 800, "steps": ["zoomFar"]},
+            {"key": "arrows", "page": cls.meet, "width": 1280, "height": 800, "steps": ["arrowAlong"]},
+            {"key": "axis over names", "page": cls.meet, "width": 1280, "height": 800, "steps": ["axisOverNames"]},
+            {"key": "print before script", "page": cls.meet, "width": 1280, "height": 800,
+             "steps": ["printBeforeScript"]},
+            {"key": "history print before script", "page": cls.history, "width": 420, "height": 800,
+             "steps": ["printBeforeScript"]},
             {"key": "titled", "page": cls.titled, "width": 1280, "height": 800},
             {"key": "ages", "page": cls.many_ages, "width": 1280, "height": 800},
             {"key": "hover", "page": cls.long, "width": 1280, "height": 800, "steps": ["hoverName"]},
@@ -688,6 +715,97 @@ class PageInChromium(unittest.TestCase):
         self.assertFalse(plain["scaleShown"])
         self.assertGreater(plain["swatchesShown"], 10)
 
+    def test_an_ordinary_world_paints_every_mark_and_links_them_when_zoomed_in(self):
+        records = csv_records(ORDINARY)
+        self.assertGreater(len(records), 5000)
+        facts = self.results["ordinary"]["facts"]
+        self.assertFalse(facts["dense"])
+        self.assertFalse(facts["scaleShown"])
+        self.assertGreater(facts["swatchesShown"], 10)
+        # A canvas a lane, painted along the lane in the categories' colours.
+        self.assertEqual(len(facts["canvases"]), 8)
+        palette = set(c.lower() for c in facts["colours"]["light"].values())
+        for canvas in facts["canvases"]:
+            self.assertGreater(canvas["columns"], canvas["width"] // 2)
+            self.assertGreaterEqual(len(palette & set(canvas["colours"])), 10)
+        # Zoomed in, every row the table shows has its mark, a link to it.
+        zoomed = self.results["ordinary zoomed"]["facts"]
+        self.assertEqual(zoomed["canvases"], [])
+        shown = {row[0] for row in zoomed["shownRows"]}
+        self.assertGreater(len(shown), 0)
+        self.assertLess(len(shown), len(records) / 5)
+        marked = {mark["row"] for marks in zoomed["laneMarks"] for mark in marks}
+        self.assertLessEqual(shown, marked)
+        self.assertLess(len(marked), len(shown) + 8 * 4)
+
+    def test_the_arrow_keys_go_from_mark_to_mark_along_a_lane_and_tab_to_the_next_lane(self):
+        for key, args in (("ordinary", ORDINARY), ("arrows", MEET)):
+            with self.subTest(page=key):
+                records = csv_records(args)
+                first, second = records[0]["realm"], records[1]["realm"]
+                lane = [i for i, r in enumerate(records) if r["realm"] == first]
+                seen = self.results[key]["steps"]["arrowAlong"]
+                self.assertEqual([s["row"] for s in seen[:5]],
+                                 [f"e{lane[0]}", f"e{lane[1]}", f"e{lane[2]}", f"e{lane[3]}", f"e{lane[-1]}"])
+                self.assertEqual({s["lane"] for s in seen[:5]}, {0})
+                for step in seen[:5]:
+                    self.assertIn(records[int(step["row"][1:])]["event"], step["details"])
+                # Tab leaves the lane for the next one: its check box, then its
+                # first mark.
+                self.assertIsNone(seen[5]["row"])
+                self.assertEqual(seen[6]["row"], f"e{next(i for i, r in enumerate(records) if r['realm'] == second)}")
+                self.assertEqual(seen[6]["lane"], 1)
+
+    def test_zoomed_into_the_density_view_marks_come_back(self):
+        self.assertGreater(len(csv_records(DENSE)), 100_000)
+        dense = self.results["dense"]["facts"]
+        self.assertTrue(dense["dense"])
+        self.assertGreater(dense["bins"], 100)
+        zoomed = self.results["dense zoomed"]["facts"]
+        self.assertFalse(zoomed["dense"])
+        self.assertFalse(zoomed["scaleShown"])
+        self.assertEqual(zoomed["bins"], 0)
+        self.assertGreater(zoomed["visibleMarks"] + sum(c["columns"] for c in zoomed["canvases"]), 100)
+        self.assertGreater(zoomed["swatchesShown"], 10)
+
+    def test_a_lane_of_the_density_view_is_one_stop_of_tab_and_the_arrow_keys_go_along_it(self):
+        found = self.results["dense keys"]["steps"]["stretchesAlong"]
+        first, second = found["seen"]
+        self.assertEqual((first["lane"], first["index"]), (0, 0))
+        self.assertEqual((second["lane"], second["index"]), (0, 1))
+        self.assertRegex(second["label"], r"^\d+ lines, ")
+        self.assertEqual(found["stops"], found["lanes"])
+
+    def test_the_density_view_stops_a_realms_shading_at_its_fall(self):
+        lanes = self.results["dense"]["steps"]["densityFall"]
+        fallen = [lane for lane in lanes if lane["fall"] is not None and lane["bins"]]
+        self.assertGreater(len(fallen), 3)
+        for lane in fallen:
+            self.assertLessEqual(lane["right"], lane["fall"] + 1)
+
+    def test_joins_stay_between_their_lanes_when_printing_comes_before_the_script(self):
+        for key in ("print before script", "history print before script"):
+            with self.subTest(page=key):
+                found = self.results[key]["steps"]["printBeforeScript"]
+                self.assertGreater(len(found["links"]), 0)
+                for link in found["links"]:
+                    top, bottom = found["lanes"][link["a"]], found["lanes"][link["b"]]
+                    self.assertAlmostEqual(link["box"]["top"], (top["top"] + top["bottom"]) / 2, delta=1.5)
+                    self.assertAlmostEqual(link["box"]["bottom"], (bottom["top"] + bottom["bottom"]) / 2, delta=1.5)
+
+    def test_zoomed_in_the_status_names_the_years_in_the_worlds_labels_and_no_label_covers_the_names(self):
+        for key in ("zoom", "history zoomed"):
+            with self.subTest(view=key):
+                facts = self.results[key]["facts"]
+                found = re.fullmatch(r"Showing the years (\d{5}) (AC|BC) to (\d{5}) (AC|BC)", facts["span"])
+                self.assertIsNotNone(found, facts["span"])
+                first, last = (int(n) * (-1 if era == "BC" else 1) for n, era in (found.group(1, 2), found.group(3, 4)))
+                years = [row[2] for row in facts["shownRows"]]
+                self.assertLessEqual(first, min(years))
+                self.assertGreaterEqual(last, max(years))
+                self.assertLess(last - first, 200)
+        self.assertEqual(self.results["axis over names"]["steps"]["axisOverNames"], [])
+
     def test_the_partner_column_is_shown_only_when_a_line_has_a_partner(self):
         self.assertFalse(self.results[("world", 1280, "screen", "light")]["facts"]["partnerShown"])
         self.assertTrue(self.results[("meet", 1280, "screen", "light")]["facts"]["partnerShown"])
@@ -698,8 +816,7 @@ class PageInChromium(unittest.TestCase):
         self.assertEqual(titled["heading"], "The <Red> Book")
         self.assertNotIn("seed", titled["sub"])
         plain = self.results[("meet", 1280, "screen", "light")]["facts"]
-        self.assertEqual(plain["title"], "Chronicle: \u2068Gondor\u2069, \u2068Rohan\u2069, \u2068Harad\u2069, "
-                                         "\u206800000 AC\u2069 to \u206800400 AC\u2069")
+        self.assertEqual(plain["title"], "Chronicle: Gondor, Rohan, Harad, 00000 AC to 00400 AC")
         self.assertEqual(plain["heading"], "Chronicle of Gondor, Rohan, Harad")
         self.assertIn("seed 3", plain["sub"])
 

@@ -103,6 +103,19 @@ function facts() {
     ticks: Array.from(document.querySelectorAll(".tick")).filter((t) => getComputedStyle(t).display !== "none" && !t.classList.contains("hid")).map((t) => t.textContent),
     keyShown: !document.getElementById("key").hidden, reignBands: document.querySelectorAll(".track .rb").length,
     colours, hash: location.hash, details: document.getElementById("details").textContent,
+    span: document.getElementById("span").textContent, dense: document.documentElement.classList.contains("dense"),
+    bins: Array.from(document.querySelectorAll(".d")).filter((d) => getComputedStyle(d).display !== "none").length,
+    // What the lanes' canvases show: per canvas, the columns with paint and
+    // the colours painted.
+    canvases: Array.from(document.querySelectorAll(".track canvas")).filter((c) => c.width > 0).map((c) => {
+      const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data, columns = new Set(), painted = new Set();
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i + 3] < 255) continue;
+        columns.add((i / 4) % c.width);
+        painted.add("#" + [data[i], data[i + 1], data[i + 2]].map((v) => v.toString(16).padStart(2, "0")).join(""));
+      }
+      return {width: c.width, columns: columns.size, colours: Array.from(painted)};
+    }),
   };
 }
 
@@ -170,17 +183,26 @@ const steps = {
     });
   },
   async tabToCause(page) {
-    // Tab from the top of the page to the first mark of a line that another
-    // line made; what the details say then.
+    // Tab from the top of the page to a lane's marks, then the arrow key
+    // along the lane (and Tab to the next lane at its end) to the first
+    // mark of a line that another line made; what the details say then.
+    const at = () => page.evaluate(() => {
+      const m = document.activeElement;
+      if (!m || !m.classList.contains("m")) return null;
+      const row = document.getElementById(m.getAttribute("href").slice(1));
+      return {row: row.id, caused: row.hasAttribute("data-k"), cause: "e" + row.dataset.k, describedBy: m.getAttribute("aria-describedby")};
+    });
+    let tabs = 0, arrows = 0;
     for (let i = 0; i < 400; ++i) {
       await page.keyboard.press("Tab");
-      const row = await page.evaluate(() => {
-        const m = document.activeElement;
-        if (!m || !m.classList.contains("m")) return null;
-        const row = document.getElementById(m.getAttribute("href").slice(1));
-        return row.hasAttribute("data-k") ? {row: row.id, cause: "e" + row.dataset.k, describedBy: m.getAttribute("aria-describedby")} : null;
-      });
-      if (row) return {tabs: i + 1, ...row, details: await page.evaluate(() => document.getElementById("details").innerText)};
+      ++tabs;
+      for (let on = await at(), before = null; on && on.row !== before; before = on.row, on = await at()) {
+        if (on.caused)
+          return {tabs, arrows, row: on.row, cause: on.cause, describedBy: on.describedBy,
+                  details: await page.evaluate(() => document.getElementById("details").innerText)};
+        await page.keyboard.press("ArrowRight");
+        ++arrows;
+      }
     }
     return {tabs: -1};
   },
@@ -229,6 +251,86 @@ const steps = {
       }
     }
     return {tabs: -1};
+  },
+  async zoomFar(page) {
+    for (let i = 0; i < 3; ++i) await page.click("#zin");
+    await new Promise((r) => setTimeout(r, 300));
+  },
+  async arrowAlong(page) {
+    // Tab to the first lane's marks; three times the right arrow, End, then
+    // Tab twice (past the next lane's check box): where the focus is at each
+    // step and what the details say.
+    const on = () => page.evaluate(() => {
+      const m = document.activeElement, track = m.closest(".track");
+      return {row: m.classList.contains("m") ? m.getAttribute("href").slice(1) : null,
+              lane: track ? Array.from(document.querySelectorAll(".track")).indexOf(track) : -1,
+              details: document.getElementById("details").textContent};
+    });
+    for (let i = 0; i < 60 && !(await on()).row; ++i) await page.keyboard.press("Tab");
+    const seen = [await on()];
+    for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "End", "Tab", "Tab"]) {
+      await page.keyboard.press(key);
+      await new Promise((r) => setTimeout(r, 50));
+      seen.push(await on());
+    }
+    return seen;
+  },
+  async stretchesAlong(page) {
+    // Tab to the first stretch of the density view, then the right arrow:
+    // where the focus is, and how many stretches Tab stops at.
+    const on = () => page.evaluate(() => {
+      const d = document.activeElement;
+      return d.classList.contains("d") ? {label: d.getAttribute("aria-label"), index: Array.from(d.parentNode.querySelectorAll(".d")).indexOf(d),
+                                          lane: Array.from(document.querySelectorAll(".track")).indexOf(d.parentNode)} : null;
+    });
+    for (let i = 0; i < 80 && !(await on()); ++i) await page.keyboard.press("Tab");
+    const seen = [await on()];
+    await page.keyboard.press("ArrowRight");
+    seen.push(await on());
+    const stops = await page.evaluate(() => document.querySelectorAll('.d[tabindex="0"]').length);
+    const lanes = await page.evaluate(() => Array.from(document.querySelectorAll(".track")).filter((t) => t.querySelector(".d")).length);
+    return {seen, stops, lanes};
+  },
+  async axisOverNames(page) {
+    // Zoomed in and scrolled, the year labels that reach into the column of
+    // the realms' names and are seen there.
+    await page.click("#zin");
+    await page.click("#zin");
+    await page.evaluate(() => { const c = document.getElementById("chart"); c.scrollLeft = c.scrollWidth / 2; });
+    await new Promise((r) => setTimeout(r, 300));
+    return page.evaluate(() => {
+      const edge = document.querySelector(".who").getBoundingClientRect().right, seen = [];
+      for (const label of document.querySelectorAll(".tick bdi, .age bdi")) {
+        const box = label.getBoundingClientRect();
+        if (box.width === 0 || box.left >= edge - 1 || getComputedStyle(label).visibility !== "visible") continue;
+        for (let x = Math.max(box.left, 0) + 1; x < Math.min(box.right, edge); x += 3) {
+          const top = document.elementFromPoint(x, box.top + box.height / 2);
+          if (top && label.contains(top)) { seen.push(label.textContent); break; }
+        }
+      }
+      return seen;
+    });
+  },
+  async printBeforeScript(page) {
+    // Printing lays the page out before the script hears of it: the joins
+    // and the lanes as the printed page has them.
+    await page.emulateMediaType("print");
+    const found = await page.evaluate(() => {
+      const rect = (e) => { const r = e.getBoundingClientRect(); return {top: r.top, bottom: r.bottom}; };
+      return {lanes: Array.from(document.querySelectorAll(".lane"), rect),
+              links: Array.from(document.querySelectorAll(".link, .sp.two"), (l) => ({a: Number(l.dataset.a), b: Number(l.dataset.b), box: rect(l)}))};
+    });
+    await page.emulateMediaType("screen");
+    return found;
+  },
+  async densityFall(page) {
+    // Each lane's shading and the mark of its fall.
+    return page.evaluate(() => Array.from(document.querySelectorAll(".track"), (t) => {
+      const fall = t.querySelector(".fall");
+      return {fall: fall ? fall.getBoundingClientRect().left : null,
+              right: Math.max(-Infinity, ...Array.from(t.querySelectorAll(".d"), (d) => d.getBoundingClientRect().right)),
+              bins: t.querySelectorAll(".d").length};
+    }));
   },
   async hoverName(page) {
     const box = await page.evaluate(() => { const r = document.querySelector(".name").getBoundingClientRect(); return {x: r.left + 5, y: r.top + r.height / 2}; });
