@@ -11,11 +11,8 @@ Usage (under dbus-run-session):
 Exit code 77 when the machine lacks what the test needs."""
 
 import os
-import sys
-import tempfile
 
-from desktop_session import (SKIP, DesktopSession, ProgramOnDesktop, SessionError, find, run_test, skip_reason,
-                             text_of, wait_for)
+from desktop_session import ProgramOnDesktop, SessionError, find, run_program_test, text_of, wait_for
 
 
 class WorldOnDesktop(ProgramOnDesktop):
@@ -146,20 +143,5 @@ def test(program):
     wait_for(lambda: status("Exported the vault"), "the vault export told", timeout=60)
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    path = os.path.abspath(sys.argv[1])
-    reason = skip_reason()
-    if reason:
-        print("SKIP: " + reason)
-        return SKIP
-    with tempfile.TemporaryDirectory() as scratch, DesktopSession() as session:
-        test(WorldOnDesktop(session, path, scratch))
-    print("PASS")
-    return 0
-
-
 if __name__ == "__main__":
-    run_test(main)
+    run_program_test(__doc__, test, WorldOnDesktop)

@@ -163,6 +163,17 @@ QByteArray Companion(const QString& worldFile, const QString& format, const QStr
     return process.readAllStandardOutput();
 }
 
+// One realm, A, from 0 to `to`.
+WorldInputs RealmA(const char* to, std::optional<std::uint32_t> seed = std::nullopt)
+{
+    WorldInputs world;
+    world.realms = {QStringLiteral("A")};
+    world.from = QStringLiteral("0");
+    world.to = QString::fromLatin1(to);
+    world.seed = seed;
+    return world;
+}
+
 // Many realms stepping a year at a time over the largest range: a making
 // long enough to be cancelled or watched part way.
 WorldInputs LongWorld()
@@ -218,10 +229,7 @@ TEST(WorldForm, RefusesEachFieldBesideItWithTheCompanionsMessages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
-        WorldInputs world;
-        world.realms = {QStringLiteral("A")};
-        world.from = QStringLiteral("0");
-        world.to = QStringLiteral("100");
+        WorldInputs world = RealmA("100");
         c.change(world);
         f.window->form().setInputs(world);
         // The form refuses its fields at once; the world as a whole is
@@ -411,11 +419,7 @@ TEST(Export, AFullDiskLeavesTheOldFileAndSaysSo)
 TEST(Making, ALongMakingShowsItsFirstLinesAndCancellingKeepsTheWorldBefore)
 {
     Fixture f;
-    WorldInputs small;
-    small.realms = {QStringLiteral("A")};
-    small.from = QStringLiteral("0");
-    small.to = QStringLiteral("100");
-    small.seed = 1;
+    WorldInputs small = RealmA("100", 1);
     f.window->form().setInputs(small);
     ASSERT_TRUE(f.window->regenerate());
     ASSERT_TRUE(f.settle());
@@ -762,11 +766,7 @@ TEST(WorldFile, SavedElsewhereOrOpenedThroughALinkItReadsItsOwnCatalogue)
     // Its own catalogue, with a text no shipped catalogue has.
     test_support::Put(root.filePath(QStringLiteral("a/mine.toml")),
                       "[[category]]\nname = \"lore\"\n\n[[category.entry]]\ntext = \"The Mine Opens.\"\n");
-    WorldInputs world;
-    world.realms = {QStringLiteral("A")};
-    world.from = QStringLiteral("0");
-    world.to = QStringLiteral("300");
-    world.seed = 3;
+    WorldInputs world = RealmA("300", 3);
     world.catalogue = QStringLiteral("mine.toml");
     const QString original = root.filePath(QStringLiteral("a/w.toml"));
     test_support::Put(original, chronicle::PrintWorld(world).c_str());
@@ -872,10 +872,7 @@ TEST(WorldForm, ANewWorldDrawsFromHistoryAndEachCatalogueIsDescribed)
 TEST(WorldForm, LeavingAYearTellsARangeFaultThatIsItsOwn)
 {
     Fixture f;
-    WorldInputs world;
-    world.realms = {QStringLiteral("A")};
-    world.from = QStringLiteral("0");
-    world.to = QStringLiteral("9999");
+    WorldInputs world = RealmA("9999");
     f.window->form().setInputs(world);
     auto* to = f.window->form().findChildren<QLineEdit*>().value(0);
     auto* from = to;
@@ -943,10 +940,7 @@ TEST(Keys, NoMnemonicOfTheWindowTakesAMenusLetter)
 TEST(Keys, EachShortcutWorksFromEveryKindOfField)
 {
     Fixture f;
-    WorldInputs world;
-    world.realms = {QStringLiteral("A")};
-    world.from = QStringLiteral("0");
-    world.to = QStringLiteral("100");
+    WorldInputs world = RealmA("100");
     world.ages = {QStringLiteral("AA,0,1,forward,First Age")};
     f.window->form().setInputs(world);
     f.window->activateWindow();
