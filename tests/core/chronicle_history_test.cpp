@@ -161,3 +161,42 @@ TEST(ChronicleHistory, ChangedOddsHoldForTheirYearsAndNameTheirCause)
 }
 
 } // namespace
+
+namespace {
+
+// A change to 0 holds even where other changes have raised the same
+// category's weight as far as it is counted, whichever came first; the
+// changes are counted per category, not kept in a list.
+TEST(ChronicleHistory, AChangeToNothingHoldsOverWeightsRaisedToTheirLimit)
+{
+    const auto catalogue = ReadCatalogueText("[[category]]\nname = \"boom\"\n[[category.entry]]\ntext = \"Boom.\"\n"
+                                "after = [ { category = \"trade\", times = 2, years = 18242 } ]\n"
+                                "[[category]]\nname = \"trade\"\n[[category.entry]]\ntext = \"Trade.\"\n"
+                                "[[category]]\nname = \"ban\"\n[[category.entry]]\ntext = \"Ban.\"\n"
+                                "after = [ { category = \"trade\", times = 0, years = 300 } ]\n");
+    ASSERT_TRUE(catalogue);
+    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("A")}, 0, 4000, 1);
+    chronicle::WorldTimeline timeline(plan);
+    const std::vector<Line> lines = test_support::KeepLines(timeline);
+    int booms = 0;
+    int banned = 0;
+    std::vector<int> bans;
+    for (const Line& line : lines) {
+        if (line.kind != LineKind::Event)
+            continue;
+        if (line.category == 1) {
+            for (const int ban : bans)
+                EXPECT_FALSE(ban < line.year && line.year <= ban + 300) << line.year;
+        }
+        if (line.category == 0 && ++booms > 40) {
+            for (const int ban : bans)
+                banned += ban < line.year && line.year <= ban + 300;
+        }
+        if (line.category == 2)
+            bans.push_back(line.year);
+    }
+    EXPECT_GT(booms, 40) << "trade's weight reaches its limit";
+    EXPECT_GT(banned, 0) << "a ban holds after that";
+}
+
+} // namespace
