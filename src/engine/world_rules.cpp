@@ -60,6 +60,17 @@ int WorldTimeline::lastingPartnerAmongStanding(const Realm& realm, int index, in
     return standing_[low];
 }
 
+void WorldTimeline::standingNeighbours(const Realm& realm, bool lasting)
+{
+    eligible_.clear();
+    for (const int other : realm.neighbours) {
+        if (std::binary_search(standing_.begin(), standing_.end(), other)
+            && !(lasting && std::binary_search(realm.lastingSorted.begin(), realm.lastingSorted.end(), other))) {
+            eligible_.push_back(other);
+        }
+    }
+}
+
 int WorldTimeline::partnerAmongStanding(int realm, int roll) const
 {
     if (standing_.size() == realms_.size())
@@ -74,7 +85,14 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
     generator::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     int partner = -1;
-    if (entry.text.namesOther()) {
+    if (entry.text.namesOther() && bordered_) {
+        // 1..N over the standing neighbours in realm order (without those
+        // in a lasting event with it, for an entry that lasts); the draw
+        // is made only when there is one.
+        standingNeighbours(realm, entry.lasts());
+        module.RollRange(static_cast<std::int16_t>(eligible_.size()), 1);
+        partner = eligible_[static_cast<std::size_t>(module.RollResult - 1)];
+    } else if (entry.text.namesOther()) {
         if (entry.lasts()) {
             // 1..E over the standing realms, in realm order, without those
             // in a lasting event with it (all standing, each once).
@@ -276,6 +294,15 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
         entry.rising->appendTo(realm->risingUtf8, utf8, namesUtf8_[static_cast<std::size_t>(founder)], utf8);
     } else {
         entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+    }
+    if (bordered_) {
+        // It holds its founder's lands: their neighbours and the founder
+        // become its neighbours, and it theirs.
+        std::vector<int>& neighbours = realm->neighbours;
+        neighbours = realms_[static_cast<std::size_t>(founder)]->neighbours;
+        InsertSorted(neighbours, founder);
+        for (const int other : neighbours)
+            InsertSorted(realms_[static_cast<std::size_t>(other)]->neighbours, index);
     }
     realms_.push_back(std::move(realm));
     now_.push_back(index);  // it begins this year, after the realms before it

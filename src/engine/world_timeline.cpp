@@ -53,6 +53,16 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
         wait(realm, plan.from);
     }
     SeededRandom::SeedEach(sequences);
+    if (!plan.neighbours.empty()) {
+        bordered_ = true;
+        for (std::size_t realm = 0; realm < realms_.size() && realm < plan.neighbours.size(); ++realm)
+            realms_[realm]->neighbours = plan.neighbours[realm];
+    }
+    for (const int realm : plan.kept) {
+        if (realm >= 0 && realm < realms)
+            realms_[static_cast<std::size_t>(realm)]->lastPin =
+                std::max(realms_[static_cast<std::size_t>(realm)]->lastPin, int{plan.to});
+    }
     for (const EntryTable& category : catalogue_.categories) {
         for (const CatalogueEntry& entry : category.entries)
             lastingBetweenRealms_ = lastingBetweenRealms_ || (entry.lasts() && entry.text.namesOther());
@@ -260,7 +270,17 @@ Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
     generator::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     unsigned mask = 0;
-    if (others == 0)
+    if (bordered_) {
+        // Only the standing neighbours can be drawn.
+        standingNeighbours(realm, false);
+        if (eligible_.empty())
+            mask = kNoPartner | kNoLastingPartner;
+        else if (lastingBetweenRealms_) {
+            standingNeighbours(realm, true);
+            if (eligible_.empty())
+                mask = kNoLastingPartner;
+        }
+    } else if (others == 0)
         mask = kNoPartner | kNoLastingPartner;
     else if (lastingBetweenRealms_ && others == static_cast<int>(realm.lastingWith.size()))
         mask = kNoLastingPartner;

@@ -71,6 +71,7 @@ struct WorldTimeline::Realm {
     std::vector<Lasting> lasting;  // by end year; of one year, in the order started
     std::vector<int> lastingWith;  // the realms in a lasting event with it
     std::vector<int> lastingSorted;  // the same in realm order
+    std::vector<int> neighbours;     // with a map: in realm order, standing or not
     Odds changes;
 
     // The reigning ruler.
