@@ -177,6 +177,15 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
     request.lineEnd = options.given(Option::Lf) ? LineEnd::Lf : LineEnd::CrLf;
     request.title = options.value(Option::Title);
     request.showSeed = !options.given(Option::NoSeed);
+    if (map) {
+        // The walk draws partners among neighbours, and every state stands
+        // at the map's year.
+        for (std::size_t realm = 0; realm < map->realms.size(); ++realm) {
+            const std::vector<std::size_t>& neighbours = map->realms[realm].neighbours;
+            request.neighbours.emplace_back(neighbours.begin(), neighbours.end());
+            request.kept.push_back(static_cast<int>(realm));
+        }
+    }
     request.map = std::move(map);
     request.warnings = std::move(warnings);
 

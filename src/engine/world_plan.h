@@ -30,6 +30,14 @@ struct WorldPlan {
     std::vector<Pin> pins;         // in the order given
     std::uint32_t seed = 0;
     std::shared_ptr<const Catalogue> catalogue;  // none: the built-in catalogue
+    // A map's borders: per named realm, its neighbours (indices into
+    // realms, ascending, never itself); an event that names another realm
+    // draws it among the realm's standing neighbours. Empty: no map, every
+    // realm is every other's neighbour.
+    std::vector<std::vector<int>> neighbours;
+    // The named realms no outcome ends before the current year, as a pin at
+    // it would keep them (a map's states, which stand at its year).
+    std::vector<int> kept;
 
     friend bool operator==(const WorldPlan&, const WorldPlan&) = default;
 };

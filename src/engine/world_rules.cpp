@@ -17,7 +17,59 @@ void EraseOne(std::vector<int>& realms, int realm)
         realms.erase(at);
 }
 
+void InsertSorted(std::vector<int>& realms, int realm)
+{
+    realms.insert(std::lower_bound(realms.begin(), realms.end(), realm), realm);
+}
+
+void EraseSorted(std::vector<int>& realms, int realm)
+{
+    const auto at = std::lower_bound(realms.begin(), realms.end(), realm);
+    if (at != realms.end() && *at == realm)
+        realms.erase(at);
+}
+
 } // namespace
+
+int WorldTimeline::lastingPartnerAmongStanding(const Realm& realm, int index, int roll) const
+{
+    // The roll-th (from 0) standing realm, in realm order, that is neither
+    // the realm nor in a lasting event with it. Counted up to a standing
+    // realm, those left out grow by 0 or 1 a realm: a binary search over the
+    // standing realms finds the first whose count of realms kept passes the
+    // roll, each step counting the left-out ones below it by a binary search
+    // of the realm's sorted partners. Log S times log L a draw, where a list
+    // of the eligible cost S times L.
+    const std::vector<int>& partners = realm.lastingSorted;
+    const auto keptUpTo = [&](std::size_t at) {
+        const int other = standing_[at];
+        const auto leftOut = static_cast<std::size_t>(std::upper_bound(partners.begin(), partners.end(), other)
+                                                      - partners.begin())
+                             + (index <= other ? 1 : 0);
+        return at + 1 - leftOut;
+    };
+    std::size_t low = 0;
+    std::size_t high = standing_.size() - 1;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (keptUpTo(middle) > static_cast<std::size_t>(roll))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return standing_[low];
+}
+
+void WorldTimeline::standingNeighbours(const Realm& realm, bool lasting)
+{
+    eligible_.clear();
+    for (const int other : realm.neighbours) {
+        if (std::binary_search(standing_.begin(), standing_.end(), other)
+            && !(lasting && std::binary_search(realm.lastingSorted.begin(), realm.lastingSorted.end(), other))) {
+            eligible_.push_back(other);
+        }
+    }
+}
 
 int WorldTimeline::partnerAmongStanding(int realm, int roll) const
 {
@@ -33,17 +85,20 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
     generator::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     int partner = -1;
-    if (entry.text.namesOther()) {
+    if (entry.text.namesOther() && bordered_) {
+        // 1..N over the standing neighbours in realm order (without those
+        // in a lasting event with it, for an entry that lasts); the draw
+        // is made only when there is one.
+        standingNeighbours(realm, entry.lasts());
+        module.RollRange(static_cast<std::int16_t>(eligible_.size()), 1);
+        partner = eligible_[static_cast<std::size_t>(module.RollResult - 1)];
+    } else if (entry.text.namesOther()) {
         if (entry.lasts()) {
-            eligible_.clear();
-            for (const int other : standing_) {
-                if (other != index && std::find(realm.lastingWith.begin(), realm.lastingWith.end(), other)
-                                          == realm.lastingWith.end()) {
-                    eligible_.push_back(other);
-                }
-            }
-            module.RollRange(static_cast<std::int16_t>(eligible_.size()), 1);
-            partner = eligible_[static_cast<std::size_t>(module.RollResult - 1)];
+            // 1..E over the standing realms, in realm order, without those
+            // in a lasting event with it (all standing, each once).
+            const int eligible = others - static_cast<int>(realm.lastingWith.size());
+            module.RollRange(static_cast<std::int16_t>(eligible), 1);
+            partner = lastingPartnerAmongStanding(realm, index, module.RollResult - 1);
         } else {
             // 1..R-1 over the other standing realms in realm order.
             module.RollRange(static_cast<std::int16_t>(others), 1);
@@ -90,15 +145,18 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
                                               [](int year, const Lasting& l) { return year < l.endYear; }),
                              lasting);
         if (partner >= 0) {
+            Realm& other = *realms_[static_cast<std::size_t>(partner)];
             realm.lastingWith.push_back(partner);
-            realms_[static_cast<std::size_t>(partner)]->lastingWith.push_back(index);
+            InsertSorted(realm.lastingSorted, partner);
+            other.lastingWith.push_back(index);
+            InsertSorted(other.lastingSorted, index);
         }
     }
     for (const OddsChange& change : entry.after) {
         const Realm::Change made{change.category, change.times, year_, year_ + change.years, line.line.id};
-        realm.changes.push_back(made);
+        realm.changes.waiting.push_back(made);
         if (change.both && partner >= 0)
-            realms_[static_cast<std::size_t>(partner)]->changes.push_back(made);
+            realms_[static_cast<std::size_t>(partner)]->changes.waiting.push_back(made);
     }
     if (entry.founds >= 0)
         rise(index, entry, risen, line.line.id);
@@ -120,8 +178,11 @@ void WorldTimeline::endLasting(int index)
     const Lasting lasting = realm.lasting.front();
     realm.lasting.erase(realm.lasting.begin());
     if (lasting.partner >= 0) {
+        Realm& other = *realms_[static_cast<std::size_t>(lasting.partner)];
         EraseOne(realm.lastingWith, lasting.partner);
-        EraseOne(realms_[static_cast<std::size_t>(lasting.partner)]->lastingWith, index);
+        EraseSorted(realm.lastingSorted, lasting.partner);
+        EraseOne(other.lastingWith, index);
+        EraseSorted(other.lastingSorted, index);
     }
 
     const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(lasting.table)];
@@ -234,6 +295,15 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     } else {
         entry.rising->appendTo(realm->risingText, name, names_[founder], name);
     }
+    if (bordered_) {
+        // It holds its founder's lands: their neighbours and the founder
+        // become its neighbours, and it theirs.
+        std::vector<int>& neighbours = realm->neighbours;
+        neighbours = realms_[static_cast<std::size_t>(founder)]->neighbours;
+        InsertSorted(neighbours, founder);
+        for (const int other : neighbours)
+            InsertSorted(realms_[static_cast<std::size_t>(other)]->neighbours, index);
+    }
     realms_.push_back(std::move(realm));
     now_.push_back(index);  // it begins this year, after the realms before it
     if (listener_)
@@ -255,6 +325,7 @@ void WorldTimeline::fall(int index, std::size_t line, int by)
     for (const int other : realm.lastingWith) {
         Realm& partner = *realms_[static_cast<std::size_t>(other)];
         EraseOne(partner.lastingWith, index);
+        EraseSorted(partner.lastingSorted, index);
         std::erase_if(partner.lasting, [&](const Lasting& lasting) {
             if (lasting.partner != index)
                 return false;
@@ -271,6 +342,7 @@ void WorldTimeline::fall(int index, std::size_t line, int by)
     standing_.erase(std::lower_bound(standing_.begin(), standing_.end(), index));
     realm.lasting = {};
     realm.lastingWith = {};
+    realm.lastingSorted = {};
     realm.changes = {};
 }
 

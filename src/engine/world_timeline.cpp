@@ -53,6 +53,16 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
         wait(realm, plan.from);
     }
     SeededRandom::SeedEach(sequences);
+    if (!plan.neighbours.empty()) {
+        bordered_ = true;
+        for (std::size_t realm = 0; realm < realms_.size() && realm < plan.neighbours.size(); ++realm)
+            realms_[realm]->neighbours = plan.neighbours[realm];
+    }
+    for (const int realm : plan.kept) {
+        if (realm >= 0 && realm < realms)
+            realms_[static_cast<std::size_t>(realm)]->lastPin =
+                std::max(realms_[static_cast<std::size_t>(realm)]->lastPin, int{plan.to});
+    }
     for (const EntryTable& category : catalogue_.categories) {
         for (const CatalogueEntry& entry : category.entries)
             lastingBetweenRealms_ = lastingBetweenRealms_ || (entry.lasts() && entry.text.namesOther());
@@ -260,7 +270,17 @@ Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
     generator::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     unsigned mask = 0;
-    if (others == 0)
+    if (bordered_) {
+        // Only the standing neighbours can be drawn.
+        standingNeighbours(realm, false);
+        if (eligible_.empty())
+            mask = kNoPartner | kNoLastingPartner;
+        else if (lastingBetweenRealms_) {
+            standingNeighbours(realm, true);
+            if (eligible_.empty())
+                mask = kNoLastingPartner;
+        }
+    } else if (others == 0)
         mask = kNoPartner | kNoLastingPartner;
     else if (lastingBetweenRealms_ && others == static_cast<int>(realm.lastingWith.size()))
         mask = kNoLastingPartner;
@@ -290,20 +310,60 @@ Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
         line.line.cause = causeOfChangedOdds(realm, category);
 }
 
-std::int64_t WorldTimeline::causeOfChangedOdds(const Realm& realm, int category) const
+std::int64_t WorldTimeline::causeOfChangedOdds(Realm& realm, int category) const
 {
-    // Drawn from a category whose odds were changed: the latest change.
-    std::int64_t cause = 0;
-    for (const Realm::Change& change : realm.changes) {
-        if (change.category == category && change.from < year_)
-            cause = std::max(cause, change.cause);
+    // Drawn from a category whose odds were changed: the latest change in
+    // force. Causes grow with the lines, so the latest is the greatest; those
+    // expired are dropped as they reach the top.
+    if (realm.changes.categories.empty())
+        return 0;
+    auto& causes = realm.changes.categories[static_cast<std::size_t>(category)].causes;
+    while (!causes.empty() && causes.front().second < year_) {
+        std::pop_heap(causes.begin(), causes.end());
+        causes.pop_back();
     }
-    return cause;
+    return causes.empty() ? 0 : causes.front().first;
+}
+
+void WorldTimeline::bringOddsTo(Realm& realm, int year) const
+{
+    Realm::Odds& odds = realm.changes;
+    // The changes made before the year come in force, then those whose last
+    // year is past go.
+    const auto ExpiresLater = [](const Realm::Change& a, const Realm::Change& b) { return a.until > b.until; };
+    const auto made = std::find_if(odds.waiting.begin(), odds.waiting.end(),
+                                   [year](const Realm::Change& change) { return change.from >= year; });
+    if (made != odds.waiting.begin() && odds.categories.empty())
+        odds.categories.resize(catalogue_.categories.size());
+    for (auto change = odds.waiting.begin(); change != made; ++change) {
+        Realm::Odds::Category& category = odds.categories[static_cast<std::size_t>(change->category)];
+        const auto factor = std::find_if(category.factors.begin(), category.factors.end(),
+                                         [&](const auto& counted) { return counted.first == change->times; });
+        if (factor == category.factors.end())
+            category.factors.emplace_back(change->times, 1);
+        else
+            ++factor->second;
+        category.causes.emplace_back(change->cause, change->until);
+        std::push_heap(category.causes.begin(), category.causes.end());
+        odds.expiring.push_back(*change);
+        std::push_heap(odds.expiring.begin(), odds.expiring.end(), ExpiresLater);
+    }
+    odds.waiting.erase(odds.waiting.begin(), made);
+    while (!odds.expiring.empty() && odds.expiring.front().until < year) {
+        std::pop_heap(odds.expiring.begin(), odds.expiring.end(), ExpiresLater);
+        const Realm::Change change = odds.expiring.back();
+        odds.expiring.pop_back();
+        auto& factors = odds.categories[static_cast<std::size_t>(change.category)].factors;
+        const auto factor = std::find_if(factors.begin(), factors.end(),
+                                         [&](const auto& counted) { return counted.first == change.times; });
+        if (--factor->second == 0)
+            factors.erase(factor);
+    }
 }
 
 const WeightedDraw* WorldTimeline::categoryDraw(Realm& realm, unsigned mask, int year)
 {
-    std::erase_if(realm.changes, [year](const Realm::Change& change) { return change.until < year; });
+    bringOddsTo(realm, year);
     const WeightedDraw& plain = catalogue_.categoryDraw(mask);
     if (realm.changes.empty())
         return &plain;
@@ -315,9 +375,18 @@ const WeightedDraw* WorldTimeline::categoryDraw(Realm& realm, unsigned mask, int
         if (catalogue_.entryDraw(static_cast<int>(c), mask).empty())
             continue;
         std::int64_t weight = catalogue_.categories[c].weight;
-        for (const Realm::Change& change : realm.changes) {
-            if (change.category == static_cast<int>(c) && change.from < year)
-                weight = std::min(weight * change.times, kMostCountedWeight);
+        if (!realm.changes.categories.empty()) {
+            // Each change multiplies the weight, which is counted up to
+            // kMostCountedWeight: a factor of 0 makes it 0 whatever else is
+            // in force, and factors of 1 or more only raise it, so the order
+            // they come in does not matter.
+            const auto& factors = realm.changes.categories[c].factors;
+            if (std::any_of(factors.begin(), factors.end(), [](const auto& counted) { return counted.first == 0; }))
+                weight = 0;
+            for (const auto& [times, count] : factors) {
+                for (int n = 0; n < count && weight > 0 && weight < kMostCountedWeight && times > 1; ++n)
+                    weight = std::min(weight * times, kMostCountedWeight);
+            }
         }
         weights[c] = weight;
         total += weight;

@@ -133,10 +133,16 @@ private:
     void writeEventWithConsequences(int realm, int category, const CatalogueEntry& entry);
     // The cause of an event drawn from `category`: the latest change of its
     // odds in force for the realm, or 0.
-    std::int64_t causeOfChangedOdds(const Realm& realm, int category) const;
+    std::int64_t causeOfChangedOdds(Realm& realm, int category) const;
     void endLasting(int realm);
     const WeightedDraw* categoryDraw(Realm& realm, unsigned mask, int year);
+    // Brings the realm's changes of odds in force and out of it as of `year`.
+    void bringOddsTo(Realm& realm, int year) const;
     int partnerAmongStanding(int realm, int roll) const;
+    int lastingPartnerAmongStanding(const Realm& realm, int index, int roll) const;
+    // With a map: the realm's standing neighbours into eligible_, without
+    // those in a lasting event with it when `lasting`.
+    void standingNeighbours(const Realm& realm, bool lasting);
     QString uniqueName(const QString& drawn);
     // The name of the realm `entry` founds (it founds one), drawn from its
     // table and made unique, and the same in UTF-8 in that form.
@@ -255,8 +261,9 @@ private:
     std::size_t nextHeld_ = 0;
     std::size_t heldCount_ = 0;  // the lines of the current year
     bool lastingBetweenRealms_ = false;  // some entry lasts and names {other}
+    bool bordered_ = false;  // a map's borders: partners are neighbours
+    std::vector<int> eligible_;  // with a map: the partners a draw is made among
     WeightedDraw scratch_;               // a draw made for one roll
-    std::vector<int> eligible_;          // partners for a lasting event
     std::vector<std::int64_t> weights_;  // the categories' weights with their changes
     const RulerSection* rulers_ = nullptr;
     HistoryListener* listener_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <climits>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,13 +38,28 @@ struct WorldTimeline::Realm {
     // What waits at the realm's year.
     enum class Stop : std::uint8_t { Opening, Event, Scheduled, Closing, Done, Fallen };
 
-    // A change of odds in force.
+    // A change of odds.
     struct Change {
         int category;
         int times;
         int from;   // the year of the line that made it: in force after it
         int until;  // the last year in force
         std::int64_t cause;
+    };
+    // Its changes of odds: those not yet in force, and those in force
+    // counted per category (how many of each factor, and their causes), with
+    // a queue ordered by the year each expires. A draw costs the categories
+    // and their distinct factors, and each change is counted in and out once
+    // (a binary heap: n log n in all), however long the changes last.
+    struct Odds {
+        struct Category {
+            std::vector<std::pair<int, int>> factors;        // times, how many in force
+            std::vector<std::pair<std::int64_t, int>> causes; // a max-heap of cause, last year in force
+        };
+        std::vector<Change> waiting;   // by the year made: in force after it
+        std::vector<Change> expiring;  // a min-heap by the last year in force
+        std::vector<Category> categories;  // sized at the first change in force
+        bool empty() const { return waiting.empty() && expiring.empty(); }
     };
 
     // What every stop reads comes first, together, after the engine's state.
@@ -54,7 +70,9 @@ struct WorldTimeline::Realm {
     int lastPin = INT_MIN;  // the year of the last pin it meets
     std::vector<Lasting> lasting;  // by end year; of one year, in the order started
     std::vector<int> lastingWith;  // the realms in a lasting event with it
-    std::vector<Change> changes;
+    std::vector<int> lastingSorted;  // the same in realm order
+    std::vector<int> neighbours;     // with a map: in realm order, standing or not
+    Odds changes;
 
     // The reigning ruler.
     struct Ruler {

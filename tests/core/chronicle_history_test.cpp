@@ -161,3 +161,108 @@ TEST(ChronicleHistory, ChangedOddsHoldForTheirYearsAndNameTheirCause)
 }
 
 } // namespace
+
+namespace {
+
+// A change to 0 holds even where other changes have raised the same
+// category's weight as far as it is counted, whichever came first; the
+// changes are counted per category, not kept in a list.
+TEST(ChronicleHistory, AChangeToNothingHoldsOverWeightsRaisedToTheirLimit)
+{
+    const auto catalogue = ReadCatalogueText("[[category]]\nname = \"boom\"\n[[category.entry]]\ntext = \"Boom.\"\n"
+                                "after = [ { category = \"trade\", times = 2, years = 18242 } ]\n"
+                                "[[category]]\nname = \"trade\"\n[[category.entry]]\ntext = \"Trade.\"\n"
+                                "[[category]]\nname = \"ban\"\n[[category.entry]]\ntext = \"Ban.\"\n"
+                                "after = [ { category = \"trade\", times = 0, years = 300 } ]\n");
+    ASSERT_TRUE(catalogue);
+    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("A")}, 0, 4000, 1);
+    chronicle::WorldTimeline timeline(plan);
+    const std::vector<Line> lines = test_support::KeepLines(timeline);
+    int booms = 0;
+    int banned = 0;
+    std::vector<int> bans;
+    for (const Line& line : lines) {
+        if (line.kind != LineKind::Event)
+            continue;
+        if (line.category == 1) {
+            for (const int ban : bans)
+                EXPECT_FALSE(ban < line.year && line.year <= ban + 300) << line.year;
+        }
+        if (line.category == 0 && ++booms > 40) {
+            for (const int ban : bans)
+                banned += ban < line.year && line.year <= ban + 300;
+        }
+        if (line.category == 2)
+            bans.push_back(line.year);
+    }
+    EXPECT_GT(booms, 40) << "trade's weight reaches its limit";
+    EXPECT_GT(banned, 0) << "a ban holds after that";
+}
+
+} // namespace
+
+namespace {
+
+// With a map's borders, partners are standing neighbours (a risen realm
+// holds its founder's and borders them and the founder), a realm with none
+// standing draws nothing that names another, and the kept realms stand at
+// the current year.
+TEST(ChronicleHistory, PartnersAreNeighboursAndKeptRealmsStand)
+{
+    const auto catalogue = ReadCatalogueText(
+        "[[category]]\nname = \"war\"\nweight = 10\n[[category.entry]]\ntext = \"War on {other}.\"\n"
+        "mirror = \"War by {other}.\"\nlasts = [1, 40]\nends = \"end\"\n"
+        "[[category]]\nname = \"raid\"\nweight = 10\n[[category.entry]]\ntext = \"Raid on {other}.\"\nmirror = \"Raided by {other}.\"\n"
+        "[[category]]\nname = \"colony\"\nweight = 1\n[[category.entry]]\ntext = \"{new} Founded.\"\n"
+        "founds = \"names\"\nrising = \"Founded from {other}.\"\n"
+        "[[category]]\nname = \"feast\"\n[[category.entry]]\ntext = \"Feast.\"\n"
+        "[[table]]\nname = \"end\"\n[[table.entry]]\ntext = \"{other} Annexed.\"\n"
+        "mirror = \"Annexed by {other}.\"\nresult = \"annexes\"\n"
+        "[[table.entry]]\ntext = \"Annexed by {other}.\"\nmirror = \"{other} Annexed.\"\nresult = \"annexed\"\n"
+        "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Arnor\"\n");
+    ASSERT_TRUE(catalogue);
+    // A - B - C in a row, D beside C, E an island until it founds a realm.
+    const std::vector<std::vector<int>> borders{{1}, {0, 2}, {1, 3}, {2}, {}};
+    for (const std::uint32_t seed : {1u, 2u, 3u, 7u, 11u, 40u, 99u, 1234u}) {
+        chronicle::WorldPlan plan =
+            Plan(catalogue, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                             QStringLiteral("E")},
+                 0, 600, 4);
+        plan.seed = seed;
+        plan.neighbours = borders;
+        plan.kept = {0, 1, 2, 3, 4};
+        chronicle::WorldTimeline timeline(plan);
+        const std::vector<Line> lines = test_support::KeepLines(timeline);
+        std::vector<QSet<int>> neighbours;
+        for (const std::vector<int>& row : borders)
+            neighbours.emplace_back(row.begin(), row.end());
+        std::vector<bool> fell(5, false);
+        int partnered = 0;
+        int risen = 0;
+        for (const Line& line : lines) {
+            if (line.kind == LineKind::Rising) {
+                ++risen;
+                const int founder = lines[static_cast<std::size_t>(line.cause - 1)].realm;
+                ASSERT_EQ(static_cast<std::size_t>(line.realm), neighbours.size());
+                QSet<int> held = neighbours[static_cast<std::size_t>(founder)];
+                held.insert(founder);
+                for (const int other : held)
+                    neighbours[static_cast<std::size_t>(other)].insert(line.realm);
+                neighbours.push_back(held);
+            }
+            if (line.partner >= 0) {
+                ++partnered;
+                EXPECT_TRUE(neighbours[static_cast<std::size_t>(line.realm)].contains(line.partner))
+                    << "seed " << seed << ", year " << line.year << ": " << line.text.toStdString();
+            }
+            if ((line.flags & chronicle::kFallLine) && line.realm < 5)
+                fell[static_cast<std::size_t>(line.realm)] = true;
+        }
+        EXPECT_GT(partnered, 20) << seed;
+        EXPECT_GT(risen, 0) << seed;
+        for (int realm = 0; realm < 5; ++realm)
+            EXPECT_FALSE(fell[static_cast<std::size_t>(realm)]) << "seed " << seed << ", realm " << realm;
+    }
+}
+
+} // namespace
