@@ -26,8 +26,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 # The page's browser tests are left out here: chromium does their work, and
-# the companion's html writer runs under the sanitizers in the other tests.
-ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" --timeout 600 -LE browser
+# the companion's html writer runs under the sanitizers in the other tests. So
+# are the whole-world checks of every view against the engine's facts: the
+# writers, the store and the page they compare run under the sanitizers in
+# their own tests, and the ordinary pass above checks that they agree.
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" --timeout 600 -LE 'browser|whole-world'
 # Crash files and the fuzzers' working corpora go to a scratch folder, never
 # into the work tree; a failing fuzzer's whole report is shown.
 fuzz_scratch=$(mktemp -d "${TMPDIR:-/tmp}/yearsmith-fuzz.XXXXXX")
