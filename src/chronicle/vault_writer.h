@@ -52,7 +52,7 @@ using NoteSink = std::function<bool(const QString& path, std::string_view bytes)
 // more is walked again for each group of realms' notes (the same request
 // makes the same world), so that the memory a vault takes stays bounded
 // whatever the world, at the cost of a walk per group.
-inline constexpr std::size_t kMostVaultLineBytes = std::size_t{48} << 20;
+inline constexpr std::size_t kMostVaultLineBytes = std::size_t{32} << 20;
 
 // Renders the notes of the vault of a checked request, one at a time in the
 // order they are written, each into `put`; false when `put` stopped it.
