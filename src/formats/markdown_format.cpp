@@ -8,9 +8,13 @@
 // order: a heading "## Rulers of REALM" ("## Rulers" in a world of one
 // realm) and a table of ruler (the full name), house (with houses), from, to
 // and how the reign ended (the text of the line that ended it; "Still
-// reigning." for the last). The reigns are kept until the end to write them.
+// reigning." for the last). The reigns' rows are kept until the end to write
+// them while they fit a bound; past it, the world is walked again at the end
+// for the rows of a group of realms at a time (the same request makes the
+// same world), so that memory stays bounded.
 #include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
+#include "engine/world_timeline.h"
 
 #include <string_view>
 #include <vector>
@@ -54,9 +58,51 @@ public:
     void reignEnded(const Reign& reign) override
     {
         const auto realm = static_cast<std::size_t>(reign.realm);
-        if (reigns_.size() <= realm)
-            reigns_.resize(realm + 1);
-        std::string row = "| ";
+        if (rowBytes_.size() <= realm)
+            rowBytes_.resize(realm + 1);
+        std::string row;
+        appendRow(row, reign);
+        rowBytes_[realm] += row.size();
+        keptBytes_ += row.size();
+        if (keeping_ && keptBytes_ > kMostRowBytes) {
+            // Too many to keep: gathered again at the end.
+            keeping_ = false;
+            std::vector<std::vector<std::string>>().swap(reigns_);
+        }
+        if (keeping_) {
+            if (reigns_.size() <= realm)
+                reigns_.resize(realm + 1);
+            reigns_[realm].push_back(std::move(row));
+        }
+    }
+
+    void end() override
+    {
+        if (keeping_) {
+            for (std::size_t realm = 0; realm < reigns_.size(); ++realm)
+                writeRulers(realm, reigns_[realm]);
+            return;
+        }
+        for (std::size_t first = 0; first < rowBytes_.size();) {
+            std::size_t end = first + 1;
+            std::size_t bytes = rowBytes_[first];
+            while (end < rowBytes_.size() && bytes + rowBytes_[end] <= kMostRowBytes)
+                bytes += rowBytes_[end++];
+            std::vector<std::vector<std::string>> rows(end - first);
+            gatherRows(first, end, rows);
+            for (std::size_t realm = first; realm < end; ++realm)
+                writeRulers(realm, rows[realm - first]);
+            first = end;
+        }
+    }
+
+private:
+    // The most bytes of reigns' rows kept until the end.
+    static constexpr std::size_t kMostRowBytes = std::size_t{32} << 20;
+
+    void appendRow(std::string& row, const Reign& reign)
+    {
+        row += "| ";
         text_.clear();
         AppendUtf8(text_, reign.name);
         AppendEscaped(row, text_, Escaping::Markdown);
@@ -79,37 +125,61 @@ public:
             AppendEscaped(row, text_, Escaping::Markdown);
         }
         row += " |\n";
-        reigns_[realm].push_back(std::move(row));
     }
 
-    void end() override
+    // Walks the world again for the rows of the realms from `first` up to
+    // `end`, each realm's in the order its reigns ended.
+    void gatherRows(std::size_t first, std::size_t end, std::vector<std::vector<std::string>>& rows)
     {
-        std::string& out = context_.output.bytes();
-        const bool oneRealm = context_.worldRealms.size() == 1;
-        for (std::size_t realm = 0; realm < reigns_.size(); ++realm) {
-            if (reigns_[realm].empty())
-                continue;
-            if (oneRealm) {
-                out += "\n## Rulers\n\n";
-            } else {
-                out += "\n## Rulers of ";
-                AppendEscaped(out, context_.realmName(static_cast<int>(realm)), Escaping::Markdown);
-                out += "\n\n";
+        struct Rows final : HistoryListener {
+            Rows(MarkdownWriter& writer, std::size_t first, std::size_t end, std::vector<std::vector<std::string>>& rows)
+                : writer(writer), first(first), end(end), rows(rows)
+            {
             }
-            out += houses_ ? "| Ruler | House | From | To | End |\n| --- | --- | --- | --- | --- |\n"
-                           : "| Ruler | From | To | End |\n| --- | --- | --- | --- |\n";
-            for (const std::string& row : reigns_[realm])
-                out += row;
+            void reignEnded(const Reign& reign) override
+            {
+                const auto realm = static_cast<std::size_t>(reign.realm);
+                if (realm >= first && realm < end)
+                    writer.appendRow(rows[realm - first].emplace_back(), reign);
+            }
+            MarkdownWriter& writer;
+            std::size_t first, end;
+            std::vector<std::vector<std::string>>& rows;
+        } listener(*this, first, end, rows);
+        WorldTimeline timeline(context_.request);
+        timeline.setListener(&listener);
+        while (timeline.next()) {
+        }
+    }
+
+    void writeRulers(std::size_t realm, const std::vector<std::string>& rows)
+    {
+        if (rows.empty())
+            return;
+        std::string& out = context_.output.bytes();
+        if (context_.worldRealms.size() == 1) {
+            out += "\n## Rulers\n\n";
+        } else {
+            out += "\n## Rulers of ";
+            AppendEscaped(out, context_.realmName(static_cast<int>(realm)), Escaping::Markdown);
+            out += "\n\n";
+        }
+        out += houses_ ? "| Ruler | House | From | To | End |\n| --- | --- | --- | --- | --- |\n"
+                       : "| Ruler | From | To | End |\n| --- | --- | --- | --- |\n";
+        for (const std::string& row : rows) {
+            out += row;
             context_.output.maybeFlush();
         }
     }
 
-private:
     const FormatContext& context_;
     std::string text_;
     bool houses_ = context_.request.catalogue && context_.request.catalogue->rulers
                    && context_.request.catalogue->rulers->houses >= 0;
-    std::vector<std::vector<std::string>> reigns_;  // per realm, in the order they ended
+    std::vector<std::vector<std::string>> reigns_;  // per realm, in the order they ended; empty past the bound
+    std::vector<std::size_t> rowBytes_;              // per realm, its rows' bytes
+    std::size_t keptBytes_ = 0;
+    bool keeping_ = true;
 };
 
 } // namespace

@@ -118,10 +118,12 @@ struct TimelineEntry {
 
 enum Precedence { kAge, kFallOrRising, kPinned, kWar, kReign };
 
+
 class VaultRenderer {
 public:
-    VaultRenderer(const ChronicleRequest& request, const OptionValues& options)
-        : request_(request), options_(options), labels_(request.calendar), history_(GatherHistory(request))
+    VaultRenderer(const ChronicleRequest& request, const OptionValues& options, std::size_t mostLineBytes)
+        : request_(request), options_(options), labels_(request.calendar), mostLineBytes_(mostLineBytes),
+          history_(GatherHistory(request, mostLineBytes))
     {
         // Each note's link is made once.
         NoteFolder realms(QStringLiteral("Realms"));
@@ -165,10 +167,25 @@ public:
         if (!put(QStringLiteral("Ages.md"), note))
             return false;
         const QString md = QStringLiteral(".md");
-        for (std::size_t i = 0; i < history_.realms.size(); ++i) {
-            realm(i, note);
-            if (!put(realmNotes_[i] + md, note))
-                return false;
+        // The realms' lines, when the first walk could not keep them all, are
+        // gathered again for a group of realms at a time.
+        for (std::size_t first = 0; first < history_.realms.size();) {
+            std::size_t end = first + 1;
+            if (history_.linesKept) {
+                end = history_.realms.size();
+            } else {
+                std::size_t bytes = history_.realms[first].lineBytes;
+                while (end < history_.realms.size() && bytes + history_.realms[end].lineBytes <= mostLineBytes_)
+                    bytes += history_.realms[end++].lineBytes;
+                GatherLines(request_, history_, first, end);
+            }
+            for (std::size_t i = first; i < end; ++i) {
+                realm(i, note);
+                if (!put(realmNotes_[i] + md, note))
+                    return false;
+            }
+            DropLines(history_, first, end);
+            first = end;
         }
         for (std::size_t i = 0; i < history_.wars.size(); ++i) {
             war(i, note);
@@ -351,16 +368,16 @@ private:
             entries.push_back({kPinned, year, std::move(line)});
         }
         for (const RealmHistory& realm : history_.realms) {
-            for (const HistoryLine& line : realm.lines) {
-                const bool fallOrRising = line.kind == LineKind::Rising || (realm.fell && &line == &realm.lines.back());
+            for (const MarkedLine& line : realm.marked) {
+                const bool fallOrRising = line.kind == LineKind::Rising || line.fall;
                 const bool pinned = line.kind == LineKind::Pinned
-                                    && std::find(everyRealm.begin(), everyRealm.end(), std::pair(line.year, std::string(realm.textOf(line))))
+                                    && std::find(everyRealm.begin(), everyRealm.end(), std::pair(line.year, line.text))
                                            == everyRealm.end();
                 if (!fallOrRising && !pinned)
                     continue;
                 std::string entry = "- [" + std::to_string(line.year) + "] ";
                 group(entry, realm.nameUtf8);
-                AppendEscaped(entry, realm.textOf(line), Escaping::Timeline);
+                AppendEscaped(entry, line.text, Escaping::Timeline);
                 entries.push_back({fallOrRising ? kFallOrRising : kPinned, line.year, std::move(entry)});
             }
         }
@@ -523,10 +540,8 @@ private:
         if (!reign.house.empty())
             note.raw(", of the house ").text(reign.house);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Reign\n\n");
-        const auto crowning = std::lower_bound(realm.lines.begin(), realm.lines.end(), reign.crowning,
-                                               [](const HistoryLine& line, std::int64_t id) { return line.id < id; });
-        if (crowning != realm.lines.end() && crowning->id == reign.crowning)
-            note.raw("- Crowned in ").label(reign.from).raw(": ").text(realm.textOf(*crowning)).raw("\n");
+        if (reign.crowned)
+            note.raw("- Crowned in ").label(reign.from).raw(": ").text(reign.crowningText).raw("\n");
         if (reign.ending == ReignEnding::Reigning)
             note.raw("- Reigning in ").label(reign.to).raw(".\n");
         else
@@ -594,6 +609,7 @@ private:
     const ChronicleRequest& request_;
     const OptionValues& options_;
     YearLabels labels_;
+    std::size_t mostLineBytes_;
     WorldHistory history_;
     std::vector<QString> realmNotes_;
     std::vector<QString> warNotes_;
@@ -608,18 +624,23 @@ private:
 
 } // namespace
 
-bool RenderVault(const ChronicleRequest& request, const OptionValues& options, const NoteSink& put)
+bool RenderVault(const ChronicleRequest& request, const OptionValues& options, const NoteSink& put,
+                 std::size_t mostLineBytes)
 {
-    return VaultRenderer(request, options).render(put);
+    return VaultRenderer(request, options, mostLineBytes).render(put);
 }
 
-std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const OptionValues& options)
+std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const OptionValues& options,
+                                   std::size_t mostLineBytes)
 {
     std::vector<VaultFile> files;
-    RenderVault(request, options, [&files](const QString& path, std::string_view bytes) {
-        files.push_back({path, std::string(bytes)});
-        return true;
-    });
+    RenderVault(
+        request, options,
+        [&files](const QString& path, std::string_view bytes) {
+            files.push_back({path, std::string(bytes)});
+            return true;
+        },
+        mostLineBytes);
     return files;
 }
 

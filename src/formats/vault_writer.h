@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,13 +48,21 @@ struct VaultFile {
 // (valid for the call only); false stops the rendering.
 using NoteSink = std::function<bool(const QString& path, std::string_view bytes)>;
 
+// The most bytes of the realms' lines a vault keeps at a time. A world with
+// more is walked again for each group of realms' notes (the same request
+// makes the same world), so that the memory a vault takes stays bounded
+// whatever the world, at the cost of a walk per group.
+inline constexpr std::size_t kMostVaultLineBytes = std::size_t{32} << 20;
+
 // Renders the notes of the vault of a checked request, one at a time in the
 // order they are written, each into `put`; false when `put` stopped it.
 // `options` are the options as given, for the command line that makes the
 // world again (with the request's seed and "-o FOLDER").
-bool RenderVault(const ChronicleRequest& request, const OptionValues& options, const NoteSink& put);
+bool RenderVault(const ChronicleRequest& request, const OptionValues& options, const NoteSink& put,
+                 std::size_t mostLineBytes = kMostVaultLineBytes);
 // The same notes, gathered.
-std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const OptionValues& options);
+std::vector<VaultFile> RenderVault(const ChronicleRequest& request, const OptionValues& options,
+                                   std::size_t mostLineBytes = kMostVaultLineBytes);
 
 // Opens the folder for a vault, checked by the folder rule: a new or empty
 // folder, or a vault written before. Null with the fault when it is refused

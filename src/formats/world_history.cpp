@@ -95,18 +95,94 @@ public:
         kept.ending = reign.ending;
         kept.crowning = reign.crowning;
         AppendUtf8(kept.endText, reign.endText);
+        const auto crowned = crownings_.find(reign.crowning);
+        if (crowned != crownings_.end()) {
+            kept.crowningText = std::move(crowned->second);
+            kept.crowned = true;
+            crownings_.erase(crowned);
+        } else {
+            uncrowned_.emplace(reign.crowning, history_.reigns.size());
+        }
         history_.reigns.push_back(std::move(kept));
+    }
+
+    // Keeps a crowning line's text for its reign's note.
+    void crowned(const ChronicleLine& line, std::string_view text)
+    {
+        const auto waiting = uncrowned_.find(line.id);
+        if (waiting == uncrowned_.end()) {
+            crownings_.emplace(line.id, std::string(text));
+            return;
+        }
+        ReignHistory& reign = history_.reigns[waiting->second];
+        reign.crowningText = text;
+        reign.crowned = true;
+        uncrowned_.erase(waiting);
+    }
+
+    // Keeps a realm's line for the world's timeline when it shows there: a
+    // rising, a pinned event, or (known at the end) a fallen realm's last.
+    void mark(const ChronicleLine& line, const std::string& text)
+    {
+        const auto index = static_cast<std::size_t>(line.realm);
+        if (last_.size() <= index)
+            last_.resize(index + 1);
+        Last& last = last_[index];
+        last.marked = line.kind == LineKind::Rising || line.kind == LineKind::Pinned;
+        if (last.marked) {
+            realm(line.realm).marked.push_back({line.year, line.kind, false, text});
+        } else {
+            last.line.year = line.year;
+            last.line.kind = line.kind;
+            last.line.text = text;
+        }
+    }
+    void markFalls()
+    {
+        for (std::size_t i = 0; i < last_.size(); ++i) {
+            RealmHistory& fallen = history_.realms[i];
+            if (!fallen.fell)
+                continue;
+            if (!last_[i].marked)
+                fallen.marked.push_back(std::move(last_[i].line));
+            fallen.marked.back().fall = true;
+        }
     }
 
 private:
     WorldHistory& history_;
     const WorldTimeline& timeline_;
     std::unordered_map<std::int64_t, int> wars_;  // by the lasting event's id
+    std::unordered_map<std::int64_t, std::string> crownings_;  // texts of the reigns going on, by line id
+    std::unordered_map<std::int64_t, std::size_t> uncrowned_;  // reigns told before their crowning line
+    struct Last {
+        MarkedLine line;  // the realm's last line, when not marked
+        bool marked = false;
+    };
+    std::vector<Last> last_;  // per realm
 };
+
+// Keeps a line of a realm's chronicle.
+HistoryLine& KeepLine(RealmHistory& realm, const ChronicleLine& line, std::string_view text)
+{
+    if (realm.lines.empty())
+        realm.lines.reserve(64);
+    HistoryLine& kept = realm.lines.emplace_back();
+    kept.year = line.year;
+    kept.kind = line.kind;
+    kept.partner = line.partner;
+    kept.id = line.id;
+    kept.textStart = static_cast<std::uint32_t>(realm.texts.size());
+    realm.texts.append(text);
+    kept.textSize = static_cast<std::uint32_t>(text.size());
+    return kept;
+}
+
+std::size_t LineBytes(std::string_view text) { return sizeof(HistoryLine) + text.size(); }
 
 } // namespace
 
-WorldHistory GatherHistory(const ChronicleRequest& request)
+WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLineBytes)
 {
     WorldHistory history;
     const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
@@ -116,34 +192,44 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
     WorldTimeline timeline(request);
     HistoryKeeper keeper(history, timeline);
     timeline.setListener(&keeper);
+    std::size_t lineBytes = 0;
+    std::string text;
     while (const ChronicleLine* line = timeline.next()) {
         RealmHistory& realm = keeper.realm(line->realm);
-        if (realm.lines.empty())
+        if (realm.lineBytes == 0)
             realm.founded = line->year;
+        text.clear();
+        AppendUtf8(text, line->text);
+        realm.lineBytes += LineBytes(text);
+        lineBytes += LineBytes(text);
 
-        HistoryLine kept;
-        kept.year = line->year;
-        kept.kind = line->kind;
-        kept.partner = line->partner;
-        kept.id = line->id;
-        kept.textStart = static_cast<std::uint32_t>(realm.texts.size());
-        AppendUtf8(realm.texts, line->text);
-        kept.textSize = static_cast<std::uint32_t>(realm.texts.size() - kept.textStart);
+        keeper.mark(*line, text);
+        if (line->kind == LineKind::Crowning)
+            keeper.crowned(*line, text);
+
         if (line->partner >= 0) {
             Meet(realm, line->partner);
             Meet(keeper.realm(line->partner), line->realm);  // (it has lines: no realm is added)
         }
-        kept.war = keeper.warOf(*line);
-        if (kept.war >= 0) {
-            WarHistory& war = history.wars[static_cast<std::size_t>(kept.war)];
+        const int war = keeper.warOf(*line);
+        if (war >= 0) {
+            WarHistory& begun = history.wars[static_cast<std::size_t>(war)];
             const bool mirror = line->is(kMirrorLine);
-            std::string& text = line->is(kStartLine) ? (mirror ? war.partnerStartText : war.startText)
-                                                     : (mirror ? war.partnerEndText : war.endText);
-            text = keeper.realm(line->realm).textOf(kept);
+            std::string& kept = line->is(kStartLine) ? (mirror ? begun.partnerStartText : begun.startText)
+                                                     : (mirror ? begun.partnerEndText : begun.endText);
+            kept = text;
         }
-        keeper.realm(line->realm).lines.push_back(std::move(kept));
+        if (history.linesKept && lineBytes > mostLineBytes) {
+            // Too many to keep: the lines are gathered again, a group of
+            // realms at a time.
+            history.linesKept = false;
+            DropLines(history, 0, history.realms.size());
+        }
+        if (history.linesKept)
+            KeepLine(keeper.realm(line->realm), *line, text).war = war;
     }
 
+    keeper.markFalls();
     // A realm's reigns in the order they began (a last reign is told at its
     // realm's closing line, after reigns of other realms ended).
     std::stable_sort(history.reigns.begin(), history.reigns.end(),
@@ -158,6 +244,42 @@ WorldHistory GatherHistory(const ChronicleRequest& request)
         realm.met.erase(std::unique(realm.met.begin(), realm.met.end()), realm.met.end());
     }
     return history;
+}
+
+void GatherLines(const ChronicleRequest& request, WorldHistory& history, std::size_t first, std::size_t end)
+{
+    // The lines come in UTF-8 as they are; the wars are numbered again in
+    // the order they began, as the first walk numbered them.
+    WorldTimeline timeline(request, TextForm::Utf8);
+    std::unordered_map<std::int64_t, int> wars;
+    int begun = 0;
+    while (const ChronicleLine* line = timeline.next()) {
+        int war = -1;
+        if (line->lasting != 0 && line->partner >= 0) {
+            if ((line->flags & (kStartLine | kMirrorLine)) == kStartLine) {
+                war = begun++;
+                wars.emplace(line->lasting, war);
+            } else if (const auto found = wars.find(line->lasting); found != wars.end()) {
+                war = found->second;
+            }
+        }
+        const auto realm = static_cast<std::size_t>(line->realm);
+        if (realm < first || realm >= end || realm >= history.realms.size())
+            continue;
+        RealmHistory& kept = history.realms[realm];
+        if (kept.lines.empty())
+            kept.texts.reserve(kept.lineBytes);
+        KeepLine(kept, *line, line->utf8).war = war;
+    }
+}
+
+void DropLines(WorldHistory& history, std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end && i < history.realms.size(); ++i) {
+        RealmHistory& realm = history.realms[i];
+        std::vector<HistoryLine>().swap(realm.lines);
+        std::string().swap(realm.texts);
+    }
 }
 
 } // namespace chronicle

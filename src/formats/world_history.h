@@ -2,7 +2,9 @@
 // A world's history gathered whole from its timeline: each realm's lines,
 // when it was founded, rose and fell, the realms it met, its reigns, and the
 // lasting events between two realms from start to end. For outputs that look at a
-// realm or a war as a whole (the vault), which keep it all in memory.
+// realm or a war as a whole (the vault). A realm's lines are kept whole only
+// while they fit a bound; else the world is walked again for the lines of a
+// group of realms at a time (the same request makes the same world).
 
 #include "chronicle/chronicle_request.h"
 #include "engine/event_draw.h"
@@ -11,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +32,15 @@ struct HistoryLine {
     std::uint32_t textSize = 0;
 };
 
+// A line of a realm that the world's timeline shows: a rising, a pinned
+// event, or a fallen realm's last line.
+struct MarkedLine {
+    std::int16_t year = 0;
+    LineKind kind = LineKind::Event;
+    bool fall = false;  // the last line of a realm that fell
+    std::string text;
+};
+
 struct RealmHistory {
     std::string_view textOf(const HistoryLine& line) const { return std::string_view(texts).substr(line.textStart, line.textSize); }
 
@@ -37,8 +49,10 @@ struct RealmHistory {
     std::int16_t founded = 0;         // the year of its first line
     std::optional<std::int16_t> fell;  // none while it stands
     int risenFrom = -1;               // the realm whose line made it rise; -1 for a realm given
-    std::vector<HistoryLine> lines;
+    std::vector<HistoryLine> lines;  // empty while not gathered (WorldHistory::linesKept)
     std::string texts;  // the texts of its lines, one after the other, in UTF-8
+    std::size_t lineBytes = 0;  // what its lines and texts take, gathered or not
+    std::vector<MarkedLine> marked;  // in line order
     std::vector<int> wars;  // its lasting events with other realms, in the order they began
     std::vector<int> met;   // the realms it shared an event with, in realm order
     std::vector<int> reigns;  // its reigns, in order
@@ -74,6 +88,8 @@ struct ReignHistory {
     ReignEnding ending = ReignEnding::Reigning;
     std::int64_t crowning = 0;  // the id of the crowning line
     std::string endText;        // the text of the line that ended it; empty when none did
+    std::string crowningText;   // the text of the crowning line
+    bool crowned = false;       // the crowning line was seen
 };
 
 struct WorldHistory {
@@ -81,9 +97,18 @@ struct WorldHistory {
     std::vector<WarHistory> wars;      // in the order they began
     std::vector<ReignHistory> reigns;  // in the order they ended
     std::vector<std::string> categories;  // the catalogue's category names, UTF-8
+    bool linesKept = true;  // every realm's lines are gathered
 };
 
-// Walks the world of a checked request to its end and gathers its history.
-WorldHistory GatherHistory(const ChronicleRequest& request);
+// Walks the world of a checked request to its end and gathers its history,
+// with every realm's lines while they take at most `mostLineBytes` together;
+// past that, no realm's lines (linesKept is false).
+WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLineBytes = SIZE_MAX);
+
+// Walks the world again and gathers the lines of the realms from `first` up
+// to (not including) `end`, into a history GatherHistory gave.
+void GatherLines(const ChronicleRequest& request, WorldHistory& history, std::size_t first, std::size_t end);
+// Lets the lines of those realms go.
+void DropLines(WorldHistory& history, std::size_t first, std::size_t end);
 
 } // namespace chronicle

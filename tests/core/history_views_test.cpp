@@ -238,6 +238,29 @@ TEST_P(HistoryViews, TheVaultShowsTheWarsAsTheEngineEndsThem)
     EXPECT_EQ(noted, told);
 }
 
+TEST_P(HistoryViews, TheVaultIsTheSameWhenItsRealmsLinesAreGatheredAGroupAtATime)
+{
+    // Kept whole, then in groups of a quarter of the lines a walk, and, in a
+    // world of few realms, one realm a walk (no bound fits a realm).
+    const chronicle::ChronicleRequest request = RequestOf(GetParam());
+    const std::vector<chronicle::VaultFile> whole = chronicle::RenderVault(request, {});
+    const chronicle::WorldHistory history = chronicle::GatherHistory(request);
+    std::size_t total = 0;
+    for (const chronicle::RealmHistory& realm : history.realms)
+        total += realm.lineBytes;
+    std::vector<std::size_t> bounds{total / 4};
+    if (history.realms.size() <= 8)
+        bounds.push_back(1);
+    for (const std::size_t bound : bounds) {
+        const std::vector<chronicle::VaultFile> walked = chronicle::RenderVault(request, {}, bound);
+        ASSERT_EQ(walked.size(), whole.size()) << bound;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(walked[i].path, whole[i].path) << bound;
+            EXPECT_EQ(walked[i].bytes, whole[i].bytes) << whole[i].path.toStdString() << ", " << bound;
+        }
+    }
+}
+
 TEST_P(HistoryViews, TheWindowsSpansEndAsTheEngineEndsThem)
 {
     const chronicle::ChronicleRequest request = RequestOf(GetParam());
