@@ -75,7 +75,17 @@ def test(program):
     catalogue = wait_for(lambda: find(window, lambda a: a.getRole() == pyatspi.ROLE_COMBO_BOX
                                       and a.name.startswith("History")), "the history catalogue chosen")
     wait_for(lambda: "Rulers: yes" in catalogue.description, "the history catalogue described")
-    named("Make world", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+    # An action sent over the accessibility bus while the window is still
+    # settling may not reach it: pressed again (at most twice more) when the
+    # status has not moved after a while, and said so.
+    for attempt in range(3):
+        named("Make world", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+        try:
+            wait_for(lambda: status("lines, 1 realms") or status("Making the world"), "the making started",
+                     timeout=15)
+            break
+        except SessionError:
+            print(f"note: Make world pressed again (attempt {attempt + 2})")
     wait_for(lambda: status("lines, 1 realms"), "the world made", timeout=60)
 
     # A current year out of range: told in a box; once it is closed, told
