@@ -123,11 +123,9 @@ int main(int argc, char** argv)
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
     const auto ratio = [&](const char* measured, const char* floor, const char* what, double goal) {
-        const double a = bench_support::Median(reporter.seconds[measured]);
-        const double b = bench_support::Median(reporter.seconds[floor]);
-        if (a > 0 && b > 0)
+        if (const auto r = bench_support::RatioOf(reporter, measured, floor); r.valid())
             std::printf("%s of %d states: %.1f ms, floor %.1f ms, ratio %.2f (goal at most %.1f)\n", what, kStates,
-                        a * 1e3, b * 1e3, a / b, goal);
+                        r.measured * 1e3, r.baseline * 1e3, r.ratio(), goal);
     };
     ratio("ReadMapFile", "MapFileFloor", "reading a .map", 2.0);
     ratio("ReadFullJson", "FullJsonFloor", "reading a full JSON export", 1.2);

@@ -49,12 +49,10 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name, function)->Repetitions(5)->Unit(benchmark::kMillisecond);
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
-    const double same = bench_support::Median(reporter.seconds["SameName"]);
-    const double distinct = bench_support::Median(reporter.seconds["DistinctNames"]);
-    if (same > 0 && distinct > 0) {
+    if (const auto same = bench_support::RatioOf(reporter, "SameName", "DistinctNames"); same.valid()) {
         std::printf("%d notes of one 200-character name %.1f ms, of as many names %.1f ms, ratio %.2f (goal at "
                     "most 3)\n",
-                    kNotes, same * 1e3, distinct * 1e3, same / distinct);
+                    kNotes, same.measured * 1e3, same.baseline * 1e3, same.ratio());
     }
     return 0;
 }

@@ -54,9 +54,9 @@ void EngineAlone(benchmark::State& state)
 {
     for (auto _ : state) {
         const chronicle::ChronicleRequest request = LargestWorld();
-        chronicle::WorldTimeline timeline(request, chronicle::TextForm::Utf8);
+        engine::WorldTimeline timeline(request, engine::TextForm::Utf8);
         std::int64_t lines = 0;
-        while (const chronicle::ChronicleLine* line = timeline.next())
+        while (const engine::ChronicleLine* line = timeline.next())
             lines += line->year != 0;
         benchmark::DoNotOptimize(lines);
     }
@@ -93,19 +93,17 @@ int main(int argc, char** argv)
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
 
-    const double companion = bench_support::Median(reporter.seconds["CompanionCsv"]);
-    const double window = bench_support::Median(reporter.seconds["WindowMakesAndShows"]);
-    if (companion > 0 && window > 0) {
+    const auto time = bench_support::RatioOf(reporter, "WindowMakesAndShows", "CompanionCsv");
+    if (time.valid()) {
         std::printf("time: the window making and showing 1,000 realms %.0f ms, the companion's csv %.0f ms, "
                     "ratio %.3f (goal at most 1.3)\n",
-                    window * 1e3, companion * 1e3, window / companion);
-        const double companionCpu = bench_support::Median(reporter.cpuSeconds["CompanionCsv"]);
-        const double windowCpu = bench_support::Median(reporter.cpuSeconds["WindowMakesAndShows"]);
-        std::printf("processor time: the window %.0f ms, the companion's csv %.0f ms, ratio %.3f\n", windowCpu * 1e3,
-                    companionCpu * 1e3, windowCpu / companionCpu);
-        const double engineCpu = bench_support::Median(reporter.cpuSeconds["EngineAlone"]);
+                    time.measured * 1e3, time.baseline * 1e3, time.ratio());
+        const auto cpu = bench_support::RatioOf(reporter, "WindowMakesAndShows", "CompanionCsv", true);
+        std::printf("processor time: the window %.0f ms, the companion's csv %.0f ms, ratio %.3f\n",
+                    cpu.measured * 1e3, cpu.baseline * 1e3, cpu.ratio());
+        const double engineCpu = bench_support::RatioOf(reporter, "EngineAlone", "CompanionCsv", true).measured;
         std::printf("processor time of the engine alone: %.0f ms; the store adds %.0f ms to it, the csv %.0f ms\n",
-                    engineCpu * 1e3, (windowCpu - engineCpu) * 1e3, (companionCpu - engineCpu) * 1e3);
+                    engineCpu * 1e3, (cpu.measured - engineCpu) * 1e3, (cpu.baseline - engineCpu) * 1e3);
     }
     if (storeLines > 0 && csvBytes > 0) {
         std::printf("memory: %lld lines (%zu distinct texts) in %.1f MB, %.1f bytes per line; the csv %.1f MB, "

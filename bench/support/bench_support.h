@@ -69,6 +69,26 @@ inline double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The medians of two benchmarks' runs and their ratio: how a thing measured
+// compares with its baseline in the same run.
+struct MedianRatio {
+    double measured = 0;
+    double baseline = 0;
+    double ratio() const { return measured / baseline; }
+    bool valid() const { return measured > 0 && baseline > 0; }
+};
+
+inline MedianRatio RatioOf(const KeepingReporter& reporter, const std::string& measured, const std::string& baseline,
+                           bool processorTime = false)
+{
+    const auto& runs = processorTime ? reporter.cpuSeconds : reporter.seconds;
+    const auto median = [&](const std::string& name) {
+        const auto found = runs.find(name);
+        return found == runs.end() ? 0.0 : Median(found->second);
+    };
+    return {median(measured), median(baseline)};
+}
+
 // The peak resident size of this process in kB (VmHWM), or -1 where the
 // system does not tell.
 inline long PeakResidentKilobytes()
