@@ -15,10 +15,14 @@
 //
 // The worlds (built-in catalogue, seed 1, realms "Realm 1000" on):
 //   100 realms over -10000..8241 with increment 1 (about 1.8 million lines),
-//     text and csv (goal: at most 2.5 times the floor);
+//     text and csv (goals: at most 1.5 and 1.3 times the floor);
 //   1,000 realms over the same years with the default increment of 100
-//     (about 363,000 lines, where seeding counts; goal: at most 4 times);
+//     (about 363,000 lines, where seeding counts; goal: at most 2.5 times);
 //   one realm over the same years with increment 1.
+// Beside them, a reference that only draws: the random values the engine
+// drew for the same world (counted per realm after an untimed walk), drawn
+// again from the same seeded sequences with nothing done with them. What lies
+// between it and the companion is the engine's bookkeeping and the writing.
 // When YEARSMITH_BASELINE_CHRONICLE names an older yearsmith-chronicle, the
 // one-realm run is also measured with it, alternating, net of its own
 // start-up.
@@ -28,6 +32,7 @@
 #include "formats/chronicle_writer.h"
 #include "formats/format_writer.h"
 #include "formats/output_sink.h"
+#include "engine/seeded_random.h"
 #include "engine/world_timeline.h"
 #include "engine/year_labels.h"
 
@@ -137,6 +142,7 @@ struct FloorWorld {
     std::vector<std::string> labels;      // text: the whole label; csv: "YEAR,SHORT LABEL,ERA,"
     std::vector<std::string> realms;      // text: "NAME: " (empty for one realm); csv: the field
     std::vector<std::string> categories;  // csv: "CATEGORY,"
+    std::vector<std::uint64_t> draws;     // the random values each realm drew
 };
 
 FloorWorld Precompute(const chronicle::ChronicleRequest& request)
@@ -168,6 +174,7 @@ FloorWorld Precompute(const chronicle::ChronicleRequest& request)
         std::tie(floor.ruler, floor.rulerSize) = append(line->ruler, world.csv);
         world.lines.push_back(floor);
     }
+    world.draws = timeline.drawsByRealm();
     for (int year = request.from; year <= request.to; ++year) {
         std::string label;
         const auto y = static_cast<std::int16_t>(year);
@@ -187,6 +194,26 @@ FloorWorld Precompute(const chronicle::ChronicleRequest& request)
     for (const std::string& category : context.categoryNames)
         world.categories.push_back(CsvField(category) + ',');
     return world;
+}
+
+// Seeds every realm's sequence as the engine does and draws as many values
+// from each as the engine drew.
+std::uint32_t DrawOnly(const std::vector<std::uint64_t>& draws)
+{
+    std::vector<std::unique_ptr<engine::SeededRandom>> sequences;
+    std::vector<engine::SeededRandom*> seeding;
+    for (std::size_t realm = 0; realm < draws.size(); ++realm) {
+        sequences.push_back(std::make_unique<engine::SeededRandom>(1u, static_cast<std::uint32_t>(realm),
+                                                                   engine::SeededRandom::SeedLater()));
+        seeding.push_back(sequences.back().get());
+    }
+    engine::SeededRandom::SeedEach(seeding);
+    std::uint32_t sum = 0;
+    for (std::size_t realm = 0; realm < draws.size(); ++realm) {
+        for (std::uint64_t i = 0; i < draws[realm]; ++i)
+            sum += sequences[realm]->next24();
+    }
+    return sum;
 }
 
 // Lays bytes into 64 KB blocks and hands each full block to `write`.
@@ -292,6 +319,8 @@ public:
 
 struct Figures {
     double floor = 0;
+    double drawOnly = 0;
+    std::uint64_t draws = 0;
     double companion = 0;
     double startUp = 0;
     double baseline = 0;
@@ -318,7 +347,7 @@ bool Measure(const World& world, const char* baseline, Figures& figures)
 
     const int null = ::open("/dev/null", O_WRONLY);
     const std::vector<std::string> arguments = ArgumentsOf(world);
-    std::vector<double> floorRuns, companionRuns, startUpRuns, baselineRuns, baselineStartUpRuns;
+    std::vector<double> floorRuns, drawRuns, companionRuns, startUpRuns, baselineRuns, baselineStartUpRuns;
     for (int run = 0; run < kRuns; ++run) {
         const double before = ProcessorSeconds();
         WriteFloor(floor, [null](const char* bytes, std::size_t size) {
@@ -326,6 +355,9 @@ bool Measure(const World& world, const char* baseline, Figures& figures)
                 std::abort();
         });
         floorRuns.push_back(ProcessorSeconds() - before);
+        const double drawing = ProcessorSeconds();
+        benchmark::DoNotOptimize(DrawOnly(floor.draws));
+        drawRuns.push_back(ProcessorSeconds() - drawing);
         companionRuns.push_back(bench_support::ChildProcessorSeconds(YEARSMITH_CHRONICLE_PROGRAM, arguments));
         startUpRuns.push_back(bench_support::ChildProcessorSeconds(YEARSMITH_CHRONICLE_PROGRAM, StartUpArguments()));
         if (baseline) {
@@ -343,6 +375,9 @@ bool Measure(const World& world, const char* baseline, Figures& figures)
         }
     }
     figures.floor = bench_support::Median(floorRuns);
+    figures.drawOnly = bench_support::Median(drawRuns);
+    for (const std::uint64_t draws : floor.draws)
+        figures.draws += draws;
     figures.companion = bench_support::Median(companionRuns);
     figures.startUp = bench_support::Median(startUpRuns);
     figures.baseline = bench_support::Median(baselineRuns);
@@ -355,9 +390,9 @@ bool Measure(const World& world, const char* baseline, Figures& figures)
 int main()
 {
     const World worlds[] = {
-        {"100 realms, increment 1, text", 100, 1, chronicle::Format::Text, 2.5},
-        {"100 realms, increment 1, csv", 100, 1, chronicle::Format::Csv, 2.5},
-        {"1,000 realms, increment 100, text", 1000, 100, chronicle::Format::Text, 4.0},
+        {"100 realms, increment 1, text", 100, 1, chronicle::Format::Text, 1.5},
+        {"100 realms, increment 1, csv", 100, 1, chronicle::Format::Csv, 1.3},
+        {"1,000 realms, increment 100, text", 1000, 100, chronicle::Format::Text, 2.5},
         {"one realm, increment 1, text", 1, 1, chronicle::Format::Text, 0},
     };
     const char* baseline = std::getenv("YEARSMITH_BASELINE_CHRONICLE");
@@ -378,7 +413,10 @@ int main()
                     net / figures.floor);
         if (world.goal > 0)
             std::printf(" (goal at most %.1f)", world.goal);
-        std::printf("\n");
+        std::printf("\n  drawing only (%llu values, seeding included): %.1f ms, %.2f times the floor, %.0f %% of the "
+                    "companion\n",
+                    static_cast<unsigned long long>(figures.draws), figures.drawOnly * 1e3,
+                    figures.drawOnly / figures.floor, 100.0 * figures.drawOnly / net);
         if (one && baseline) {
             const double old = figures.baseline - figures.baselineStartUp;
             std::printf("  %s: this build %.1f ms, %s %.1f ms net of its start-up (%.1f ms), ratio %.3f "

@@ -71,6 +71,7 @@ void MersenneTwister32::finishSeeding()
         state_[0] = 0x80000000u;
     }
     index_ = kSize;
+    twists_ = 0;
 }
 
 void MersenneTwister32::SeedEach(std::span<MersenneTwister32* const> engines, std::span<const std::uint32_t> firsts,
@@ -130,6 +131,7 @@ void MersenneTwister32::twist()
         s[i] = mixed(s[i], s[i + 1], s[i + kShift - kSize]);
     s[kSize - 1] = mixed(s[kSize - 1], s[0], s[kShift - 1]);
     index_ = 0;
+    ++twists_;
 }
 
 SeededRandom::SeededRandom(std::uint32_t seed, std::uint32_t realm) : seed_(seed), realm_(realm)

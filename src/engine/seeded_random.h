@@ -35,6 +35,9 @@ public:
         return y;
     }
 
+    // How many outputs were drawn since the last seeding. Counted by the
+    // twists (one in 624 draws), so that a draw costs nothing more.
+    std::uint64_t drawn() const { return twists_ * kSize + static_cast<std::uint64_t>(index_) - kSize; }
     // Asks the processor to fetch the words the next outputs read.
     void prefetch() const
     {
@@ -51,6 +54,7 @@ private:
     void finishSeeding();
 
     int index_ = kSize;
+    std::uint64_t twists_ = 0;
     std::array<std::uint32_t, kSize> state_{};
 };
 
@@ -82,6 +86,7 @@ public:
     std::uint32_t next24() { return engine_() >> 8; }
     void restart() override;
     void prefetch() const { engine_.prefetch(); }
+    std::uint64_t drawn() const { return engine_.drawn(); }
 
 private:
     std::uint32_t seed_;

@@ -426,4 +426,13 @@ void WorldTimeline::writeLastYear()
     orderLastYear(firstId);
 }
 
+std::vector<std::uint64_t> WorldTimeline::drawsByRealm() const
+{
+    std::vector<std::uint64_t> draws;
+    draws.reserve(realms_.size());
+    for (const auto& realm : realms_)
+        draws.push_back(realm->random.drawn());
+    return draws;
+}
+
 } // namespace engine

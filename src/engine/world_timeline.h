@@ -98,6 +98,9 @@ public:
     // The names of the realms so far: the named ones, then the risen ones in
     // the order they rose. The list grows as realms rise.
     const QStringList& realmNames() const { return names_; }
+    // The random values each realm has drawn so far, by realm: what a walk
+    // that only draws would draw (for measuring the engine against that).
+    std::vector<std::uint64_t> drawsByRealm() const;
 
     // The most realms a world holds, the named ones included: no realm
     // rises in a world that holds as many.

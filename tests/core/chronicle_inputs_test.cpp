@@ -289,6 +289,21 @@ TEST(ChronicleSeeds, EverySeedAndRealmStartAsTheStandardEngine)
     }
 }
 
+// The count of draws, which the benchmarks read, is kept by the twists: it
+// must be exact on both sides of each twist and start again at a seeding.
+TEST(ChronicleSeeds, TheDrawsAreCountedAcrossTwistsAndReseeding)
+{
+    for (const int draws : {0, 1, 623, 624, 625, 1248, 1249, 5000}) {
+        engine::MersenneTwister32 engine;
+        engine.seed(7, 3);
+        for (int i = 0; i < draws; ++i)
+            engine();
+        EXPECT_EQ(engine.drawn(), static_cast<std::uint64_t>(draws)) << draws;
+        engine.seed(7, 3);
+        EXPECT_EQ(engine.drawn(), 0u) << draws;
+    }
+}
+
 TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)
 {
     engine::SeededRandom a(42, 0);
