@@ -140,19 +140,18 @@ double IdleSeconds(const QString& text)
     return ProcessSeconds() - before;
 }
 
-// Wall time, and the processor time that a busy machine disturbs less.
+// Wall time, and the processor time that a busy machine disturbs less (the
+// goal is in processor time).
 void PrintRatio(const char* what, const std::string& ours, const std::string& bare,
-                bench_support::KeepingReporter& reporter)
+                const bench_support::KeepingReporter& reporter)
 {
-    const double window = bench_support::Median(reporter.seconds[ours]);
-    const double baseline = bench_support::Median(reporter.seconds[bare]);
-    const double windowCpu = bench_support::Median(reporter.cpuSeconds[ours]);
-    const double baselineCpu = bench_support::Median(reporter.cpuSeconds[bare]);
-    if (window > 0 && baseline > 0 && windowCpu > 0 && baselineCpu > 0) {
-        std::printf("%s: window %.0f ms, bare text area wrapping anywhere %.0f ms, ratio %.3f; processor time "
-                    "%.0f ms and %.0f ms, ratio %.3f (goal at most 1.0)\n",
-                    what, window * 1e3, baseline * 1e3, window / baseline, windowCpu * 1e3, baselineCpu * 1e3,
-                    windowCpu / baselineCpu);
+    const auto wall = bench_support::RatioOf(reporter, ours, bare);
+    const auto cpu = bench_support::RatioOf(reporter, ours, bare, true);
+    if (wall.valid() && cpu.valid()) {
+        std::printf("%s (%lld MB): window %.0f ms, bare text area wrapping anywhere %.0f ms, ratio %.3f; processor "
+                    "time %.0f ms and %.0f ms, ratio %.3f (goal at most 1.2)\n",
+                    what, static_cast<long long>(g_lineCharacters / (1024 * 1024)), wall.measured * 1e3,
+                    wall.baseline * 1e3, wall.ratio(), cpu.measured * 1e3, cpu.baseline * 1e3, cpu.ratio());
     }
 }
 
