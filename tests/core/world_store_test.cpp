@@ -212,7 +212,9 @@ TEST(StoreTimelineSource, LanesSpansPlacesAndYearsAgreeWithTheWholeWorld)
     const timeline::TimelineSource& plain = source;
     ASSERT_GT(store->lasting().size(), 5u);
 
-    // The lanes' own index against filtering every lasting event.
+    // The lanes' own index against filtering every lasting event, as the
+    // plain source does: the whole world's spans of the years are taken once
+    // and kept for each pair of lanes that touches them.
     const auto sorted = [](std::vector<timeline::Span> spans) {
         std::vector<std::int64_t> lines;
         for (const timeline::Span& span : spans)
@@ -222,12 +224,18 @@ TEST(StoreTimelineSource, LanesSpansPlacesAndYearsAgreeWithTheWholeWorld)
     };
     const int count = source.realmCount();
     for (const auto& [from, to] : {std::pair{-500, 500}, std::pair{-100, 50}, std::pair{200, 200}}) {
+        std::vector<timeline::Span> everySpan;
+        plain.TimelineSource::spansInLanes(0, count - 1, from, to, everySpan);
         for (int first = 0; first < count; ++first) {
             for (int last = first; last < count; ++last) {
                 std::vector<timeline::Span> fast;
                 std::vector<timeline::Span> slow;
                 source.spansInLanes(first, last, from, to, fast);
-                plain.TimelineSource::spansInLanes(first, last, from, to, slow);
+                for (const timeline::Span& span : everySpan) {
+                    const int low = span.partner < 0 ? span.realm : std::min(span.realm, span.partner);
+                    if (std::max(span.realm, span.partner) >= first && low <= last)
+                        slow.push_back(span);
+                }
                 ASSERT_EQ(sorted(fast), sorted(slow)) << first << ".." << last << " " << from << ".." << to;
             }
         }
