@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 
 namespace chronicle {
 
 namespace {
+
+// What a byte is to a rule, looked up in a table of 256 so that the run of
+// bytes that stay as they are costs one load and a compare per byte (the
+// notes of a vault are most of what a vault export spends its time on).
+enum ByteKind : std::uint8_t {
+    kPlain,     // written as it is
+    kReserved,  // a named escape, or numbered
+    kDoubled,   // reserved only beside another of its kind
+    kWideLead,  // may begin a character of two or three bytes the rule escapes
+};
 
 // A format's rule: the named escapes of ASCII characters, and how a control
 // character without a name is written: a prefix, two hex digits, a suffix.
@@ -19,12 +30,15 @@ struct Rule {
     bool escapesDelete = false;
     // Characters reserved only where two or more of a kind stand together.
     const char* doubled = "";
+    // Whether the characters of kYamlWide are escaped.
+    bool escapesWide = false;
+    std::array<ByteKind, 256> kinds{};
 
-    bool numbered(unsigned char byte) const
+    constexpr bool numbered(unsigned char byte) const
     {
         return numbersControls && (byte < 0x20 || (byte == 0x7F && escapesDelete));
     }
-    bool reserves(unsigned char byte) const { return byte < 0x80 && (named[byte] != nullptr || numbered(byte)); }
+    constexpr bool reserves(unsigned char byte) const { return byte < 0x80 && (named[byte] != nullptr || numbered(byte)); }
 };
 
 // A character's named escape.
@@ -89,13 +103,29 @@ constexpr Rule TimelineRule()
 // ASCII part.
 constexpr Rule YamlRule()
 {
-    return Naming({.numberPrefix = "\\x", .escapesDelete = true},
+    return Naming({.numberPrefix = "\\x", .escapesDelete = true, .escapesWide = true},
                   {{'"', "\\\""}, {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}});
 }
 
-constexpr std::array<Rule, 8> kRules{TomlRule(),          JsonRule(),          HtmlRule(),
-                                     MarkdownRule(),      NoteRule(),          WikiLinkShownRule(),
-                                     TimelineRule(),      YamlRule()};
+// `rule` with its table of byte kinds filled.
+constexpr Rule Classified(Rule rule)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (rule.escapesWide && (b == 0xC2 || b == 0xE2 || b == 0xEF))
+            rule.kinds[b] = kWideLead;
+        else if (std::string_view(rule.doubled).find(static_cast<char>(b)) != std::string_view::npos && b != 0)
+            rule.kinds[b] = kDoubled;
+        else if (rule.reserves(b))
+            rule.kinds[b] = kReserved;
+    }
+    return rule;
+}
+
+constexpr std::array<Rule, 8> kRules{Classified(TomlRule()),          Classified(JsonRule()),
+                                     Classified(HtmlRule()),          Classified(MarkdownRule()),
+                                     Classified(NoteRule()),          Classified(WikiLinkShownRule()),
+                                     Classified(TimelineRule()),      Classified(YamlRule())};
 
 // The characters of two or three bytes in UTF-8 that a YAML scalar must not
 // hold as they are, and their escapes.
@@ -125,13 +155,11 @@ const Rule& RuleOf(Escaping escaping)
     return kRules[static_cast<std::size_t>(escaping)];
 }
 
-// Whether the byte at `at` is one of the rule's doubled characters with
+// Whether the byte at `at`, one of the rule's doubled characters, has
 // another of its kind beside it.
-bool DoubledAt(const Rule& rule, std::string_view text, std::size_t at)
+bool DoubledAt(std::string_view text, std::size_t at)
 {
     const char c = text[at];
-    if (*rule.doubled == '\0' || std::string_view(rule.doubled).find(c) == std::string_view::npos)
-        return false;
     return (at > 0 && text[at - 1] == c) || (at + 1 < text.size() && text[at + 1] == c);
 }
 
@@ -140,16 +168,12 @@ bool DoubledAt(const Rule& rule, std::string_view text, std::size_t at)
 void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
 {
     const Rule& rule = RuleOf(escaping);
-    const bool yaml = escaping == Escaping::YamlString;
-    const auto plain = [&](std::size_t at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        return !rule.reserves(byte) && !(yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF))
-               && !DoubledAt(rule, text, at);
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto kindAt = [&](std::size_t at) { return rule.kinds[static_cast<unsigned char>(text[at])]; };
+    std::size_t i = 0;
+    while (i < text.size()) {
         // The bytes that stay as they are, in one piece.
         std::size_t run = i;
-        while (run < text.size() && plain(run))
+        while (run < text.size() && kindAt(run) == kPlain)
             ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size())
@@ -157,41 +181,55 @@ void AppendEscaped(std::string& out, std::string_view text, Escaping escaping)
         i = run;
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (yaml && (byte == 0xC2 || byte == 0xE2 || byte == 0xEF)) {
+        switch (kindAt(i)) {
+        case kWideLead:
             if (const WideEscape* wide = WideAt(text, i)) {
                 out += wide->escape;
-                i += wide->bytes.size() - 1;
+                i += wide->bytes.size();
                 continue;
             }
-        }
-        if (DoubledAt(rule, text, i)) {
-            out += '\\';
             out += c;
-        } else if (!rule.reserves(byte)) {
+            break;
+        case kDoubled:
+            if (DoubledAt(text, i))
+                out += '\\';
             out += c;
-        } else if (const char* named = rule.named[byte]) {
-            out += named;
-        } else {
-            out += rule.numberPrefix;
-            out += rule.hexDigits[byte >> 4];
-            out += rule.hexDigits[byte & 0xF];
-            out += rule.numberSuffix;
+            break;
+        case kReserved:
+            if (const char* named = rule.named[byte]) {
+                out += named;
+            } else {
+                out += rule.numberPrefix;
+                out += rule.hexDigits[byte >> 4];
+                out += rule.hexDigits[byte & 0xF];
+                out += rule.numberSuffix;
+            }
+            break;
+        case kPlain:
+            break;
         }
+        ++i;
     }
 }
 
 bool NeedsEscaping(std::string_view text, Escaping escaping)
 {
     const Rule& rule = RuleOf(escaping);
-    if (escaping == Escaping::YamlString) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (rule.kinds[static_cast<unsigned char>(text[i])]) {
+        case kPlain:
+            break;
+        case kReserved:
+            return true;
+        case kDoubled:
+            if (DoubledAt(text, i))
+                return true;
+            break;
+        case kWideLead:
             if (WideAt(text, i))
                 return true;
+            break;
         }
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (rule.reserves(static_cast<unsigned char>(text[i])) || DoubledAt(rule, text, i))
-            return true;
     }
     return false;
 }
