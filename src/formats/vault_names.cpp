@@ -14,10 +14,24 @@ namespace {
 
 constexpr std::u16string_view kForbidden = u"/\\:*?\"<>|#^[]`";
 
+// kForbidden as a table of the ASCII characters: a name is checked a
+// character at a time, and every note's name is checked.
+constexpr std::array<bool, 128> kForbiddenAscii = [] {
+    std::array<bool, 128> table{};
+    for (const char16_t c : kForbidden)
+        table[c] = true;
+    return table;
+}();
+
+bool ForbiddenAscii(char16_t c)
+{
+    return c < 128 && kForbiddenAscii[c];
+}
+
 bool Forbidden(QChar c)
 {
-    return kForbidden.find(c.unicode()) != std::u16string_view::npos || c.category() == QChar::Other_Control
-           || c == QChar(0x2028) || c == QChar(0x2029);
+    return ForbiddenAscii(c.unicode()) || c.category() == QChar::Other_Control || c == QChar(0x2028)
+           || c == QChar(0x2029);
 }
 
 // Whether `stem` is, before its first dot and without the blanks there, a
@@ -77,7 +91,7 @@ bool PlainStem(const QString& name, qsizetype mostBytes)
     if (name.isEmpty() || name.size() > mostBytes)
         return false;
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e || kForbidden.find(c.unicode()) != std::u16string_view::npos)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || ForbiddenAscii(c.unicode()))
             return false;
     }
     const QChar first = name.front();
