@@ -1,0 +1,121 @@
+// Markdown's rulers: the rows of a world's reigns are the same bytes whether
+// they were kept in memory to the end or moved out of it on the way, over a
+// table of worlds with rulers of every kind and without.
+#include "chronicle/request_builder.h"
+#include "engine/world_timeline.h"
+#include "formats/chronicle_writer.h"
+#include "formats/format_writer.h"
+#include "string_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using chronicle::Catalogue;
+using chronicle::ChronicleRequest;
+
+struct World {
+    const char* name;
+    const char* catalogue;
+    // Changes the catalogue's rulers (none: as the catalogue has them).
+    std::function<void(Catalogue&)> rulers;
+    int realms;
+    int from;
+    int to;
+    int step;
+    unsigned seed;
+};
+
+std::ostream& operator<<(std::ostream& out, const World& w)
+{
+    return out << w.name;
+}
+
+ChronicleRequest RequestOf(const World& world)
+{
+    chronicle::OptionValues options;
+    options.catalogueFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues");
+    QStringList realms;
+    for (int r = 0; r < world.realms; ++r)
+        realms.push_back(QStringLiteral("Realm %1").arg(r + 1));
+    options.set(chronicle::Option::Realm, realms);
+    options.set(chronicle::Option::From, QString::number(world.from));
+    options.set(chronicle::Option::To, QString::number(world.to));
+    options.set(chronicle::Option::Seed, QString::number(world.seed));
+    options.set(chronicle::Option::Increment, QString::number(world.step));
+    options.set(chronicle::Option::Catalogue, QString::fromLatin1(world.catalogue));
+    options.set(chronicle::Option::Format, QStringLiteral("markdown"));
+    auto built = chronicle::BuildRequest(options);
+    EXPECT_TRUE(std::holds_alternative<ChronicleRequest>(built));
+    ChronicleRequest request = std::get<ChronicleRequest>(std::move(built));
+    if (world.rulers) {
+        auto changed = std::make_shared<Catalogue>(*request.catalogue);
+        world.rulers(*changed);
+        request.catalogue = std::move(changed);
+    }
+    return request;
+}
+
+// The markdown of a request, keeping at most `mostRowBytes` of rows in memory.
+std::string Markdown(const ChronicleRequest& request, std::size_t mostRowBytes)
+{
+    test_support::StringSink sink;
+    chronicle::WorldTimeline timeline(request, chronicle::TextForm::Utf16);
+    chronicle::OutputBuffer output(sink);
+    const chronicle::FormatContext context(request, output, timeline.realmNames());
+    const std::unique_ptr<chronicle::FormatWriter> writer = chronicle::MakeMarkdownWriter(context, mostRowBytes);
+    timeline.setListener(writer.get());
+    writer->begin();
+    while (const chronicle::ChronicleLine* line = timeline.next()) {
+        writer->line(*line);
+        output.maybeFlush();
+    }
+    writer->end();
+    output.flush();
+    EXPECT_FALSE(output.failed());
+    return sink.bytes;
+}
+
+void OneYearReigns(Catalogue& c)
+{
+    c.rulers->reignMin = c.rulers->reignMax = 1;
+}
+
+const World kWorlds[] = {
+    // Houses, realms that rise (171 of them) and fall, reigns ended by events.
+    {"history", "history", nullptr, 12, -200, 200, 5, 3},
+    {"history, many realms", "history", nullptr, 40, -150, 150, 25, 7},
+    {"one realm", YEARSMITH_SOURCE_DIR "/tests/data/catalogues/rulers.toml", nullptr, 1, 0, 900, 3, 2},
+    {"one-year reigns", "history", OneYearReigns, 6, 0, 120, 1, 4},
+    {"one-year reigns, one realm", YEARSMITH_SOURCE_DIR "/tests/data/catalogues/rulers.toml", OneYearReigns, 1, 0,
+     400, 0, 5},
+    {"no houses", "history", [](Catalogue& c) { c.rulers->houses = -1; }, 5, 0, 150, 10, 6},
+    {"no rulers", "history", [](Catalogue& c) { c.rulers.reset(); }, 5, 0, 150, 10, 1},
+    {"the world catalogue", "world", nullptr, 4, -100, 100, 5, 1},
+    {"one year", "history", nullptr, 3, 10, 10, 1, 8},
+};
+
+class MarkdownRulers : public testing::TestWithParam<World> {};
+
+TEST_P(MarkdownRulers, AreTheSameKeptInMemoryOrMovedOut)
+{
+    ChronicleRequest request = RequestOf(GetParam());
+    test_support::StringSink sink;
+    ASSERT_TRUE(chronicle::WriteChronicle(request, sink));
+    const std::string& kept = sink.bytes;
+    EXPECT_EQ(kept.find("## Rulers") != std::string::npos, request.catalogue->rulers.has_value());
+    const std::size_t rows = kept.size() - std::min(kept.size(), kept.find("\n## Rulers"));
+    // Every row moved out at once, a few rows at a time, a third of them.
+    for (const std::size_t bound : {std::size_t{0}, std::size_t{400}, rows / 3}) {
+        SCOPED_TRACE(bound);
+        EXPECT_EQ(Markdown(request, bound), kept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, MarkdownRulers, testing::ValuesIn(kWorlds));
+
+} // namespace
