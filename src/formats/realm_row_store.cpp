@@ -12,6 +12,12 @@ namespace {
 // Runs are read back this much at a time.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
+// The memory a buffer holds: none while its bytes fit in the string itself.
+std::size_t Held(const std::string& bytes)
+{
+    return bytes.capacity() > std::string().capacity() ? bytes.capacity() : 0;
+}
+
 } // namespace
 
 RealmRowStore::RealmRowStore(std::size_t mostKeptBytes, QString scratchFolder)
@@ -28,9 +34,9 @@ bool RealmRowStore::append(std::size_t realm, std::string_view bytes)
     if (realm >= realms_.size())
         realms_.resize(realm + 1);
     std::string& kept = realms_[realm].kept;
-    const std::size_t before = kept.capacity();
+    const std::size_t before = Held(kept);
     kept += bytes;
-    keptBytes_ += kept.capacity() - before;
+    keptBytes_ += Held(kept) - before;
     return keptBytes_ <= mostKeptBytes_ || spill();
 }
 
@@ -90,7 +96,7 @@ bool RealmRowStore::take(std::size_t realm, const std::function<void(std::string
     }
     if (!taken.kept.empty())
         put(taken.kept);
-    keptBytes_ -= std::min(keptBytes_, taken.kept.capacity());
+    keptBytes_ -= std::min(keptBytes_, Held(taken.kept));
     std::string().swap(taken.kept);
     std::vector<Run>().swap(taken.runs);
     return true;

@@ -14,7 +14,19 @@
 
 namespace platform {
 
-ScratchFile::ScratchFile() : ScratchFile(QDir::tempPath())
+namespace {
+
+// The temporary folder; as $TMPDIR names it when it names no folder (Qt then
+// has no path to give), so that the failure to make a file there says where.
+QString TemporaryFolder()
+{
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder;
+}
+
+} // namespace
+
+ScratchFile::ScratchFile() : ScratchFile(TemporaryFolder())
 {
 }
 

@@ -24,8 +24,7 @@ class ScratchFile {
     Q_DECLARE_TR_FUNCTIONS(platform::ScratchFile)
 
 public:
-    // In the system's temporary folder (QDir::tempPath(): $TMPDIR or /tmp),
-    // or in `folder`.
+    // In the system's temporary folder ($TMPDIR or /tmp), or in `folder`.
     ScratchFile();
     explicit ScratchFile(const QString& folder);
     ~ScratchFile();
