@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
