@@ -119,4 +119,43 @@ TEST_P(MarkdownRulers, AreTheSameKeptInMemoryOrMovedOut)
 
 INSTANTIATE_TEST_SUITE_P(Worlds, MarkdownRulers, testing::ValuesIn(kWorlds));
 
+// The engine crowns a ruler in every realm; a realm told no reign at all gets
+// no heading, whether the others' rows were kept or moved out.
+TEST(MarkdownRulers, ARealmWithNoReignHasNoHeadingKeptOrMovedOut)
+{
+    const ChronicleRequest request = RequestOf({"three realms", "history", nullptr, 3, 0, 10, 1, 1});
+    const QStringList realms{QStringLiteral("Realm 1"), QStringLiteral("Realm 2"), QStringLiteral("Realm 3")};
+    std::string written[2];
+    for (const std::size_t bound : {std::size_t{0}, std::size_t{1} << 20}) {
+        test_support::StringSink sink;
+        chronicle::OutputBuffer output(sink);
+        const chronicle::FormatContext context(request, output, realms);
+        const std::unique_ptr<chronicle::FormatWriter> writer = chronicle::MakeMarkdownWriter(context, bound);
+        writer->begin();
+        for (int year = 0; year < 10; ++year) {
+            for (const int realm : {2, 0}) {
+                const QString name = QStringLiteral("Queen %1 of %2").arg(year).arg(realm);
+                chronicle::Reign reign;
+                reign.realm = realm;
+                reign.from = year;
+                reign.to = year + 1;
+                reign.name = name;
+                reign.house = u"Ashford";
+                reign.ending = chronicle::ReignEnding::EndLine;
+                reign.endText = u"Death of a queen.";
+                writer->reignEnded(reign);
+            }
+        }
+        writer->end();
+        output.flush();
+        written[bound == 0 ? 0 : 1] = sink.bytes;
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_NE(written[1].find("## Rulers of Realm 1\n"), std::string::npos);
+    EXPECT_EQ(written[1].find("## Rulers of Realm 2"), std::string::npos);
+    EXPECT_LT(written[1].find("## Rulers of Realm 1\n"), written[1].find("## Rulers of Realm 3\n"));
+    EXPECT_NE(written[1].find("| Queen 9 of 2 | Ashford | 00009 AC | 00010 AC | Death of a queen. |\n"),
+              std::string::npos);
+}
+
 } // namespace
