@@ -32,7 +32,7 @@ chronicle::ChronicleRequest OneYearReigns()
     options.set(chronicle::Option::Catalogue, QStringLiteral("history"));
     options.set(chronicle::Option::Format, QStringLiteral("markdown"));
     chronicle::ChronicleRequest request = std::get<chronicle::ChronicleRequest>(chronicle::BuildRequest(options));
-    auto catalogue = std::make_shared<chronicle::Catalogue>(*request.catalogue);
+    auto catalogue = std::make_shared<engine::Catalogue>(*request.catalogue);
     catalogue->rulers->reignMin = catalogue->rulers->reignMax = 1;
     request.catalogue = std::move(catalogue);
     return request;
@@ -41,14 +41,14 @@ chronicle::ChronicleRequest OneYearReigns()
 std::size_t Write(const chronicle::ChronicleRequest& request, std::size_t mostRowBytes)
 {
     chronicle::NullSink sink;
-    chronicle::WorldTimeline timeline(request, chronicle::TextForm::Utf16);
+    engine::WorldTimeline timeline(request, engine::TextForm::Utf16);
     chronicle::OutputBuffer output(sink);
     const chronicle::FormatContext context(request, output, timeline.realmNames());
     const std::unique_ptr<chronicle::FormatWriter> writer =
         mostRowBytes ? chronicle::MakeMarkdownWriter(context, mostRowBytes) : chronicle::MakeMarkdownWriter(context);
     timeline.setListener(writer.get());
     writer->begin();
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         writer->line(*line);
         output.maybeFlush();
     }

@@ -13,7 +13,7 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink, QString* fa
     Q_ASSERT_X(format.makeWriter, "WriteChronicle", "a folder format has no stream writer");
     if (!format.makeWriter)
         return false;
-    WorldTimeline timeline(request, format.utf8Texts ? TextForm::Utf8 : TextForm::Utf16);
+    engine::WorldTimeline timeline(request, format.utf8Texts ? engine::TextForm::Utf8 : engine::TextForm::Utf16);
     OutputBuffer output(sink);
     const FormatContext context(request, output, timeline.realmNames());
     const std::unique_ptr<FormatWriter> writer = format.makeWriter(context);
@@ -25,7 +25,7 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink, QString* fa
             *failure = output.failure().isEmpty() ? sink.errorText() : output.failure();
         return false;
     };
-    while (const ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         writer->line(*line);
         output.maybeFlush();
         if (output.failed())

@@ -46,7 +46,7 @@ public:
         }
     }
 
-    void line(const ChronicleLine& line) override
+    void line(const engine::ChronicleLine& line) override
     {
         std::string& out = context_.output.bytes();
         out += "| ";
@@ -62,7 +62,7 @@ public:
         out += " |\n";
     }
 
-    void reignEnded(const Reign& reign) override
+    void reignEnded(const engine::Reign& reign) override
     {
         row_.clear();
         appendRow(row_, reign);
@@ -81,7 +81,7 @@ public:
     }
 
 private:
-    void appendRow(std::string& row, const Reign& reign)
+    void appendRow(std::string& row, const engine::Reign& reign)
     {
         row += "| ";
         text_.clear();
@@ -98,7 +98,7 @@ private:
         row += " | ";
         context_.labels.appendShortLabel(row, static_cast<std::int16_t>(reign.to));
         row += " | ";
-        if (reign.ending == ReignEnding::Reigning) {
+        if (reign.ending == engine::ReignEnding::Reigning) {
             row += "Still reigning.";
         } else {
             text_.clear();

@@ -16,7 +16,7 @@
 
 namespace {
 
-using chronicle::Catalogue;
+using engine::Catalogue;
 using chronicle::ChronicleRequest;
 
 struct World {
@@ -65,13 +65,13 @@ ChronicleRequest RequestOf(const World& world)
 std::string Markdown(const ChronicleRequest& request, std::size_t mostRowBytes)
 {
     test_support::StringSink sink;
-    chronicle::WorldTimeline timeline(request, chronicle::TextForm::Utf16);
+    engine::WorldTimeline timeline(request, engine::TextForm::Utf16);
     chronicle::OutputBuffer output(sink);
     const chronicle::FormatContext context(request, output, timeline.realmNames());
     const std::unique_ptr<chronicle::FormatWriter> writer = chronicle::MakeMarkdownWriter(context, mostRowBytes);
     timeline.setListener(writer.get());
     writer->begin();
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         writer->line(*line);
         output.maybeFlush();
     }
@@ -135,13 +135,13 @@ TEST(MarkdownRulers, ARealmWithNoReignHasNoHeadingKeptOrMovedOut)
         for (int year = 0; year < 10; ++year) {
             for (const int realm : {2, 0}) {
                 const QString name = QStringLiteral("Queen %1 of %2").arg(year).arg(realm);
-                chronicle::Reign reign;
+                engine::Reign reign;
                 reign.realm = realm;
                 reign.from = year;
                 reign.to = year + 1;
                 reign.name = name;
                 reign.house = u"Ashford";
-                reign.ending = chronicle::ReignEnding::EndLine;
+                reign.ending = engine::ReignEnding::EndLine;
                 reign.endText = u"Death of a queen.";
                 writer->reignEnded(reign);
             }
