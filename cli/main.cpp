@@ -262,8 +262,9 @@ int Run()
 
     ChooseSeed(options, request);
 
-    if (!chronicle::WriteChronicle(request, *sink)) {
-        PrintError(QStringLiteral("cannot write the chronicle: %1").arg(sink->errorText()));
+    QString failure;
+    if (!chronicle::WriteChronicle(request, *sink, &failure)) {
+        PrintError(QStringLiteral("cannot write the chronicle: %1").arg(failure));
         return kExitTrouble;
     }
     return 0;

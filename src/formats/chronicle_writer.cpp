@@ -6,7 +6,7 @@
 
 namespace chronicle {
 
-bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
+bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink, QString* failure)
 {
     const OutputFormat& format = OutputFormatOf(request.format);
     // A folder of notes is no stream: WriteVault writes it.
@@ -20,15 +20,22 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
 
     timeline.setListener(writer.get());
     writer->begin();
+    const auto failed = [&] {
+        if (failure)
+            *failure = output.failure().isEmpty() ? sink.errorText() : output.failure();
+        return false;
+    };
     while (const engine::ChronicleLine* line = timeline.next()) {
         writer->line(*line);
         output.maybeFlush();
         if (output.failed())
-            return false;
+            return failed();
     }
     writer->end();
     output.flush();
-    return !output.failed() && sink.finish();
+    if (output.failed() || !sink.finish())
+        return failed();
+    return true;
 }
 
 } // namespace chronicle

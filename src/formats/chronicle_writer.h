@@ -6,9 +6,11 @@
 namespace chronicle {
 
 // Streams the world chronicle of a checked request into the sink in the
-// requested format (any but the vault, which is a folder: vault_writer.h), a block at a time, and finishes the sink. Returns false
-// when the sink failed (its errorText() tells why); a failed sink is not
-// finished, so a file sink leaves its file as it was.
-bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink);
+// requested format (any but the vault, which is a folder: vault_writer.h), a
+// block at a time, and finishes the sink. Returns false when the sink failed
+// or the writer could not go on (a full disk under its scratch file), with
+// the reason in `failure` when given; a failed sink is not finished, so a
+// file sink leaves its file as it was.
+bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink, QString* failure = nullptr);
 
 } // namespace chronicle

@@ -78,6 +78,8 @@ bool NarrowAscii(char* target, QStringView text);
 // ChronicleLine::text.
 std::unique_ptr<FormatWriter> MakeTextWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context);
+// The same, keeping at most `mostRowBytes` of the rulers' rows in memory.
+std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context, std::size_t mostRowBytes);
 std::unique_ptr<FormatWriter> MakeCsvWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeJsonWriter(const FormatContext& context);
 std::unique_ptr<FormatWriter> MakeHtmlWriter(const FormatContext& context);

@@ -8,24 +8,31 @@
 // order: a heading "## Rulers of REALM" ("## Rulers" in a world of one
 // realm) and a table of ruler (the full name), house (with houses), from, to
 // and how the reign ended (the text of the line that ended it; "Still
-// reigning." for the last). The reigns' rows are kept until the end to write
-// them while they fit a bound; past it, the world is walked again at the end
-// for the rows of a group of realms at a time (the same request makes the
-// same world), so that memory stays bounded.
+// reigning." for the last). The reigns end in the order of the walk, the
+// realms' interleaved; their rows wait in a RealmRowStore, in memory up to a
+// bound and in a scratch file past it, until the end, so that the world is
+// walked once and memory stays bounded.
 #include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
-#include "engine/world_timeline.h"
+#include "formats/realm_row_store.h"
 
 #include <string_view>
-#include <vector>
 
 namespace chronicle {
 
 namespace {
 
+// The most bytes of reigns' rows kept in memory.
+constexpr std::size_t kMostMarkdownRowBytes = std::size_t{32} << 20;
+// Rows read back in pieces this large go to the output as they are.
+constexpr std::size_t kWholeBlock = 64 * 1024;
+
 class MarkdownWriter final : public FormatWriter {
 public:
-    explicit MarkdownWriter(const FormatContext& context) : context_(context) {}
+    MarkdownWriter(const FormatContext& context, std::size_t mostRowBytes)
+        : context_(context), rows_(mostRowBytes)
+    {
+    }
 
     void begin() override
     {
@@ -57,49 +64,23 @@ public:
 
     void reignEnded(const engine::Reign& reign) override
     {
-        const auto realm = static_cast<std::size_t>(reign.realm);
-        if (rowBytes_.size() <= realm)
-            rowBytes_.resize(realm + 1);
-        std::string row;
-        appendRow(row, reign);
-        rowBytes_[realm] += row.size();
-        keptBytes_ += row.size();
-        if (keeping_ && keptBytes_ > kMostRowBytes) {
-            // Too many to keep: gathered again at the end.
-            keeping_ = false;
-            std::vector<std::vector<std::string>>().swap(reigns_);
-        }
-        if (keeping_) {
-            if (reigns_.size() <= realm)
-                reigns_.resize(realm + 1);
-            reigns_[realm].push_back(std::move(row));
-        }
+        row_.clear();
+        appendRow(row_, reign);
+        if (!rows_.append(static_cast<std::size_t>(reign.realm), row_))
+            context_.output.fail(rows_.failure());
     }
 
     void end() override
     {
-        if (keeping_) {
-            for (std::size_t realm = 0; realm < reigns_.size(); ++realm)
-                writeRulers(realm, reigns_[realm]);
-            return;
-        }
-        for (std::size_t first = 0; first < rowBytes_.size();) {
-            std::size_t end = first + 1;
-            std::size_t bytes = rowBytes_[first];
-            while (end < rowBytes_.size() && bytes + rowBytes_[end] <= kMostRowBytes)
-                bytes += rowBytes_[end++];
-            std::vector<std::vector<std::string>> rows(end - first);
-            gatherRows(first, end, rows);
-            for (std::size_t realm = first; realm < end; ++realm)
-                writeRulers(realm, rows[realm - first]);
-            first = end;
+        for (std::size_t realm = 0; realm < rows_.realms(); ++realm) {
+            if (!writeRulers(realm)) {
+                context_.output.fail(rows_.failure());
+                return;
+            }
         }
     }
 
 private:
-    // The most bytes of reigns' rows kept until the end.
-    static constexpr std::size_t kMostRowBytes = std::size_t{32} << 20;
-
     void appendRow(std::string& row, const engine::Reign& reign)
     {
         row += "| ";
@@ -127,36 +108,13 @@ private:
         row += " |\n";
     }
 
-    // Walks the world again for the rows of the realms from `first` up to
-    // `end`, each realm's in the order its reigns ended.
-    void gatherRows(std::size_t first, std::size_t end, std::vector<std::vector<std::string>>& rows)
+    // False when the realm's rows could not be read back.
+    bool writeRulers(std::size_t realm)
     {
-        struct Rows final : engine::HistoryListener {
-            Rows(MarkdownWriter& writer, std::size_t first, std::size_t end, std::vector<std::vector<std::string>>& rows)
-                : writer(writer), first(first), end(end), rows(rows)
-            {
-            }
-            void reignEnded(const engine::Reign& reign) override
-            {
-                const auto realm = static_cast<std::size_t>(reign.realm);
-                if (realm >= first && realm < end)
-                    writer.appendRow(rows[realm - first].emplace_back(), reign);
-            }
-            MarkdownWriter& writer;
-            std::size_t first, end;
-            std::vector<std::vector<std::string>>& rows;
-        } listener(*this, first, end, rows);
-        engine::WorldTimeline timeline(context_.request);
-        timeline.setListener(&listener);
-        while (timeline.next()) {
-        }
-    }
-
-    void writeRulers(std::size_t realm, const std::vector<std::string>& rows)
-    {
-        if (rows.empty())
-            return;
-        std::string& out = context_.output.bytes();
+        if (!rows_.holds(realm))
+            return true;
+        OutputBuffer& output = context_.output;
+        std::string& out = output.bytes();
         if (context_.worldRealms.size() == 1) {
             out += "\n## Rulers\n\n";
         } else {
@@ -166,27 +124,34 @@ private:
         }
         out += houses_ ? "| Ruler | House | From | To | End |\n| --- | --- | --- | --- | --- |\n"
                        : "| Ruler | From | To | End |\n| --- | --- | --- | --- |\n";
-        for (const std::string& row : rows) {
-            out += row;
-            context_.output.maybeFlush();
-        }
+        return rows_.take(realm, [&output](std::string_view rows) {
+            if (rows.size() >= kWholeBlock) {
+                output.write(rows);
+            } else {
+                output.bytes() += rows;
+                output.maybeFlush();
+            }
+        });
     }
 
     const FormatContext& context_;
     std::string text_;
     bool houses_ = context_.request.catalogue && context_.request.catalogue->rulers
                    && context_.request.catalogue->rulers->houses >= 0;
-    std::vector<std::vector<std::string>> reigns_;  // per realm, in the order they ended; empty past the bound
-    std::vector<std::size_t> rowBytes_;              // per realm, its rows' bytes
-    std::size_t keptBytes_ = 0;
-    bool keeping_ = true;
+    std::string row_;
+    RealmRowStore rows_;
 };
 
 } // namespace
 
 std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context)
 {
-    return std::make_unique<MarkdownWriter>(context);
+    return MakeMarkdownWriter(context, kMostMarkdownRowBytes);
+}
+
+std::unique_ptr<FormatWriter> MakeMarkdownWriter(const FormatContext& context, std::size_t mostRowBytes)
+{
+    return std::make_unique<MarkdownWriter>(context, mostRowBytes);
 }
 
 } // namespace chronicle

@@ -331,6 +331,14 @@ void OutputBuffer::write(std::string_view block)
         failed_ = true;
 }
 
+void OutputBuffer::fail(const QString& why)
+{
+    if (!failed_)
+        failure_ = why;
+    failed_ = true;
+    buffer_.clear();
+}
+
 BlockWriter::BlockWriter(OutputBuffer& output) : output_(output), block_(new char[kBlock])
 {
 }

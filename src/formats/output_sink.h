@@ -121,13 +121,19 @@ public:
     void flush();
     // Hands a block of bytes on as it is, after the bytes collected before.
     void write(std::string_view block);
+    // Fails the output for a reason of the writer's own, the sink being
+    // fine: later appends are dropped.
+    void fail(const QString& why);
     bool failed() const { return failed_; }
+    // The reason given to fail(); empty when the sink failed, or nothing did.
+    const QString& failure() const { return failure_; }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
     ByteSink& sink_;
     std::string buffer_;
     bool failed_ = false;
+    QString failure_;
 };
 
 // Lays many small pieces into a block of its own, each piece with a few

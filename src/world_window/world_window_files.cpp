@@ -203,8 +203,7 @@ void WorldWindow::exportTo(const QString& path, chronicle::Format format)
                    return;
                }
                CancellableSink sink(*file, progress.cancelled);
-               if (!chronicle::WriteChronicle(plan, sink))
-                   *failure = sink.errorText();
+               chronicle::WriteChronicle(plan, sink, failure.get());  // why it failed, in *failure
            },
            [this, path, failure] {
                const QString name = QFileInfo(path).fileName();
