@@ -58,6 +58,27 @@ RealmTies TiesOf(const MapTies& ties, std::size_t realm)
     return of;
 }
 
+std::vector<QString> MapRulerTitles(const MapWorld& map, const RulerSection& rulers)
+{
+    std::vector<QString> titles;
+    if (rulers.titlesByForm.empty())
+        return titles;
+    const auto titleOf = [&rulers](const QString& form) -> const QString* {
+        for (const auto& [named, title] : rulers.titlesByForm) {
+            if (!form.isEmpty() && named == form)
+                return &title;
+        }
+        return nullptr;
+    };
+    for (const MapRealm& realm : map.realms) {
+        const QString* title = titleOf(realm.formName);
+        if (!title)
+            title = titleOf(realm.form);
+        titles.push_back(title ? *title : QString());
+    }
+    return titles;
+}
+
 std::string MapRealmColour(const MapWorld* map, int realm)
 {
     if (!map || realm < 0 || static_cast<std::size_t>(realm) >= map->realms.size())

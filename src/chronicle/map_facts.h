@@ -3,6 +3,7 @@
 // realm's colour, and the relations between realms at the current year.
 
 #include "chronicle/map_world.h"
+#include "engine/catalogue_model.h"
 
 #include <cstddef>
 #include <string>
@@ -40,6 +41,12 @@ struct RealmTies {
 // allies and the other enemies is listed as enemies.
 MapTies TiesOf(const MapWorld& map);
 RealmTies TiesOf(const MapTies& ties, std::size_t realm);
+
+// The title of the rulers of each map realm, by the catalogue's
+// title_by_form: its state's form name ("Principality"), else its kind of
+// government ("Monarchy"); empty where the catalogue names neither (its
+// rulers keep the catalogue's title). Empty without such a table.
+std::vector<QString> MapRulerTitles(const MapWorld& map, const RulerSection& rulers);
 
 // "#rrggbb", the colour a realm of the world is drawn in: a map realm's
 // own, or the realm palette's where the map gives none it can use. Empty

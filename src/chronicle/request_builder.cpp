@@ -1,6 +1,7 @@
 #include "chronicle/request_builder.h"
 
 #include "chronicle/chronicle_options.h"
+#include "chronicle/map_facts.h"
 #include "chronicle/map_reader.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/window_checks.h"
@@ -204,6 +205,9 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         request.catalogue = std::move(std::get<std::shared_ptr<const Catalogue>>(selected));
         if (const std::optional<QString> unfit = CatalogueFitsWorld(*request.catalogue, request.realms.size()))
             return UsageError{*catalogue + QStringLiteral(": ") + *unfit};
+        // A map's realms have their rulers' titles by their forms.
+        if (request.map && request.catalogue->rulers)
+            request.titles = MapRulerTitles(*request.map, *request.catalogue->rulers);
     }
     return request;
 }

@@ -142,6 +142,27 @@ class MapWorlds(unittest.TestCase):
                          f'yearsmith-chronicle: {both}:2:10: "map" and "realms" exclude one another: the realms '
                          "are the map's states")
 
+    def test_the_vault_shows_the_realms_of_the_map_their_relations_and_the_titles_of_their_forms(self):
+        vault = os.path.join(self.folder.name, "World")
+        run("--map", map_path("small.map"), "--catalogue", "history", "--seed", "7", "--format", "vault", "-o", vault)
+
+        def note(name):
+            with open(os.path.join(vault, name), encoding="utf-8") as file:
+                return file.read()
+
+        bleakia = note("Realms/Bleakia.md")
+        for expected in ['full_name: "Principality of Bleakia"\n', 'capital: "Harrowgate"\n',
+                         'culture: "Dail (Human)"\n', 'enemies: ["Dornmark"]\n', "## On the map\n"]:
+            self.assertIn(expected, bleakia)
+        self.assertIn("### Enemies\n\n- [[Realms/Bleakia|Bleakia]] and [[Realms/Dornmark|Dornmark]]\n",
+                      note("World.md"))
+        # A Principality's rulers are princes, an Empire's emperors.
+        rulers = os.listdir(os.path.join(vault, "Rulers"))
+        for realm, title in [("Bleakia", "Prince "), ("Dornmark", "Emperor ")]:
+            theirs = [name for name in rulers if name.endswith(f" of {realm}.md")]
+            self.assertTrue(theirs)
+            self.assertTrue(all(name.startswith(title) for name in theirs), theirs)
+
 
 if __name__ == "__main__":
     companion.main()

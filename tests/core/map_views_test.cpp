@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,55 @@ TEST(MapViews, ThePageDrawsTheMapRealmsInTheirColoursAndListsThem)
     ASSERT_TRUE(chronicle::WriteChronicle(request, plain));
     EXPECT_EQ(plain.bytes.find("--rc:"), std::string::npos);
     EXPECT_EQ(plain.bytes.find("class=\"map\""), std::string::npos);
+}
+
+TEST(MapViews, ARulersTitleFollowsTheFormOfItsRealmWhereTheCatalogueSaysHow)
+{
+    chronicle::RulerSection rulers;
+    rulers.title = QStringLiteral("King");
+    rulers.titlesByForm = {{QStringLiteral("Empire"), QStringLiteral("Emperor")},
+                           {QStringLiteral("Theocracy"), QStringLiteral("High Priest")}};
+    MapWorld map = FourRealms();
+    struct Form {
+        const char* form;
+        const char* formName;
+        const char* title;
+    };
+    const Form forms[] = {
+        {"Monarchy", "Empire", "Emperor"},
+        {"Theocracy", "Divine Kingdom", "High Priest"},  // by its kind of government
+        {"Monarchy", "Kingdom", ""},                      // neither: the catalogue's title
+        {"", "", ""},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        map.realms[i].form = QString::fromLatin1(forms[i].form);
+        map.realms[i].formName = QString::fromLatin1(forms[i].formName);
+    }
+    const std::vector<QString> titles = chronicle::MapRulerTitles(map, rulers);
+    ASSERT_EQ(titles.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(titles[i], QString::fromLatin1(forms[i].title)) << i;
+    rulers.titlesByForm.clear();
+    EXPECT_TRUE(chronicle::MapRulerTitles(map, rulers).empty());
+}
+
+// The shipped history catalogue names the small map's forms; its reigns
+// take those titles, and without a map the catalogue's.
+TEST(MapViews, TheHistoryCataloguesRulersOfAMapRealmHaveTheTitleOfItsForm)
+{
+    const chronicle::ChronicleRequest request = SmallMapRequest();
+    EXPECT_EQ(request.titles, (std::vector<QString>{"Prince", "Governor", "Emperor"}));
+    const std::map<std::string, std::string> notes = NotesOf(request);
+    std::map<std::string, std::set<std::string>> titles;  // by realm
+    for (const auto& [path, bytes] : notes) {
+        if (path.rfind("Rulers/", 0) != 0)
+            continue;
+        const std::string realm = path.substr(path.rfind(" of ") + 4, path.size() - path.rfind(" of ") - 7);
+        if (realm == "Bleakia" || realm == "Clifland" || realm == "Dornmark")  // not a risen realm's
+            titles[realm].insert(path.substr(7, path.find(' ') - 7));
+    }
+    EXPECT_EQ(titles, (std::map<std::string, std::set<std::string>>{
+                          {"Bleakia", {"Prince"}}, {"Clifland", {"Governor"}}, {"Dornmark", {"Emperor"}}}));
 }
 
 } // namespace
