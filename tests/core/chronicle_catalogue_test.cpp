@@ -86,7 +86,8 @@ TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBa
     ASSERT_TRUE(classic.open(QIODevice::ReadOnly));
     EXPECT_EQ(classic.readAll().toStdString(), printed);
 
-    for (const std::string& text : {printed, chronicle::PrintCatalogue(*Shipped(QStringLiteral("world")))}) {
+    for (const std::string& text : {printed, chronicle::PrintCatalogue(*Shipped(QStringLiteral("world"))),
+                                    chronicle::PrintCatalogue(*Shipped(QStringLiteral("history")))}) {
         const auto read = ReadCatalogueText(text);
         ASSERT_TRUE(read);
         EXPECT_EQ(chronicle::PrintCatalogue(*read), text);
