@@ -102,6 +102,11 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         if (const QString* message = std::get_if<QString>(&read))
             return UsageError{*message};
         map = std::make_shared<const MapWorld>(std::get<MapWorld>(std::move(read)));
+        // A world file's map that is no longer the one it was saved with.
+        if (options.mapDigest && MapFileDigest(*mapFile).value_or(QString()) != options.mapDigest->toLower())
+            warnings.push_back(QStringLiteral("the map %1 has changed since the world was saved: the world is made "
+                                              "from the map as it is now")
+                                   .arg(*mapFile));
     }
     const std::variant<Calendar, QString> calendar =
         !map || calendars > 0 ? ChosenCalendar(options, cancelled) : MapCalendar(*map, warnings);
