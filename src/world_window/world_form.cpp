@@ -185,7 +185,8 @@ QWidget* WorldForm::buildRealms()
     }
     layout->addLayout(buttons);
     mapNote_ = new QLabel;
-    mapNote_->setAccessibleName(tr("Map in use"));
+    // Read by its text (its accessible name).
+    mapNote_->setObjectName(QStringLiteral("mapNote"));
     mapNote_->setTextFormat(Qt::PlainText);
     mapNote_->setWordWrap(true);
     mapNote_->hide();

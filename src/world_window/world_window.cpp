@@ -230,7 +230,8 @@ void WorldWindow::buildCentre()
     filters->addWidget(categoryFilter_, 1);
     tableLayout->addLayout(filters);
     realmFacts_ = new QLabel;
-    realmFacts_->setAccessibleName(tr("Realm on the map"));
+    // Read by its text (its accessible name), as the status line.
+    realmFacts_->setObjectName(QStringLiteral("realmFacts"));
     realmFacts_->setTextFormat(Qt::PlainText);
     realmFacts_->setWordWrap(true);
     realmFacts_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -105,14 +105,7 @@ struct Fixture {
         return nullptr;
     }
 
-    QLabel* label(QWidget& in, const QString& name)
-    {
-        for (auto* label : in.findChildren<QLabel*>()) {
-            if (label->accessibleName() == name)
-                return label;
-        }
-        return nullptr;
-    }
+    QLabel* label(QWidget& in, const QString& name) { return in.findChild<QLabel*>(name); }
 
     bool realmButtonsEnabled()
     {
@@ -148,7 +141,7 @@ TEST(WorldMap, ANewWorldFromAMapTakesItsRealmsYearsEraAndColours)
     EXPECT_EQ(f.field(QStringLiteral("From"))->text(), u"8");
     EXPECT_EQ(f.field(QStringLiteral("To"))->text(), u"1008");
     EXPECT_TRUE(f.action(QStringLiteral("&Forget Map"))->isEnabled());
-    QLabel* note = f.label(f.window->form(), QStringLiteral("Map in use"));
+    QLabel* note = f.label(f.window->form(), QStringLiteral("mapNote"));
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(note->text().contains(u"small.map"));
@@ -164,7 +157,7 @@ TEST(WorldMap, ANewWorldFromAMapTakesItsRealmsYearsEraAndColours)
 
     // A row of Bleakia shows what the map says of it.
     auto* table = f.window->findChild<QTableView*>();
-    QLabel* facts = f.label(*f.window, QStringLiteral("Realm on the map"));
+    QLabel* facts = f.label(*f.window, QStringLiteral("realmFacts"));
     ASSERT_TRUE(table && facts);
     EXPECT_FALSE(facts->isVisible());
     table->setFocus();
