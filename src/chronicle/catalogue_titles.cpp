@@ -24,14 +24,14 @@ std::vector<std::pair<QString, QString>> ReadTitlesByForm(const toml::node& node
         const std::optional<std::string_view> title = value.value<std::string_view>();
         if (!title || !value.is_string()) {
             Refuse(at, QStringLiteral("the title of the form \"%1\" in [rulers.title_by_form] must be a string")
-                           .arg(VisibleStart(form)));
+                           .arg(engine::VisibleStart(form)));
         }
-        if (const std::optional<QString> fault = NameFault(form))
-            Refuse(at, QStringLiteral("the form \"%1\" in [rulers.title_by_form] %2").arg(VisibleStart(form), *fault));
+        if (const std::optional<QString> fault = engine::NameFault(form))
+            Refuse(at, QStringLiteral("the form \"%1\" in [rulers.title_by_form] %2").arg(engine::VisibleStart(form), *fault));
         const QString text = Utf16(*title);
-        if (const std::optional<QString> fault = NameFault(text)) {
+        if (const std::optional<QString> fault = engine::NameFault(text)) {
             Refuse(at, QStringLiteral("the title of the form \"%1\" in [rulers.title_by_form] %2: \"%3\"")
-                           .arg(VisibleStart(form), *fault, VisibleStart(text)));
+                           .arg(engine::VisibleStart(form), *fault, engine::VisibleStart(text)));
         }
         titles.emplace_back(form, text);
     }
@@ -40,11 +40,11 @@ std::vector<std::pair<QString, QString>> ReadTitlesByForm(const toml::node& node
 
 } // namespace
 
-void ReadRulerTitles(const toml::table& section, RulerSection& rulers)
+void ReadRulerTitles(const toml::table& section, engine::RulerSection& rulers)
 {
     if (const std::optional<QString> title = String(section, "title"); title && !title->isEmpty()) {
-        if (const std::optional<QString> fault = NameFault(*title))
-            Refuse(PositionOf(section, "title"), QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, VisibleStart(*title)));
+        if (const std::optional<QString> fault = engine::NameFault(*title))
+            Refuse(PositionOf(section, "title"), QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, engine::VisibleStart(*title)));
         rulers.title = *title;
     }
     if (const toml::node* titles = section.get("title_by_form"))

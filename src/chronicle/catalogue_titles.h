@@ -15,6 +15,6 @@ namespace chronicle {
 // (toml_reading::Refuse) where a title breaks the name rules, title_by_form
 // is no table, one of its values is no string, or a form or its title is
 // empty or breaks the name rules.
-void ReadRulerTitles(const toml::table& section, RulerSection& rulers);
+void ReadRulerTitles(const toml::table& section, engine::RulerSection& rulers);
 
 } // namespace chronicle

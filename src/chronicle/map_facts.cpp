@@ -58,7 +58,7 @@ RealmTies TiesOf(const MapTies& ties, std::size_t realm)
     return of;
 }
 
-std::vector<QString> MapRulerTitles(const MapWorld& map, const RulerSection& rulers)
+std::vector<QString> MapRulerTitles(const MapWorld& map, const engine::RulerSection& rulers)
 {
     std::vector<QString> titles;
     if (rulers.titlesByForm.empty())

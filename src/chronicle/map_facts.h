@@ -46,7 +46,7 @@ RealmTies TiesOf(const MapTies& ties, std::size_t realm);
 // title_by_form: its state's form name ("Principality"), else its kind of
 // government ("Monarchy"); empty where the catalogue names neither (its
 // rulers keep the catalogue's title). Empty without such a table.
-std::vector<QString> MapRulerTitles(const MapWorld& map, const RulerSection& rulers);
+std::vector<QString> MapRulerTitles(const MapWorld& map, const engine::RulerSection& rulers);
 
 // "#rrggbb", the colour a realm of the world is drawn in: a map realm's
 // own, or the realm palette's where the map gives none it can use. Empty

@@ -39,7 +39,7 @@ private:
     void addSpan(std::uint32_t lasting, int from, int to, std::vector<timeline::Span>& out) const;
 
     std::shared_ptr<const WorldStore> store_;
-    chronicle::YearLabels labels_;
+    engine::YearLabels labels_;
     QStringList realmColours_;  // the map's realms'; none without a map
 };
 

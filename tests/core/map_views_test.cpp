@@ -195,7 +195,7 @@ TEST(MapViews, ThePageDrawsTheMapRealmsInTheirColoursAndListsThem)
 
 TEST(MapViews, ARulersTitleFollowsTheFormOfItsRealmWhereTheCatalogueSaysHow)
 {
-    chronicle::RulerSection rulers;
+    engine::RulerSection rulers;
     rulers.title = QStringLiteral("King");
     rulers.titlesByForm = {{QStringLiteral("Empire"), QStringLiteral("Emperor")},
                            {QStringLiteral("Theocracy"), QStringLiteral("High Priest")}};
