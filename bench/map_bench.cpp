@@ -2,11 +2,16 @@
 // against reading its bytes and parsing its states', cultures' and burgs'
 // lines with QJsonDocument (goal: at most 2 times), and the full JSON export
 // against reading and parsing the whole file with QJsonDocument (goal: at
-// most 1.2 times). The maps are made up (tests/support/map_maker.h) with the
+// most 1.2 times); and making the world of the .map with the history
+// catalogue against making the same realms given as --realm, the same years
+// and era (goal: at most 1.1 times). The maps are made up (tests/support/map_maker.h) with the
 // bulk of a real one: an SVG over many lines and the cells' lines.
 #include "support/bench_support.h"
 
 #include "chronicle/map_reader.h"
+#include "chronicle/request_builder.h"
+#include "formats/chronicle_writer.h"
+#include "string_sink.h"
 #include "map_maker.h"
 #include "platform/file_reading.h"
 
@@ -111,6 +116,54 @@ void FullJsonFloor(benchmark::State& state)
     }
 }
 
+// The options of the world of the .map, or of its realms named.
+chronicle::OptionValues WorldOptions(bool map)
+{
+    static const chronicle::MapWorld read = [] {
+        auto loaded = chronicle::LoadMapFile(TheFiles().map);
+        if (!std::holds_alternative<chronicle::MapWorld>(loaded))
+            std::abort();
+        return std::get<chronicle::MapWorld>(std::move(loaded));
+    }();
+    chronicle::OptionValues options;
+    options.catalogueFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues");
+    options.set(chronicle::Option::Catalogue, QStringLiteral("history"));
+    options.set(chronicle::Option::Seed, QStringLiteral("7"));
+    if (map) {
+        options.set(chronicle::Option::Map, TheFiles().map);
+    } else {
+        options.set(chronicle::Option::Realm, read.realmNames());
+        options.set(chronicle::Option::From, QString::number(read.year - 1000));
+        options.set(chronicle::Option::To, QString::number(read.year));
+        options.set(chronicle::Option::Era, read.eraShort + QStringLiteral(",BC"));
+    }
+    return options;
+}
+
+void MakeWorld(benchmark::State& state, bool map)
+{
+    const chronicle::OptionValues options = WorldOptions(map);
+    for (auto _ : state) {
+        auto built = chronicle::BuildRequest(options);
+        if (!std::holds_alternative<chronicle::ChronicleRequest>(built))
+            std::abort();
+        test_support::StringSink sink;
+        if (!chronicle::WriteChronicle(std::get<chronicle::ChronicleRequest>(built), sink))
+            std::abort();
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+}
+
+void MapWorld(benchmark::State& state)
+{
+    MakeWorld(state, true);
+}
+
+void RealmsWorld(benchmark::State& state)
+{
+    MakeWorld(state, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +171,8 @@ int main(int argc, char** argv)
     TheFiles();
     for (const auto& [name, function] : {std::pair{"ReadMapFile", &ReadMapFile}, std::pair{"MapFileFloor", &MapFileFloor},
                                          std::pair{"ReadFullJson", &ReadFullJson},
-                                         std::pair{"FullJsonFloor", &FullJsonFloor}})
+                                         std::pair{"FullJsonFloor", &FullJsonFloor}, std::pair{"MapWorld", &MapWorld},
+                                         std::pair{"RealmsWorld", &RealmsWorld}})
         benchmark::RegisterBenchmark(name, function)->Repetitions(5)->Unit(benchmark::kMillisecond);
     bench_support::KeepingReporter reporter;
     bench_support::RunTakingTurns(argc, argv, reporter);
@@ -129,5 +183,6 @@ int main(int argc, char** argv)
     };
     ratio("ReadMapFile", "MapFileFloor", "reading a .map", 2.0);
     ratio("ReadFullJson", "FullJsonFloor", "reading a full JSON export", 1.2);
+    ratio("MapWorld", "RealmsWorld", "making the world (history, text) of a .map", 1.1);
     return 0;
 }

@@ -42,7 +42,10 @@ constexpr char kRulersGuide[] =
     "# number, and the epithet from \"epithets\" once the reign ends); {house} in\n"
     "# the crowning line names the house from \"houses\", which a succession\n"
     "# changes with the chance new_house in percent. An entry with\n"
-    "# ends_reign = true ends the reign of the realm's ruler in its year.\n";
+    "# ends_reign = true ends the reign of the realm's ruler in its year.\n"
+    "# [rulers.title_by_form] gives the rulers of a realm made from a map a title\n"
+    "# by its state's form (\"Empire\" = \"Emperor\"), its form name first, then\n"
+    "# its kind of government; the rest keep \"title\".\n";
 
 using toml_writing::AppendKey;
 using toml_writing::AppendString;
@@ -96,6 +99,15 @@ void AppendRulers(std::string& out, const engine::Catalogue& catalogue, const en
     }
     if (rulers.epithets >= 0)
         AppendKey(out, "epithets", table(rulers.epithets));
+    if (!rulers.titlesByForm.empty()) {
+        out += "\n[rulers.title_by_form]\n";
+        for (const auto& [form, title] : rulers.titlesByForm) {
+            AppendString(out, form);
+            out += " = ";
+            AppendString(out, title);
+            out += '\n';
+        }
+    }
 }
 
 void AppendTable(std::string& out, const engine::Catalogue& catalogue, const engine::EntryTable& table, bool followUp)

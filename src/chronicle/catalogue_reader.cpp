@@ -1,6 +1,7 @@
 #include "chronicle/catalogue_reader.h"
 
 #include "chronicle/catalogue_names.h"
+#include "chronicle/catalogue_titles.h"
 #include "chronicle/toml_reading.h"
 #include "engine/name_rules.h"
 #include "looks/category_palette.h"
@@ -584,8 +585,9 @@ private:
         const toml::table* section = node->as_table();
         if (!section)
             Refuse(node->source().begin, QStringLiteral("\"rulers\" must be a table: [rulers]"));
-        CheckKeys(*section, {"title", "names", "reign", "crowned", "ends", "houses", "new_house", "epithets"},
-                  u"in [rulers] (it has title, names, reign, crowned, ends, houses, new_house and epithets)");
+        CheckKeys(*section, {"title", "title_by_form", "names", "reign", "crowned", "ends", "houses", "new_house",
+                             "epithets"}, u"in [rulers] (it has title, title_by_form, names, reign, crowned, ends, "
+                                          u"houses, new_house and epithets)");
         static constexpr std::pair<std::string_view, const char*> kRequired[] = {
             {"names", "the table of given names"},
             {"reign", "the length of a reign in years, [MIN, MAX]"},
@@ -598,13 +600,7 @@ private:
             }
         }
         engine::RulerSection rulers;
-        if (const std::optional<QString> title = String(*section, "title"); title && !title->isEmpty()) {
-            if (const std::optional<QString> fault = engine::NameFault(*title)) {
-                Refuse(PositionOf(*section, "title"),
-                       QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, engine::VisibleStart(*title)));
-            }
-            rulers.title = *title;
-        }
+        ReadRulerTitles(*section, rulers);
         const auto [least, most] = YearsRange(*section->get("reign"), u"reign");
         rulers.reignMin = least;
         rulers.reignMax = most;

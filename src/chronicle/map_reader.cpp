@@ -4,6 +4,7 @@
 
 #include "engine/calendar.h"
 #include "engine/name_rules.h"
+#include "platform/file_fingerprint.h"
 #include "platform/file_reading.h"
 
 #include <QCborArray>
@@ -422,6 +423,21 @@ std::variant<MapWorld, QString> LoadMapFile(const QString& path, const std::atom
     if (read.tooLarge)
         return QStringLiteral("cannot read the map %1: it is larger than 1 GB").arg(path);
     return ReadMap(read.bytes, path);
+}
+
+std::optional<QString> MapFileDigest(const QString& path)
+{
+    const std::optional<platform::FileFingerprint> fingerprint = platform::TakeFingerprint(path);
+    if (!fingerprint)
+        return std::nullopt;
+    return QString::fromLatin1(fingerprint->hash.toHex());
+}
+
+bool IsMapDigest(QStringView text)
+{
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return c.unicode() < 128 && std::isxdigit(static_cast<unsigned char>(c.unicode()));
+           });
 }
 
 } // namespace chronicle

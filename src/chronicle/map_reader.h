@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 #include <variant>
 
 namespace chronicle {
@@ -41,5 +42,11 @@ std::variant<MapWorld, QString> ReadMap(QByteArrayView bytes, const QString& fil
 // Reads the map file at `path` (shown as given in messages). `cancelled`,
 // when given and set, stops the reading.
 std::variant<MapWorld, QString> LoadMapFile(const QString& path, const std::atomic<bool>* cancelled = nullptr);
+
+// The BLAKE2b-256 digest of the map file's bytes, as 64 lower-case
+// hexadecimal digits; none when it cannot be read.
+std::optional<QString> MapFileDigest(const QString& path);
+// Whether a text is such a digest (digits in either case).
+bool IsMapDigest(QStringView text);
 
 } // namespace chronicle

@@ -95,6 +95,9 @@ public:
     QString catalogueFolder;  // where the shipped catalogues are
     // Pins given by their parts (a world file's), never read as --pin texts.
     std::vector<PinFields> pinFields;
+    // The digest of the map when the world file was saved (a world file's):
+    // a map that has changed since is told of.
+    std::optional<QString> mapDigest;
 
 private:
     std::array<std::optional<QStringList>, kOptionCount> given_;

@@ -1,6 +1,7 @@
 #include "chronicle/request_builder.h"
 
 #include "chronicle/chronicle_options.h"
+#include "chronicle/map_facts.h"
 #include "chronicle/map_reader.h"
 #include "chronicle/shipped_files.h"
 #include "chronicle/window_checks.h"
@@ -101,6 +102,11 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         if (const QString* message = std::get_if<QString>(&read))
             return UsageError{*message};
         map = std::make_shared<const MapWorld>(std::get<MapWorld>(std::move(read)));
+        // A world file's map that is no longer the one it was saved with.
+        if (options.mapDigest && MapFileDigest(*mapFile).value_or(QString()) != options.mapDigest->toLower())
+            warnings.push_back(QStringLiteral("the map %1 has changed since the world was saved: the world is made "
+                                              "from the map as it is now")
+                                   .arg(*mapFile));
     }
     const std::variant<engine::Calendar, QString> calendar =
         !map || calendars > 0 ? ChosenCalendar(options, cancelled) : MapCalendar(*map, warnings);
@@ -204,6 +210,9 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
         request.catalogue = std::move(std::get<std::shared_ptr<const engine::Catalogue>>(selected));
         if (const std::optional<QString> unfit = engine::CatalogueFitsWorld(*request.catalogue, request.realms.size()))
             return UsageError{*catalogue + QStringLiteral(": ") + *unfit};
+        // A map's realms have their rulers' titles by their forms.
+        if (request.map && request.catalogue->rulers)
+            request.titles = MapRulerTitles(*request.map, *request.catalogue->rulers);
     }
     return request;
 }

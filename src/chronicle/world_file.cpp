@@ -1,6 +1,7 @@
 #include "chronicle/world_file.h"
 
 #include "chronicle/chronicle_options.h"
+#include "chronicle/map_reader.h"
 #include "chronicle/toml_writing.h"
 #include "chronicle/toml_reading.h"
 #include "platform/file_reading.h"
@@ -60,13 +61,20 @@ std::optional<std::vector<std::pair<QString, toml::source_position>>> Strings(co
 WorldInputs Read(const toml::table& root)
 {
     CheckKeys(root,
-              {"map", "realms", "from", "to", "increment", "seed", "catalogue", "calendar", "ages", "era", "pin"},
-              u"(a world has map, realms, from, to, increment, seed, catalogue, calendar, ages, era and [[pin]])");
+              {"map", "map_digest", "realms", "from", "to", "increment", "seed", "catalogue", "calendar", "ages", "era",
+               "pin"},
+              u"(a world has map, map_digest, realms, from, to, increment, seed, catalogue, calendar, ages, era and "
+              u"[[pin]])");
     WorldInputs world;
 
     world.map = String(root, "map");
     if (world.map && world.map->isEmpty())
         Refuse(PositionOf(root, "map"), QStringLiteral("\"map\" must name a map file"));
+    world.mapDigest = String(root, "map_digest");
+    if (world.mapDigest && (!world.map || !IsMapDigest(*world.mapDigest)))
+        Refuse(PositionOf(root, "map_digest"),
+               QStringLiteral("\"map_digest\" must be the 64 hexadecimal digits of the map's BLAKE2b-256 digest, "
+                              "beside \"map\""));
     const auto realms = Strings(root, "realms");
     if (world.map && realms)
         Refuse(PositionOf(root, "realms"),
@@ -229,6 +237,8 @@ std::string PrintWorld(const WorldInputs& world)
                       "# yearsmith-chronicle --world FILE writes its chronicle.\n";
     if (world.map)
         AppendKey(out, "map", *world.map);
+    if (world.map && world.mapDigest)
+        AppendKey(out, "map_digest", *world.mapDigest);
     if (!world.map || !world.realms.isEmpty())
         AppendList(out, "realms", world.realms);
     for (const auto& [key, year] : {std::pair{"from", &world.from}, std::pair{"to", &world.to}}) {
@@ -284,6 +294,7 @@ std::optional<QString> ApplyWorld(const WorldInputs& world, const QString& folde
         }
     }
 
+    options.mapDigest = world.map ? world.mapDigest : std::nullopt;
     if (world.map)
         options.set(Option::Map, folder.isEmpty() ? *world.map : QDir(folder).filePath(*world.map));
     else

@@ -25,6 +25,9 @@ struct WorldInputs {
     // A map file whose states are the realms (a path, relative to the world
     // file's folder or absolute); none: the realms are named.
     std::optional<QString> map = std::nullopt;
+    // The BLAKE2b-256 digest of the map's bytes when the world was saved (64
+    // hexadecimal digits), to tell the user when the map has changed since.
+    std::optional<QString> mapDigest = std::nullopt;
     QStringList realms;                  // at least one, each once; none with a map
     QString from;                        // empty only with a map: from the map's year
     QString to;                          // empty only with a map: the map's year

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -217,6 +218,11 @@ struct RulerSection {
     int houses = -1;    // the house names; -1: rulers have no house
     int newHouse = 0;   // the chance in percent that a succession brings a new house
     int epithets = -1;  // drawn when a reign ends; -1: no epithets
+    // The title of the rulers of a realm of a form, {form, title}, in the
+    // order of the forms: what a realm of a map is made with (its state's
+    // form, "Empire"), read by the companion into the plan's titles. The
+    // engine reads the plan's.
+    std::vector<std::pair<QString, QString>> titlesByForm;
 
     friend bool operator==(const RulerSection&, const RulerSection&) = default;
 };

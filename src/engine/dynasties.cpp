@@ -41,8 +41,11 @@ void WorldTimeline::crown(int index, std::int64_t cause)
         realm.givenNames.assign(names.entries.size(), 0);
     const int number = ++realm.givenNames[static_cast<std::size_t>(given)];
     QString style;
-    if (!rulers.title.isEmpty()) {
-        style += rulers.title;
+    const auto named = static_cast<std::size_t>(index);
+    const QString& title = named < plan_.titles.size() && !plan_.titles[named].isEmpty() ? plan_.titles[named]
+                                                                                          : rulers.title;
+    if (!title.isEmpty()) {
+        style += title;
         style += u' ';
     }
     style += names.entries[static_cast<std::size_t>(given)].text.source();

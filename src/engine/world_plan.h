@@ -38,6 +38,10 @@ struct WorldPlan {
     // The named realms no outcome ends before the current year, as a pin at
     // it would keep them (a map's states, which stand at its year).
     std::vector<int> kept;
+    // The title of each named realm's rulers (a map's state's, by its form);
+    // empty, or an empty title: the catalogue's. Risen realms take the
+    // catalogue's.
+    std::vector<QString> titles;
 
     friend bool operator==(const WorldPlan&, const WorldPlan&) = default;
 };

@@ -55,6 +55,7 @@
 #include "formats/format_writer.h"
 
 #include "formats/html_parts.h"
+#include "chronicle/map_facts.h"
 #include "chronicle/text_escaping.h"
 #include "engine/builtin_catalogue.h"
 #include "engine/catalogue_model.h"
@@ -198,16 +199,31 @@ public:
                std::to_string(request.to) + "\">\n<div class=\"inner\">\n<div class=\"corner\"></div>\n";
         AppendAxis(out, context_.labels, request.from, request.to);
         for (std::size_t realm = 0; realm < context_.realmNames.size(); ++realm) {
-            out += "<div class=\"lane\"><label class=\"who\"><input type=\"checkbox\" checked>"
+            // A map's realm is drawn in its colour, and its full name is
+            // its name's tooltip.
+            const std::string colour = MapRealmColour(request.map.get(), static_cast<int>(realm));
+            out += "<div class=\"lane\"";
+            if (!colour.empty())
+                out += " style=\"--rc:" + colour + "\"";
+            out += "><label class=\"who\"><input type=\"checkbox\" checked>"
                    "<span class=\"name\" dir=\"auto\" title=\"";
             AppendHtml(out, context_.realmNames[realm]);
+            if (request.map && realm < request.map->realms.size() && !request.map->realms[realm].fullName.isEmpty()) {
+                std::string fullName;
+                AppendUtf8(fullName, request.map->realms[realm].fullName);
+                out += " \xC2\xB7 ";
+                AppendHtml(out, fullName);
+            }
             out += "\">";
             AppendHtml(out, context_.realmNames[realm]);
             out += "</span></label><div class=\"track\"></div></div>\n";
         }
         out += "<div class=\"links\"></div>\n</div>\n</div>\n<div id=\"details\" role=\"status\" "
                "aria-live=\"polite\">Point at a mark, or move to one with Tab and the arrow keys, to read its "
-               "event; Enter goes to its row in the table.</div>\n"
+               "event; Enter goes to its row in the table.</div>\n";
+        if (request.map)
+            AppendMapRealms(out, *request.map, context_.realmNames);
+        out += 
                "<div id=\"chronicle\">\n<table class=\"head\"><thead><tr><th>Year</th><th>Realm</th>"
                "<th>Category</th><th>Event</th><th>Partner</th>";
         if (rulers())

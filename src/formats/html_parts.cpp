@@ -1,6 +1,7 @@
 #include "formats/html_parts.h"
 
 #include "formats/format_writer.h"
+#include "chronicle/map_facts.h"
 #include "chronicle/text_escaping.h"
 #include "looks/year_steps.h"
 
@@ -192,6 +193,45 @@ void AppendAges(std::string& out, const engine::YearLabels& labels, std::int16_t
         out += "</bdi>)";
     }
     out += folded ? "</p></details>\n" : "</p>\n";
+}
+
+void AppendMapRealms(std::string& out, const MapWorld& map, const std::vector<std::string>& names)
+{
+    const MapTies ties = TiesOf(map);
+    out += "<details class=\"map\" id=\"map\"><summary>The realms on the map</summary>\n<table><thead><tr>"
+           "<th>Realm</th><th>Full name</th><th>Form</th><th>Capital</th><th>Culture</th><th>Allies</th>"
+           "<th>Enemies</th><th>Vassal of</th><th>Suzerain of</th></tr></thead><tbody>\n";
+    const auto cell = [&out](const QString& text) {
+        out += "<td dir=\"auto\">";
+        AppendUtf8Html(out, text);
+        out += "</td>";
+    };
+    const auto realms = [&out, &names](const std::vector<std::size_t>& list) {
+        out += "<td>";
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            AppendBdi(out, names[list[i]]);
+        }
+        out += "</td>";
+    };
+    for (std::size_t i = 0; i < map.realms.size(); ++i) {
+        const MapRealm& realm = map.realms[i];
+        out += "<tr><td><i class=\"sw\" style=\"--c:" + MapRealmColour(&map, static_cast<int>(i)) + "\"></i> ";
+        AppendBdi(out, names[i]);
+        out += "</td>";
+        cell(realm.fullName);
+        cell(realm.formName.isEmpty() ? realm.form : realm.formName);
+        cell(realm.capital);
+        cell(realm.culture);
+        const RealmTies tied = TiesOf(ties, i);
+        realms(tied.allies);
+        realms(tied.enemies);
+        realms(tied.suzerains);
+        realms(tied.vassals);
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></details>\n";
 }
 
 } // namespace chronicle

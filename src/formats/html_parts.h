@@ -3,11 +3,13 @@
 // Parts of the html page that stand on their own: escaping and isolating
 // the user's texts, and the timeline's axis (year marks and the ages).
 
+#include "chronicle/map_world.h"
 #include "engine/year_labels.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace chronicle {
 
@@ -41,5 +43,10 @@ void AppendYearKey(std::string& out, const engine::YearLabels& labels, std::int1
 // otherwise than by their abbreviations; folded away when there are many, so
 // that the timeline stays on the first screen.
 void AppendAges(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to);
+
+// The realms of a map, folded under the timeline: each with its colour,
+// full name, form, capital and culture, and its allies, enemies, suzerains
+// and vassals at the current year. `names` are the realms' names in UTF-8.
+void AppendMapRealms(std::string& out, const MapWorld& map, const std::vector<std::string>& names);
 
 } // namespace chronicle

@@ -45,6 +45,8 @@
     var realm = Number(rows[i].getAttribute("data-r"));
     for (; laneCount <= realm; ++laneCount) {
       var lane = template.cloneNode(true), name = lane.querySelector(".name");
+      // A risen realm is none of the map's: it has no colour of its own.
+      lane.removeAttribute("style");
       name.textContent = name.title = laneCount === realm ? rows[i].cells[1].textContent : "";
       inner.insertBefore(lane, links);
     }

@@ -2,6 +2,7 @@
 
 #include "formats/format_writer.h"
 #include "chronicle/text_escaping.h"
+#include "formats/vault_map.h"
 #include "formats/vault_names.h"
 #include "formats/world_history.h"
 #include "engine/year_labels.h"
@@ -130,6 +131,11 @@ public:
         for (const RealmHistory& realm : history_.realms) {
             realmNotes_.push_back(realms.add(realm.name));
             AppendWikiLink(realmLinks_.emplace_back(), realmNotes_.back(), realm.nameUtf8);
+        }
+        if (request.map) {
+            mapTies_ = TiesOf(*request.map);
+            for (std::size_t i = 0; i < request.map->realms.size(); ++i)
+                mapNames_.push_back(history_.realms[i].nameUtf8);
         }
         NoteFolder wars(QStringLiteral("Wars"));
         for (const WarHistory& war : history_.wars) {
@@ -315,6 +321,9 @@ private:
             }
         }
 
+        if (request_.map)
+            AppendMapRelations(note.out(), mapTies_, realmLinks_);
+
         std::vector<TimelineEntry> entries = timeline();
         note.raw("\n## Timeline\n\nThe block below is for the chronos timeline plugin: the ages, wars, reigns, "
                  "falls, risings and pinned events");
@@ -447,6 +456,8 @@ private:
             note.year("fell", *realm.fell);
         if (realm.risenFrom >= 0)
             note.key("risen_from", realmOf(realm.risenFrom).nameUtf8);
+        if (mapRealm(index))
+            AppendMapRealmKeys(note.out(), *request_.map, mapTies_, index, mapNames_);
         note.raw("tags: [realm]\n---\n# ").text(realm.nameUtf8).raw("\n\n");
 
         if (realm.risenFrom >= 0) {
@@ -498,7 +509,11 @@ private:
                 note.raw("\n");
             }
         }
+        if (mapRealm(index))
+            AppendMapRealmSection(note.out(), *request_.map, mapTies_, index, realmLinks_);
     }
+    // Whether a realm is one of the map's states (the realms given with a map).
+    bool mapRealm(std::size_t index) const { return request_.map && index < request_.map->realms.size(); }
 
     // How a reign ended, in words: the line that ended it, or what happened.
     static std::string ReignOutcome(const ReignHistory& reign)
@@ -612,6 +627,8 @@ private:
     std::size_t mostLineBytes_;
     WorldHistory history_;
     std::vector<QString> realmNotes_;
+    MapTies mapTies_;                    // with a map
+    std::vector<std::string> mapNames_;  // the map realms' names in UTF-8
     std::vector<QString> warNotes_;
     std::vector<std::string> warTitles_;
     std::vector<std::string> realmLinks_;

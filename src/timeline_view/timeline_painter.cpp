@@ -104,6 +104,10 @@ void PaintNames(QPainter& painter, const Frame& frame, const TimelineSource& sou
     const QFontMetrics metrics = painter.fontMetrics();
     painter.setPen(colours.text);
     for (const DrawnLane& drawn : frame.lanes) {
+        // A realm of a map has a band of its colour before its name.
+        const QString colour = source.realmColour(drawn.realm);
+        if (!colour.isEmpty())
+            painter.fillRect(QRect(0, drawn.rect.top() + 2, 4, lane::kHeight - 4), QColor::fromString(colour));
         const QRect box(6, drawn.rect.top(), g.laneLeft - 12, lane::kHeight);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(source.realmName(drawn.realm), Qt::ElideRight, box.width()));
@@ -197,6 +201,13 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
     for (const DrawnLane& drawn : frame.lanes) {
         if (drawn.realm % 2 == 1)
             painter.fillRect(drawn.rect, colours.alternateBase);
+        // A realm of a map: its years tinted with its colour.
+        if (const QString colour = source.realmColour(drawn.realm); !colour.isEmpty() && !drawn.years.isEmpty()) {
+            QColor tint = QColor::fromString(colour);
+            tint.setAlpha(56);
+            painter.fillRect(QRect(drawn.years.left(), drawn.rect.top(), drawn.years.width(), drawn.rect.height()),
+                             tint);
+        }
         if (!drawn.years.isEmpty())
             painter.fillRect(QRect(drawn.years.left(), drawn.rect.top() + lane::kMarkTop + lane::kMarkHeight / 2,
                                    drawn.years.width(), 1),

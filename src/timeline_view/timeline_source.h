@@ -79,6 +79,14 @@ public:
         return {};
     }
 
+    // The colour a realm's lane is drawn in ("#rrggbb": a map's realm's), or
+    // empty for a lane of the window's own colours.
+    virtual QString realmColour(int realm) const
+    {
+        static_cast<void>(realm);
+        return {};
+    }
+
     // A realm's marks with from <= year <= to, in year order, at most one per
     // `bucket` years (the first of each bucket, preferring falls, risings and
     // pins over events) so that a zoomed-out lane costs what it shows.

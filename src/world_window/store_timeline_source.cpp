@@ -1,5 +1,7 @@
 #include "world_window/store_timeline_source.h"
 
+#include "chronicle/map_facts.h"
+
 #include <algorithm>
 
 namespace world_window {
@@ -9,6 +11,10 @@ using engine::LineKind;
 StoreTimelineSource::StoreTimelineSource(std::shared_ptr<const WorldStore> store)
     : store_(std::move(store)), labels_(store_->request().calendar)
 {
+    if (const chronicle::MapWorld* map = store_->request().map.get()) {
+        for (std::size_t realm = 0; realm < map->realms.size(); ++realm)
+            realmColours_.push_back(QString::fromStdString(chronicle::MapRealmColour(map, static_cast<int>(realm))));
+    }
 }
 
 int StoreTimelineSource::realmCount() const
@@ -42,6 +48,11 @@ QString StoreTimelineSource::categoryColour(int category) const
     if (!catalogue || category < 0 || static_cast<std::size_t>(category) >= catalogue->categories.size())
         return {};
     return catalogue->categories[static_cast<std::size_t>(category)].colour;
+}
+
+QString StoreTimelineSource::realmColour(int realm) const
+{
+    return realm >= 0 && realm < realmColours_.size() ? realmColours_[realm] : QString();
 }
 
 void StoreTimelineSource::marks(int realm, int from, int to, int bucket, std::vector<timeline::Mark>& out) const

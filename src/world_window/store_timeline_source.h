@@ -21,6 +21,7 @@ public:
     int lastYear() const override;
     int categoryCount() const override;
     QString categoryColour(int category) const override;
+    QString realmColour(int realm) const override;
     void marks(int realm, int from, int to, int bucket, std::vector<timeline::Mark>& out) const override;
     void spans(int from, int to, std::vector<timeline::Span>& out) const override;
     void reigns(int realm, int from, int to, std::vector<timeline::Reign>& out) const override;
@@ -39,6 +40,7 @@ private:
 
     std::shared_ptr<const WorldStore> store_;
     engine::YearLabels labels_;
+    QStringList realmColours_;  // the map's realms'; none without a map
 };
 
 } // namespace world_window

@@ -180,9 +180,17 @@ QWidget* WorldForm::buildRealms()
     int at = 0;
     for (QPushButton* button : {add, rename, remove, up, down}) {
         buttons->addWidget(button, at / 3, at % 3);
+        realmButtons_.push_back(button);
         ++at;
     }
     layout->addLayout(buttons);
+    mapNote_ = new QLabel;
+    // Read by its text (its accessible name).
+    mapNote_->setObjectName(QStringLiteral("mapNote"));
+    mapNote_->setTextFormat(Qt::PlainText);
+    mapNote_->setWordWrap(true);
+    mapNote_->hide();
+    layout->addWidget(mapNote_);
     realmsMessage_ = MessageLabel(tr("Realms message"));
     layout->addWidget(realmsMessage_);
     connect(add, &QPushButton::clicked, this, &WorldForm::addRealm);
@@ -484,7 +492,9 @@ QString WorldForm::chosen(const QComboBox* box) const
 chronicle::WorldInputs WorldForm::inputs() const
 {
     chronicle::WorldInputs world;
-    for (int i = 0; i < realms_->count(); ++i)
+    world.map = map_;
+    world.mapDigest = map_ ? mapDigest_ : std::nullopt;
+    for (int i = 0; i < realms_->count() && !map_; ++i)
         world.realms.push_back(realms_->item(i)->text());
     world.from = from_->text();
     world.to = to_->text();
@@ -495,7 +505,7 @@ chronicle::WorldInputs WorldForm::inputs() const
         world.catalogue = name;
     const QString calendar = calendar_->currentData().toString();
     if (calendar == kDefault) {
-        if (era_->text() != DefaultEras())
+        if (era_->text() != DefaultEras() && !(map_ && era_->text() == mapEras_))
             world.era = era_->text();
     } else if (calendar == kAges) {
         for (const QString& line : ages_->toPlainText().split(u'\n')) {
@@ -523,18 +533,26 @@ chronicle::WorldInputs WorldForm::inputs() const
 void WorldForm::setInputs(const chronicle::WorldInputs& world)
 {
     filling_ = true;
+    // The map's realms, shown, stay while the same world keeps its map.
+    const QStringList mapRealms = map_ && world.map ? realmNames() : QStringList();
+    const QString mapEras = map_ && world.map ? mapEras_ : QString();
     realms_->clear();
     for (const QString& name : world.realms) {
         auto* item = new QListWidgetItem(name);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         realms_->addItem(item);
     }
+    map_ = world.map;
+    mapDigest_ = world.map ? world.mapDigest : std::nullopt;
+    mapEras_ = mapEras;
+    realms_->addItems(mapRealms);
+    showMapInUse();
     from_->setText(world.from);
     to_->setText(world.to);
     increment_->setValue(world.increment.value_or(DefaultIncrement()));
     seed_->setText(world.seed ? QString::number(*world.seed) : QString());
     Select(catalogue_, world.catalogue, true);
-    era_->setText(world.era.value_or(DefaultEras()));
+    era_->setText(world.era.value_or(mapEras_.isEmpty() ? DefaultEras() : mapEras_));
     ages_->setPlainText(world.ages.join(u'\n'));
     if (!world.ages.isEmpty())
         calendar_->setCurrentIndex(calendar_->findData(kAges));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -73,6 +74,21 @@ public:
     QString seedMessage() const;
     QString realmsMessage() const;
 
+    // A map's states are the realms: the form holds the map's path, shows
+    // its realms (which cannot be edited while the map is in use), its
+    // years and its era. `eras` is the map's era as the era field writes it
+    // ("RE,BC"); while the field holds it, the map's own calendar is used.
+    void useMap(const QString& path, const QStringList& realms, const QString& from, const QString& to,
+                const QString& eras);
+    // Shows the realms of the map in use (read with the world), without
+    // marking the inputs changed.
+    void showMapRealms(const QStringList& realms, const QString& eras);
+    // The map is no longer used: its realms become ordinary ones, the years
+    // and era stay as they are.
+    void forgetMap();
+    // The map in use, as the world file names it; none without one.
+    const std::optional<QString>& map() const { return map_; }
+
     // The seed the last making drew, shown beside an empty seed field.
     void showDrawnSeed(std::optional<std::uint32_t> seed);
     void setSeed(std::uint32_t seed);
@@ -84,6 +100,8 @@ signals:
 
 private:
     QWidget* buildRealms();
+    // The realms' list and buttons for a world of a map, or of named realms.
+    void showMapInUse();
     QWidget* buildYears();
     QWidget* buildSources();
     QWidget* buildPins();
@@ -138,6 +156,11 @@ private:
     QCheckBox* lf_;
     QLabel* worldMessage_;
     QString refusal_;  // the first refusal of the last check
+    std::optional<QString> map_;       // the map whose states are the realms
+    std::optional<QString> mapDigest_;  // its digest when the world was saved
+    QString mapEras_;                  // the map's era as the era field writes it
+    QLabel* mapNote_ = nullptr;
+    std::vector<QPushButton*> realmButtons_;
     bool filling_ = false;
     QStringList knownRealms_;  // the realms' names before an edit
 };

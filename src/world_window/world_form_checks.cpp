@@ -47,7 +47,9 @@ std::optional<long long> WorldForm::checkYear(QLineEdit* field, QLabel* message,
     const QString text = field->text();
     QString refusal;
     std::optional<long long> year;
-    if (text.trimmed().isEmpty()) {
+    if (text.trimmed().isEmpty() && map_) {
+        // The year of the map, or 1,000 years before it.
+    } else if (text.trimmed().isEmpty()) {
         refusal = tr("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
     } else if (const std::optional<engine::Calendar> calendar = readableCalendar()) {
         // A calendar that cannot be read leaves the year to the world's
@@ -114,9 +116,10 @@ bool WorldForm::check()
 
     QString realms;
     QSet<QString> seen;
-    if (realms_->count() == 0)
+    // A map's realms are its states, which the map reader checks.
+    if (realms_->count() == 0 && !map_)
         realms = tr("Name at least one realm: Add makes one");
-    for (int i = 0; i < realms_->count() && realms.isEmpty(); ++i) {
+    for (int i = 0; i < realms_->count() && realms.isEmpty() && !map_; ++i) {
         const QString name = realms_->item(i)->text();
         if (const std::optional<QString> message = chronicle::CheckRealmName(name))
             realms = *message;

@@ -229,6 +229,14 @@ void WorldWindow::buildCentre()
     filters->addWidget(categoryLabel);
     filters->addWidget(categoryFilter_, 1);
     tableLayout->addLayout(filters);
+    realmFacts_ = new QLabel;
+    // Read by its text (its accessible name), as the status line.
+    realmFacts_->setObjectName(QStringLiteral("realmFacts"));
+    realmFacts_->setTextFormat(Qt::PlainText);
+    realmFacts_->setWordWrap(true);
+    realmFacts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    realmFacts_->hide();
+    tableLayout->addWidget(realmFacts_);
     model_ = new ChronicleTableModel(this);
     tableView_ = new QTableView;
     tableView_->setAccessibleName(tr("Chronicle"));
@@ -257,6 +265,8 @@ void WorldWindow::buildCentre()
     tableLayout->addWidget(tableView_);
     connect(tableView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
+                if (current.isValid() && world_)
+                    showRealmFacts(world_->line(model_->lineOf(current.row())).realm);
                 if (current.isValid() && !rowFollowsTimeline_)
                     emit lineSelected(model_->lineOf(current.row()));
             });
@@ -330,6 +340,10 @@ void WorldWindow::buildMenus()
     regenerateAction_ = add(world, tr("&Make World"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] { regenerate(); });
     add(world, tr("New &Seed"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), [this] { newSeed(); });
     add(world, tr("&Cancel"), QKeySequence(Qt::Key_Escape), [this] { cancelWork(); });
+    world->addSeparator();
+    add(world, tr("&New World from Map…"), QKeySequence(), [this] { newWorldFromMapChosen(); });
+    forgetMapAction_ = add(world, tr("&Forget Map"), QKeySequence(), [this] { forgetMap(); });
+    forgetMapAction_->setEnabled(false);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     add(help, tr("&Getting Started"), QKeySequence(Qt::Key_F1), [this] { showGettingStarted(); });
@@ -353,6 +367,7 @@ void WorldWindow::updateTitle()
 void WorldWindow::inputsChanged()
 {
     setWindowModified(form_->inputs() != savedInputs_);
+    forgetMapAction_->setEnabled(form_->map().has_value());
 }
 
 void WorldWindow::reportFailure(const QString& text)
@@ -486,6 +501,7 @@ void WorldWindow::showWorld(std::shared_ptr<const WorldStore> world)
     timeline_->setSource(source.get());
     timelineSource_ = std::move(source);
     firstLinesSource_.reset();
+    showRealmFacts(-1);
     realmFilter_->clear();
     realmFilter_->addItem(tr("Every realm"), -1);
     for (int i = 0; i < world_->realmNames().size(); ++i)
@@ -502,6 +518,7 @@ void WorldWindow::showWorld(std::shared_ptr<const WorldStore> world)
                          .arg(world_->size())
                          .arg(world_->realmNames().size())
                          .arg(world_->request().seed));
+    showMapOfWorld();
     emit worldMade();
 }
 
@@ -538,6 +555,8 @@ void WorldWindow::filterChosen()
     LineFilter filter;
     filter.realm = realmFilter_->currentData().toInt();
     filter.category = categoryFilter_->currentData().toString();
+    if (filter.realm >= 0)
+        showRealmFacts(filter.realm);
     auto rows = std::make_shared<std::optional<std::vector<std::uint32_t>>>();
     runJob(tr("Filtering the chronicle…"), false,
            [rows, filter, store = world_](MakingProgress& progress) {

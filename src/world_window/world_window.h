@@ -80,6 +80,13 @@ public:
     // jobFinished(), or at once when the folder is refused.
     void exportVaultTo(const QString& folder);
     void cancelWork();
+    // Reads a map off the window's thread, then fills the form with its
+    // realms (read-only while the map is in use), years and era, and makes
+    // its world; a map that cannot be read is told, and the inputs stay.
+    // False when other work is under way.
+    bool openMap(const QString& path);
+    // The map's realms become ordinary ones; the years and era stay.
+    void forgetMap();
 
     // The world last made, and its seed.
     const std::shared_ptr<const WorldStore>& world() const { return world_; }
@@ -152,6 +159,13 @@ private:
     // filter to show it.
     void selectLine(std::int64_t line, bool activated);
     void reportFailure(const QString& text);
+    // Shows what the map says of a realm (none: -1, or a realm of no map).
+    void showRealmFacts(int realm);
+    void newWorldFromMapChosen();
+    // A world of a map was made: the form shows its realms, and the status
+    // line what was read otherwise than written (a map changed since the
+    // world was saved).
+    void showMapOfWorld();
     QString offeredPath(const QString& name) const;
     void rememberFolder(const QString& path);
 
@@ -170,7 +184,9 @@ private:
     QPushButton* makeButton_ = nullptr;
     GuideWindow* guide_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* realmFacts_ = nullptr;
     QAction* regenerateAction_ = nullptr;
+    QAction* forgetMapAction_ = nullptr;
 
     QString worldFile_;
     chronicle::WorldInputs savedInputs_;

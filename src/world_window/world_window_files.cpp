@@ -5,6 +5,7 @@
 #include "formats/output_formats.h"
 #include "formats/output_sink.h"
 #include "formats/vault_writer.h"
+#include "chronicle/map_reader.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/folder_marker.h"
 #include "platform/prompts.h"
@@ -140,8 +141,10 @@ bool WorldWindow::writeWorld(const QString& path)
     // still names the same files. Untitled, the inputs' paths are read from
     // the working folder, as the companion reads them.
     const QString from = worldFile_.isEmpty() ? QDir::currentPath() : chronicle::WorldFileFolder(worldFile_);
-    const chronicle::WorldInputs inputs =
-        chronicle::RebasedWorld(form_->inputs(), from, chronicle::WorldFileFolder(path));
+    chronicle::WorldInputs inputs = chronicle::RebasedWorld(form_->inputs(), from, chronicle::WorldFileFolder(path));
+    // The map's digest, to tell when the map changes after this.
+    if (inputs.map)
+        inputs.mapDigest = chronicle::MapFileDigest(QDir(chronicle::WorldFileFolder(path)).filePath(*inputs.map));
     const std::string text = chronicle::PrintWorld(inputs);
     platform::AtomicFileWriter writer(path);
     platform::FileResult result = writer.open();

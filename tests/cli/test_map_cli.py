@@ -9,6 +9,7 @@ The maps are in tests/data/maps.
 """
 
 import csv
+import hashlib
 import io
 import json
 import os
@@ -141,6 +142,44 @@ class MapWorlds(unittest.TestCase):
         self.assertEqual(result.stderr.decode().strip(),
                          f'yearsmith-chronicle: {both}:2:10: "map" and "realms" exclude one another: the realms '
                          "are the map's states")
+
+    def test_a_map_changed_since_the_world_was_saved_is_told_and_used_as_it_is_now(self):
+        with open(map_path("small.map"), encoding="utf-8", newline="") as file:
+            text = file.read()
+        path = self.write("maps/Aldoria.map", text)
+        digest = hashlib.blake2b(text.encode("utf-8"), digest_size=32).hexdigest()
+        world = self.write("world.toml", f'map = "maps/Aldoria.map"\nmap_digest = "{digest}"\nseed = 9\n')
+        same = run("--world", world, "--lf")
+        self.assertEqual(same.stderr, b"")
+
+        self.write("maps/Aldoria.map", text.replace("Dornmark", "Dornholt"))
+        changed = run("--world", world, "--lf")
+        self.assertEqual(changed.stderr.decode().strip(),
+                         f"yearsmith-chronicle: warning: the map {path} has changed since the world was saved: the "
+                         "world is made from the map as it is now")
+        self.assertIn(b"Dornholt", changed.stdout)
+        self.assertNotIn(b"Dornmark", changed.stdout)
+
+    def test_the_vault_shows_the_realms_of_the_map_their_relations_and_the_titles_of_their_forms(self):
+        vault = os.path.join(self.folder.name, "World")
+        run("--map", map_path("small.map"), "--catalogue", "history", "--seed", "7", "--format", "vault", "-o", vault)
+
+        def note(name):
+            with open(os.path.join(vault, name), encoding="utf-8") as file:
+                return file.read()
+
+        bleakia = note("Realms/Bleakia.md")
+        for expected in ['full_name: "Principality of Bleakia"\n', 'capital: "Harrowgate"\n',
+                         'culture: "Dail (Human)"\n', 'enemies: ["Dornmark"]\n', "## On the map\n"]:
+            self.assertIn(expected, bleakia)
+        self.assertIn("### Enemies\n\n- [[Realms/Bleakia|Bleakia]] and [[Realms/Dornmark|Dornmark]]\n",
+                      note("World.md"))
+        # A Principality's rulers are princes, an Empire's emperors.
+        rulers = os.listdir(os.path.join(vault, "Rulers"))
+        for realm, title in [("Bleakia", "Prince "), ("Dornmark", "Emperor ")]:
+            theirs = [name for name in rulers if name.endswith(f" of {realm}.md")]
+            self.assertTrue(theirs)
+            self.assertTrue(all(name.startswith(title) for name in theirs), theirs)
 
 
 if __name__ == "__main__":

@@ -115,7 +115,8 @@ class RulerField(unittest.TestCase):
 
 class PrintedRulers(unittest.TestCase):
     def test_a_printed_catalogue_with_rulers_reads_back_to_the_same_chronicles(self):
-        keys = (b"[rulers]", b"reign = [", b"crowned = ", b"new_house = ", b"epithets = ", b"ends_reign = true")
+        keys = (b"[rulers]", b"reign = [", b"crowned = ", b"new_house = ", b"epithets = ", b"ends_reign = true",
+                b"[rulers.title_by_form]", b"\"Empire\" = \"Emperor\"")
         companion.check_printed_catalogue(self, "history", keys, WORLD, ("text", "markdown", "json"))
 
 
@@ -129,8 +130,8 @@ REFUSED = [
     (SECTION.replace("[2, 40]", "[0, 40]"),
      "3:9: \"reign\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= 18242"),
     (SECTION.replace('ends = "ended"\n', 'ends = "ended"\nheirs = 2\n'),
-     "6:1: unknown key \"heirs\" in [rulers] (it has title, names, reign, crowned, ends, houses, new_house and "
-     "epithets)"),
+     "6:1: unknown key \"heirs\" in [rulers] (it has title, title_by_form, names, reign, crowned, ends, houses, "
+     "new_house and epithets)"),
     (SECTION.replace("[rulers]\n", '[rulers]\ntitle = "King\u202e"\n'),
      "2:9: \"title\" must not hold characters that turn the direction of the text: \"King\\u202E\""),
     (SECTION.replace('text = "Aldric"', 'text = " "'),

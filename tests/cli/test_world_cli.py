@@ -112,8 +112,8 @@ class WorldFiles(unittest.TestCase):
     def test_faults_are_refused_where_they_stand_and_nothing_is_written(self):
         cases = [
             ('realms = ["A"]\nfrom = 0\nto = 1\ncolour = "red"\n',
-             '4:1: unknown key "colour" (a world has map, realms, from, to, increment, seed, catalogue, calendar, ages, '
-             'era and [[pin]])'),
+             '4:1: unknown key "colour" (a world has map, map_digest, realms, from, to, increment, seed, catalogue, '
+             'calendar, ages, era and [[pin]])'),
             ('from = 0\nto = 1\n', '1:1: the world has no realms: write realms = ["NAME", ...]'),
             ('realms = []\nfrom = 0\nto = 1\n', '1:10: the world has no realms: write realms = ["NAME", ...]'),
             ('realms = ["A", 3]\nfrom = 0\nto = 1\n', '1:16: "realms" must be an array of strings'),

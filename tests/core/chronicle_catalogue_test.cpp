@@ -86,7 +86,8 @@ TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBa
     ASSERT_TRUE(classic.open(QIODevice::ReadOnly));
     EXPECT_EQ(classic.readAll().toStdString(), printed);
 
-    for (const std::string& text : {printed, chronicle::PrintCatalogue(*Shipped(QStringLiteral("world")))}) {
+    for (const std::string& text : {printed, chronicle::PrintCatalogue(*Shipped(QStringLiteral("world"))),
+                                    chronicle::PrintCatalogue(*Shipped(QStringLiteral("history")))}) {
         const auto read = ReadCatalogueText(text);
         ASSERT_TRUE(read);
         EXPECT_EQ(chronicle::PrintCatalogue(*read), text);
@@ -612,8 +613,18 @@ TEST(ChronicleCatalogue, ARulersSectionUsedWronglyIsRefusedWithItsPlace)
         {section + "new_house = 15\n" + kOneEntry + tables,
          "6:13: \"new_house\" goes with \"houses\", the table of house names"},
         {section + "crown = \"crowned\"\n" + kOneEntry + tables,
-         "6:1: unknown key \"crown\" in [rulers] (it has title, names, reign, crowned, ends, houses, new_house and "
-         "epithets)"},
+         "6:1: unknown key \"crown\" in [rulers] (it has title, title_by_form, names, reign, crowned, ends, "
+         "houses, new_house and epithets)"},
+        // The titles by form: a table of names.
+        {section + "title_by_form = \"Emperor\"\n" + kOneEntry + tables,
+         "6:17: \"title_by_form\" must be a table of titles by the form of the realm: [rulers.title_by_form] with "
+         "lines like Empire = \"Emperor\""},
+        {section + "title_by_form = { Empire = 3 }\n" + kOneEntry + tables,
+         "6:28: the title of the form \"Empire\" in [rulers.title_by_form] must be a string"},
+        {section + "title_by_form = { Empire = \" \" }\n" + kOneEntry + tables,
+         "6:28: the title of the form \"Empire\" in [rulers.title_by_form] must hold more than blanks: \" \""},
+        {section + "title_by_form = { \"\" = \"Emperor\" }\n" + kOneEntry + tables,
+         "6:24: the form \"\" in [rulers.title_by_form] must not be empty"},
         {"rulers = 3\n" + kOneEntry + tables, "1:10: \"rulers\" must be a table: [rulers]"},
         // {ruler}, {house} and ends_reign need the section.
         {"[[category]]\nname = \"court\"\n[[category.entry]]\ntext = \"{ruler} Feasts.\"\n",

@@ -264,4 +264,28 @@ TEST(WorldFile, AMapTakesThePlaceOfTheRealmsAndMayLeaveTheYearsToIt)
     EXPECT_EQ(moved.map, QStringLiteral("../a/maps/Aldoria.map"));
 }
 
+// The map's digest when the world was saved stands beside the map, and goes
+// to the options; one that is no digest, or without a map, is refused.
+TEST(WorldFile, AMapsDigestIsKeptBesideItsMap)
+{
+    const QString digest(64, u'a');
+    WorldInputs world;
+    world.map = QStringLiteral("maps/Aldoria.map");
+    world.mapDigest = digest;
+    EXPECT_EQ(ReadBack(world), world) << PrintWorld(world);
+    OptionValues options;
+    ASSERT_EQ(ApplyWorld(world, QString(), options), std::nullopt);
+    EXPECT_EQ(options.mapDigest, digest);
+
+    const std::string refusal = "w.toml:2:14: \"map_digest\" must be the 64 hexadecimal digits of the map's "
+                                "BLAKE2b-256 digest, beside \"map\"";
+    for (const std::string text : {std::string("map = \"a.map\"\nmap_digest = \"abc\"\n"),
+                                   "map = \"a.map\"\nmap_digest = \"" + std::string(63, 'a') + "g\"\n",
+                                   "realms = [\"A\"]\nmap_digest = \"" + std::string(64, 'a') + "\"\nfrom = 0\nto = 1\n"}) {
+        const std::variant<WorldInputs, QString> read = ReadWorld(text, QStringLiteral("w.toml"));
+        ASSERT_TRUE(std::holds_alternative<QString>(read)) << text;
+        EXPECT_EQ(std::get<QString>(read).toStdString(), refusal) << text;
+    }
+}
+
 } // namespace
