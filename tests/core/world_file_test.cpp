@@ -279,7 +279,7 @@ TEST(WorldFile, AMapsDigestIsKeptBesideItsMap)
 
     const std::string refusal = "w.toml:2:14: \"map_digest\" must be the 64 hexadecimal digits of the map's "
                                 "BLAKE2b-256 digest, beside \"map\"";
-    for (const std::string text : {std::string("map = \"a.map\"\nmap_digest = \"abc\"\n"),
+    for (const std::string& text : {std::string("map = \"a.map\"\nmap_digest = \"abc\"\n"),
                                    "map = \"a.map\"\nmap_digest = \"" + std::string(63, 'a') + "g\"\n",
                                    "realms = [\"A\"]\nmap_digest = \"" + std::string(64, 'a') + "\"\nfrom = 0\nto = 1\n"}) {
         const std::variant<WorldInputs, QString> read = ReadWorld(text, QStringLiteral("w.toml"));
