@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_printer.h"
 
+#include "chronicle/catalogue_conditions.h"
 #include "chronicle/toml_writing.h"
 
 namespace chronicle {
@@ -12,10 +13,12 @@ constexpr char kGuide[] =
     "# [[category]]        name (shown in csv and json), weight (default 1),\n"
     "#                     colour (\"#RRGGBB\" on the html page; default: its palette)\n"
     "# [[category.entry]]  text, weight (default 1), follow, mirror,\n"
-    "#                     lasts, ends, after, founds, rising\n"
+    "#                     lasts, ends, after, founds, rising, when,\n"
+    "#                     ends_lasting, outcome, ends_when_annexed\n"
     "# [[table]]           a follow-up table: name\n"
-    "# [[table.entry]]     text, weight (default 1), follow;\n"
-    "#                     in a table named by \"ends\": mirror, result, founds, rising\n"
+    "# [[table.entry]]     text, weight (default 1), follow, when;\n"
+    "#                     in a table named by \"ends\": mirror, result, outcome,\n"
+    "#                     founds, rising\n"
     "#\n"
     "# A draw picks a category by weight, then one of its entries by weight;\n"
     "# \"follow\" names a [[table]] whose draw is appended to the entry's text.\n"
@@ -30,7 +33,15 @@ constexpr char kGuide[] =
     "# chronicle begins with the \"rising\" line ({other}: the realm that founded it).\n"
     "# after = [ { category = \"NAME\", times = N, years = Y, both = true } ]\n"
     "# multiplies the weight of that category by N for the Y years after the line,\n"
-    "# in the realm (and in {other}'s chronicle with both = true).\n";
+    "# in the realm (and in {other}'s chronicle with both = true).\n"
+    "# when = \"at war\" (\"at peace\", \"at war with other\", and with [rulers]\n"
+    "# \"conquered\", \"lost\", \"short reign\", \"long reign\") draws the entry only\n"
+    "# when that holds for the realm; \"at war with other\" draws {other} among the\n"
+    "# realms at war with it, and with ends_lasting = true the line ends that war.\n"
+    "# outcome = \"won\", \"lost\" or \"even\" says how an end line ended the event\n"
+    "# for the realm that began it. ends_when_annexed = \"TEXT\" on a lasting event\n"
+    "# between realms is the line of one side when a third realm annexes the\n"
+    "# other ({other}: the annexed realm, {new}: the realm that annexed it).\n";
 
 // The guide to [rulers], for a catalogue that has them.
 constexpr char kRulersGuide[] =
@@ -79,6 +90,18 @@ void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const Catal
     }
     if (entry.endsReign)
         out += "ends_reign = true\n";
+    if (entry.when != Condition::None)
+        AppendKey(out, "when", ConditionName(entry.when));
+    if (entry.endsLasting)
+        out += "ends_lasting = true\n";
+    // An outcome that `result` implies is not written again.
+    const EventOutcome implied = entry.result == Outcome::Annexes   ? EventOutcome::Won
+                                 : entry.result == Outcome::Annexed ? EventOutcome::Lost
+                                                                    : EventOutcome::None;
+    if (entry.outcome != EventOutcome::None && entry.outcome != implied)
+        AppendKey(out, "outcome", OutcomeName(entry.outcome));
+    if (entry.annexedElsewhere)
+        AppendKey(out, "ends_when_annexed", entry.annexedElsewhere->source());
 }
 
 void AppendRulers(std::string& out, const Catalogue& catalogue, const RulerSection& rulers)

@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_reader.h"
 
+#include "chronicle/catalogue_conditions.h"
 #include "chronicle/catalogue_names.h"
 #include "chronicle/toml_reading.h"
 #include "engine/name_rules.h"
@@ -101,6 +102,7 @@ public:
         checkNameTables();
         checkChanges();
         readRulers(root);
+        conditions_.check(catalogue_, [this](std::size_t table) { return isEndTable(table); });
         catalogue_.prepare();
         return std::move(catalogue_);
     }
@@ -194,14 +196,15 @@ private:
     CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
-            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign"},
-                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds, rising and "
-                      u"ends_reign)");
+            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign", "when",
+                              "outcome"},
+                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds, rising, "
+                      u"ends_reign, when and outcome)");
         else
-            CheckKeys(table,
-                      {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising", "ends_reign"},
+            CheckKeys(table, {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising",
+                              "ends_reign", "when", "ends_lasting", "outcome", "ends_when_annexed"},
                       u"in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, after, founds, "
-                      u"rising and ends_reign)");
+                      u"rising, ends_reign, when, ends_lasting, outcome and ends_when_annexed)");
         const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
@@ -230,6 +233,7 @@ private:
         if (const std::optional<QString> follow = String(table, "follow"))
             follows_.push_back({followUp, owner, index, *follow, PositionOf(table, "follow")});
         readHistoryKeys(table, followUp, owner, index, entry);
+        conditions_.read(table, followUp, owner, index, entry);
         readRulerKeys(table, followUp, owner, index, entry);
         return entry;
     }
@@ -265,7 +269,7 @@ private:
         note(entry.mirror, "mirror");
     }
 
-    // `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
+    // `lasts`, `ends`, `after`, `founds` and `rising`.
     void readHistoryKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
                          CatalogueEntry& entry)
     {
@@ -281,21 +285,6 @@ private:
             Refuse(PositionOf(table, "ends"), QStringLiteral("\"ends\" goes with \"lasts\""));
         if (ends)
             ends_.push_back({owner, index, followUp, *ends, PositionOf(table, "ends")});
-
-        if (const std::optional<QString> result = String(table, "result")) {
-            const toml::source_position at = PositionOf(table, "result");
-            if (*result == u"annexes")
-                entry.result = Outcome::Annexes;
-            else if (*result == u"annexed")
-                entry.result = Outcome::Annexed;
-            else
-                Refuse(at, QStringLiteral("\"result\" must be \"annexes\" or \"annexed\""));
-            if (!entry.text.namesOther())
-                Refuse(at, QStringLiteral("\"result\" goes with a text that names {other}, the realm it ends or that ends this one"));
-            if (!followUp)
-                Refuse(at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
-            results_.push_back({owner, index, followUp, QString(), at});
-        }
 
         const std::optional<QString> founds = String(table, "founds");
         if (const std::optional<QString> rising = String(table, "rising")) {
@@ -474,7 +463,7 @@ private:
     // lasting events, and `result` too.
     void checkTableEntries()
     {
-        for (const NamedTable& named : results_) {
+        for (const ConditionKeys::Place& named : conditions_.results()) {
             if (!isEndTable(named.owner))
                 Refuse(named.at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
         }
@@ -675,7 +664,7 @@ private:
     std::vector<Follow> follows_;
     std::vector<NamedTable> ends_;
     std::vector<NamedTable> founds_;
-    std::vector<NamedTable> results_;
+    ConditionKeys conditions_;  // when, result, outcome, ends_lasting, ends_when_annexed
     std::vector<NamedTable> tableEntries_;  // table entries with {other} or a mirror
     std::vector<NamedChange> changes_;
     // ends_reign, {ruler} and {house}, which need [rulers].

@@ -1,0 +1,50 @@
+#pragma once
+// Names for realms that rise once the names of their table are all taken:
+// new names in the style of the table's.
+
+#include "engine/module1.h"
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace chronicle {
+
+// A letter-level Markov chain trained on a table's names (each letter drawn
+// after the two before it, as the table's names have it), and when the chain
+// gives nothing new, names put together from the beginning of one of the
+// table's names and the end of another. Every draw is a roll of the module,
+// so the same sequence makes the same names.
+class RealmNameMaker {
+public:
+    explicit RealmNameMaker(std::vector<QString> names);
+
+    // A name for which `usable` holds. Never written with a numeral; a name
+    // that holds a digit or ends in a word of Roman numerals is not offered.
+    QString make(generator::Module1& module, const std::function<bool(const QString&)>& usable) const;
+
+    // Whether the name has a digit or ends in a word of Roman numerals.
+    static bool HasNumeral(const QString& name);
+
+private:
+    QString chainName(generator::Module1& module) const;
+    QString joinedName(generator::Module1& module, const std::function<bool(const QString&)>& usable) const;
+
+    struct Next {
+        std::vector<QChar> letters;  // in order; QChar() ends the name
+        std::vector<int> counts;
+        int total = 0;
+    };
+    std::vector<QString> names_;
+    std::map<std::uint32_t, Next> chain_;  // by the two letters before (padded at the start)
+    std::vector<QString> starts_;  // the beginnings of the names, two letters or more, a letter kept
+    std::vector<QString> ends_;    // their ends from the second letter on, lower case
+    qsizetype shortest_ = 0;
+    qsizetype longest_ = 0;
+};
+
+} // namespace chronicle
