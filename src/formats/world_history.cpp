@@ -71,7 +71,12 @@ public:
         WarHistory& war = history_.wars[static_cast<std::size_t>(found->second)];
         war.end = static_cast<std::int16_t>(ended.to);
         switch (ended.ending) {
-        case LastingEnding::Outcome: war.ending = WarHistory::Ending::Lines; break;
+        case LastingEnding::Outcome:
+            war.ending = WarHistory::Ending::Lines;
+            if (ended.outcome == EventOutcome::Won || ended.outcome == EventOutcome::Lost)
+                war.winner = ended.outcome == EventOutcome::Won ? ended.realm : ended.partner;
+            war.evenEnd = ended.outcome == EventOutcome::Even;
+            break;
         case LastingEnding::DrawnEnd: war.ending = WarHistory::Ending::Quietly; break;
         case LastingEnding::Fall:
             war.ending = WarHistory::Ending::Fall;
