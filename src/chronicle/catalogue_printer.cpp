@@ -3,6 +3,8 @@
 #include "chronicle/catalogue_conditions.h"
 #include "chronicle/toml_writing.h"
 
+#include <algorithm>
+
 namespace chronicle {
 
 namespace {
@@ -13,12 +15,10 @@ constexpr char kGuide[] =
     "# [[category]]        name (shown in csv and json), weight (default 1),\n"
     "#                     colour (\"#RRGGBB\" on the html page; default: its palette)\n"
     "# [[category.entry]]  text, weight (default 1), follow, mirror,\n"
-    "#                     lasts, ends, after, founds, rising, when,\n"
-    "#                     ends_lasting, outcome, ends_when_annexed\n"
+    "#                     lasts, ends, after, founds, rising\n"
     "# [[table]]           a follow-up table: name\n"
-    "# [[table.entry]]     text, weight (default 1), follow, when;\n"
-    "#                     in a table named by \"ends\": mirror, result, outcome,\n"
-    "#                     founds, rising\n"
+    "# [[table.entry]]     text, weight (default 1), follow;\n"
+    "#                     in a table named by \"ends\": mirror, result, founds, rising\n"
     "#\n"
     "# A draw picks a category by weight, then one of its entries by weight;\n"
     "# \"follow\" names a [[table]] whose draw is appended to the entry's text.\n"
@@ -33,7 +33,13 @@ constexpr char kGuide[] =
     "# chronicle begins with the \"rising\" line ({other}: the realm that founded it).\n"
     "# after = [ { category = \"NAME\", times = N, years = Y, both = true } ]\n"
     "# multiplies the weight of that category by N for the Y years after the line,\n"
-    "# in the realm (and in {other}'s chronicle with both = true).\n"
+    "# in the realm (and in {other}'s chronicle with both = true).\n";
+
+// The guide to conditions and outcomes, for a catalogue that has them.
+constexpr char kConditionsGuide[] =
+    "#\n"
+    "# An entry may also have when, ends_lasting, outcome and ends_when_annexed\n"
+    "# (a table's entry: when, and in a table named by \"ends\": outcome).\n"
     "# when = \"at war\" (\"at peace\", \"at war with other\", and with [rulers]\n"
     "# \"conquered\", \"lost\", \"short reign\", \"long reign\") draws the entry only\n"
     "# when that holds for the realm; \"at war with other\" draws {other} among the\n"
@@ -147,6 +153,12 @@ void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable&
 std::string PrintCatalogue(const Catalogue& catalogue)
 {
     std::string out = kGuide;
+    const bool outcomes = std::any_of(catalogue.tables.begin(), catalogue.tables.end(), [](const EntryTable& table) {
+        return std::any_of(table.entries.begin(), table.entries.end(),
+                           [](const CatalogueEntry& entry) { return entry.outcome != EventOutcome::None; });
+    });
+    if (catalogue.hasConditions() || outcomes)
+        out += kConditionsGuide;
     if (catalogue.rulers) {
         out += kRulersGuide;
         AppendRulers(out, catalogue, *catalogue.rulers);
