@@ -1,13 +1,12 @@
 #include "engine/realm_names.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace chronicle {
 
 namespace {
 
-// Stands before a name's first letter in the chain's keys.
-constexpr QChar kStart = QChar(0x2);
 // The most letters a made name may have, past the table's longest.
 constexpr qsizetype kLongerBy = 3;
 // Tries of the chain before names are joined from parts.
@@ -15,9 +14,45 @@ constexpr int kChainTries = 24;
 // Random tries of joined names before they are taken in order.
 constexpr int kJoinTries = 64;
 
-constexpr std::uint32_t Pair(QChar a, QChar b)
+// The letters before the next, as the chain's key: the last kOrder of them.
+constexpr int kOrder = 3;
+constexpr std::uint64_t kStartKey = [] {
+    std::uint64_t key = 0;
+    for (int i = 0; i < kOrder; ++i)
+        key = (key << 16) | 0x2;
+    return key;
+}();
+
+constexpr std::uint64_t After(std::uint64_t key, QChar letter)
 {
-    return (std::uint32_t{a.unicode()} << 16) | b.unicode();
+    return ((key << 16) | letter.unicode()) & ((std::uint64_t{1} << (16 * kOrder)) - 1);
+}
+
+// Whether two names are a letter or two apart (Levenshtein's distance, case
+// ignored): "Arvenmard" reads as a misspelt "Arvenmark".
+bool NearlyAlike(const QString& a, const QString& b, int most)
+{
+    if (std::abs(a.size() - b.size()) > most)
+        return false;
+    std::vector<int> row(static_cast<std::size_t>(b.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        int least = row[0];
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            const int above = row[at];
+            const int same = a[i - 1].toLower() == b[j - 1].toLower() ? 0 : 1;
+            row[at] = std::min({above + 1, row[at - 1] + 1, diagonal + same});
+            diagonal = above;
+            least = std::min(least, row[at]);
+        }
+        if (least > most)
+            return false;
+    }
+    return row.back() <= most;
 }
 
 int Roll(generator::Module1& module, int count)
@@ -37,7 +72,7 @@ RealmNameMaker::RealmNameMaker(std::vector<QString> names) : names_(std::move(na
     for (const QString& name : names_) {
         shortest_ = std::min(shortest_, name.size());
         longest_ = std::max(longest_, name.size());
-        std::uint32_t key = Pair(kStart, kStart);
+        std::uint64_t key = kStartKey;
         for (qsizetype i = 0; i <= name.size(); ++i) {
             const QChar letter = i < name.size() ? name[i] : QChar();
             Next& next = chain_[key];
@@ -49,13 +84,15 @@ RealmNameMaker::RealmNameMaker(std::vector<QString> names) : names_(std::move(na
             }
             ++next.counts[static_cast<std::size_t>(place)];
             ++next.total;
-            key = Pair(QChar(static_cast<char16_t>(key & 0xFFFF)), letter);
+            key = After(key, letter);
         }
     }
+    // Parts of three letters or more where the names are long enough.
+    const qsizetype least = std::min<qsizetype>(3, shortest_ - 1);
     for (const QString& name : names_) {
-        for (qsizetype cut = 2; cut <= std::max<qsizetype>(2, name.size() - 1); ++cut)
+        for (qsizetype cut = std::max<qsizetype>(2, least); cut <= std::max<qsizetype>(2, name.size() - 1); ++cut)
             starts_.push_back(name.left(cut));
-        for (qsizetype from = 1; from < name.size(); ++from) {
+        for (qsizetype from = 1; from <= std::max<qsizetype>(1, name.size() - least); ++from) {
             QString end = name.mid(from);
             end[0] = end[0].toLower();
             ends_.push_back(std::move(end));
@@ -79,7 +116,7 @@ bool RealmNameMaker::HasNumeral(const QString& name)
 QString RealmNameMaker::chainName(generator::Module1& module) const
 {
     QString name;
-    std::uint32_t key = Pair(kStart, kStart);
+    std::uint64_t key = kStartKey;
     while (name.size() <= longest_ + kLongerBy) {
         const auto found = chain_.find(key);
         if (found == chain_.end())
@@ -91,9 +128,9 @@ QString RealmNameMaker::chainName(generator::Module1& module) const
             roll -= next.counts[pick++];
         const QChar letter = next.letters[pick];
         if (letter.isNull())
-            return name.size() >= std::max<qsizetype>(3, shortest_ - 1) ? name : QString();
+            return name.size() >= std::max<qsizetype>(4, shortest_ - 1) ? name : QString();
         name += letter;
-        key = Pair(QChar(static_cast<char16_t>(key & 0xFFFF)), letter);
+        key = After(key, letter);
     }
     return {};
 }
@@ -114,7 +151,7 @@ QString RealmNameMaker::joinedName(generator::Module1& module, const std::functi
     }
     const auto offset = static_cast<std::size_t>(Roll(module, starts));
     std::vector<QString> made(starts_.begin(), starts_.end());
-    for (int parts = 2; parts <= 8 && made.size() <= 200000; ++parts) {
+    for (int parts = 2; parts <= 16 && made.size() <= 200000; ++parts) {
         for (std::size_t k = 0; k < made.size(); ++k) {
             const QString& start = made[(k + offset) % made.size()];
             for (const QString& end : ends_) {
@@ -138,14 +175,20 @@ QString RealmNameMaker::joinedName(generator::Module1& module, const std::functi
     return {};
 }
 
-QString RealmNameMaker::make(generator::Module1& module, const std::function<bool(const QString&)>& usable) const
+QString RealmNameMaker::make(generator::Module1& module, const std::function<bool(const QString&)>& free) const
 {
+    // Nor a name of the chain that reads as one of the table's misspelt.
+    const auto unlike = [&](const QString& name) {
+        const int most = name.size() > 6 ? 2 : 1;
+        return std::none_of(names_.begin(), names_.end(),
+                            [&](const QString& known) { return NearlyAlike(name, known, most); });
+    };
     for (int attempt = 0; attempt < kChainTries; ++attempt) {
         const QString name = chainName(module);
-        if (!name.isEmpty() && !HasNumeral(name) && usable(name))
+        if (!name.isEmpty() && !HasNumeral(name) && unlike(name) && free(name))
             return name;
     }
-    return joinedName(module, usable);
+    return joinedName(module, free);
 }
 
 } // namespace chronicle

@@ -15,7 +15,7 @@
 namespace chronicle {
 
 // A letter-level Markov chain trained on a table's names (each letter drawn
-// after the two before it, as the table's names have it), and when the chain
+// after the three before it, as the table's names have it), and when the chain
 // gives nothing new, names put together from the beginning of one of the
 // table's names and the end of another. Every draw is a roll of the module,
 // so the same sequence makes the same names.
@@ -23,9 +23,10 @@ class RealmNameMaker {
 public:
     explicit RealmNameMaker(std::vector<QString> names);
 
-    // A name for which `usable` holds. Never written with a numeral; a name
-    // that holds a digit or ends in a word of Roman numerals is not offered.
-    QString make(generator::Module1& module, const std::function<bool(const QString&)>& usable) const;
+    // A name for which `free` holds. Never written with a numeral (a name
+    // that holds a digit or ends in a word of Roman numerals is not offered),
+    // nor a letter or two away from one of the table's names.
+    QString make(generator::Module1& module, const std::function<bool(const QString&)>& free) const;
 
     // Whether the name has a digit or ends in a word of Roman numerals.
     static bool HasNumeral(const QString& name);
@@ -40,7 +41,7 @@ private:
         int total = 0;
     };
     std::vector<QString> names_;
-    std::map<std::uint32_t, Next> chain_;  // by the two letters before (padded at the start)
+    std::map<std::uint64_t, Next> chain_;  // by the letters before (padded at the start)
     std::vector<QString> starts_;  // the beginnings of the names, two letters or more, a letter kept
     std::vector<QString> ends_;    // their ends from the second letter on, lower case
     qsizetype shortest_ = 0;
