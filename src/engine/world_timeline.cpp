@@ -301,7 +301,7 @@ Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
         catalogue_.categories[static_cast<std::size_t>(category)]
             .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.entryDraw(category, mask)))];
     if (entry.text.namesOther() || entry.founds >= 0 || (entry.endsReign && rulers_) || entry.lasts()
-        || !entry.after.empty() || entry.endsLasting) {
+        || !entry.after.empty()) {  // an entry that ends a war names {other}
         writeEventWithConsequences(index, category, entry);
         return;
     }
