@@ -10,7 +10,9 @@ namespace {
 // The most letters a made name may have, past the table's longest.
 constexpr qsizetype kLongerBy = 3;
 // Tries of the chain before names are joined from parts.
-constexpr int kChainTries = 24;
+constexpr int kChainTries = 12;
+// Names the chain failed to give in a row before it counts as dry.
+constexpr int kDryRuns = 2;
 // Random tries of joined names before they are taken in order.
 constexpr int kJoinTries = 64;
 
@@ -28,9 +30,9 @@ constexpr std::uint64_t After(std::uint64_t key, QChar letter)
     return ((key << 16) | letter.unicode()) & ((std::uint64_t{1} << (16 * kOrder)) - 1);
 }
 
-// Whether two names are a letter or two apart (Levenshtein's distance, case
-// ignored): "Arvenmard" reads as a misspelt "Arvenmark".
-bool NearlyAlike(const QString& a, const QString& b, int most)
+// Whether two names in lower case are a letter or two apart (Levenshtein's
+// distance): "arvenmard" reads as a misspelt "arvenmark".
+bool NearlyAlike(QStringView a, QStringView b, int most)
 {
     if (std::abs(a.size() - b.size()) > most)
         return false;
@@ -44,7 +46,7 @@ bool NearlyAlike(const QString& a, const QString& b, int most)
         for (qsizetype j = 1; j <= b.size(); ++j) {
             const auto at = static_cast<std::size_t>(j);
             const int above = row[at];
-            const int same = a[i - 1].toLower() == b[j - 1].toLower() ? 0 : 1;
+            const int same = a[i - 1] == b[j - 1] ? 0 : 1;
             row[at] = std::min({above + 1, row[at - 1] + 1, diagonal + same});
             diagonal = above;
             least = std::min(least, row[at]);
@@ -53,6 +55,33 @@ bool NearlyAlike(const QString& a, const QString& b, int most)
             return false;
     }
     return row.back() <= most;
+}
+
+bool IsVowel(QChar c)
+{
+    switch (c.toLower().unicode()) {
+    case u'a': case u'e': case u'i': case u'o': case u'u': case u'y': return true;
+    default: return false;
+    }
+}
+
+bool IsConsonant(QChar c) { return c.isLetter() && c.unicode() < 0x80 && !IsVowel(c); }
+
+// Whether two parts read as one name where they meet: at most two
+// consonants or two vowels together there, and a vowel in each part
+// ("Dun" + "ridge", not "Lowm" + "rch").
+bool JoinsWell(QStringView start, QStringView end)
+{
+    const auto run = [](auto begin, auto stop, bool (*kind)(QChar)) {
+        int count = 0;
+        for (auto c = begin; c != stop && kind(*c); ++c)
+            ++count;
+        return count;
+    };
+    if (std::none_of(start.begin(), start.end(), IsVowel) || std::none_of(end.begin(), end.end(), IsVowel))
+        return false;
+    return run(start.rbegin(), start.rend(), IsConsonant) + run(end.begin(), end.end(), IsConsonant) <= 2
+           && run(start.rbegin(), start.rend(), IsVowel) + run(end.begin(), end.end(), IsVowel) <= 2;
 }
 
 int Roll(generator::Module1& module, int count)
@@ -87,6 +116,8 @@ RealmNameMaker::RealmNameMaker(std::vector<QString> names) : names_(std::move(na
             key = After(key, letter);
         }
     }
+    for (const QString& name : names_)
+        lowerNames_.push_back(name.toLower());
     // Parts of three letters or more where the names are long enough.
     const qsizetype least = std::min<qsizetype>(3, shortest_ - 1);
     for (const QString& name : names_) {
@@ -144,8 +175,12 @@ QString RealmNameMaker::joinedName(generator::Module1& module, const std::functi
     const auto ends = static_cast<int>(std::min<std::size_t>(ends_.size(), 32767));
     QString name;
     for (int attempt = 0; attempt < kJoinTries; ++attempt) {
-        name = starts_[static_cast<std::size_t>(Roll(module, starts))];
-        name += ends_[static_cast<std::size_t>(Roll(module, ends))];
+        const QString& start = starts_[static_cast<std::size_t>(Roll(module, starts))];
+        const QString& end = ends_[static_cast<std::size_t>(Roll(module, ends))];
+        // Drawn names stay about as long as the table's.
+        if (!JoinsWell(start, end) || start.size() + end.size() > longest_ + 1)
+            continue;
+        name = start + end;
         if (!HasNumeral(name) && usable(name))
             return name;
     }
@@ -155,6 +190,8 @@ QString RealmNameMaker::joinedName(generator::Module1& module, const std::functi
         for (std::size_t k = 0; k < made.size(); ++k) {
             const QString& start = made[(k + offset) % made.size()];
             for (const QString& end : ends_) {
+                if (!JoinsWell(start, end))
+                    continue;
                 name = start;
                 name += end;
                 if (!HasNumeral(name) && usable(name))
@@ -175,19 +212,25 @@ QString RealmNameMaker::joinedName(generator::Module1& module, const std::functi
     return {};
 }
 
-QString RealmNameMaker::make(generator::Module1& module, const std::function<bool(const QString&)>& free) const
+QString RealmNameMaker::make(generator::Module1& module, const std::function<bool(const QString&)>& free)
 {
     // Nor a name of the chain that reads as one of the table's misspelt.
     const auto unlike = [&](const QString& name) {
         const int most = name.size() > 6 ? 2 : 1;
-        return std::none_of(names_.begin(), names_.end(),
-                            [&](const QString& known) { return NearlyAlike(name, known, most); });
+        const QString lower = name.toLower();
+        return std::none_of(lowerNames_.begin(), lowerNames_.end(),
+                            [&](const QString& known) { return NearlyAlike(lower, known, most); });
     };
-    for (int attempt = 0; attempt < kChainTries; ++attempt) {
+    // Once the chain has run dry (its names all taken), it is no longer
+    // asked.
+    for (int attempt = 0; attempt < kChainTries && dryRuns_ < kDryRuns; ++attempt) {
         const QString name = chainName(module);
-        if (!name.isEmpty() && !HasNumeral(name) && unlike(name) && free(name))
+        if (!name.isEmpty() && free(name) && !HasNumeral(name) && unlike(name)) {
+            dryRuns_ = 0;
             return name;
+        }
     }
+    ++dryRuns_;
     return joinedName(module, free);
 }
 

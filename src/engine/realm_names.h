@@ -26,7 +26,7 @@ public:
     // A name for which `free` holds. Never written with a numeral (a name
     // that holds a digit or ends in a word of Roman numerals is not offered),
     // nor a letter or two away from one of the table's names.
-    QString make(generator::Module1& module, const std::function<bool(const QString&)>& free) const;
+    QString make(generator::Module1& module, const std::function<bool(const QString&)>& free);
 
     // Whether the name has a digit or ends in a word of Roman numerals.
     static bool HasNumeral(const QString& name);
@@ -41,9 +41,11 @@ private:
         int total = 0;
     };
     std::vector<QString> names_;
+    std::vector<QString> lowerNames_;  // the same in lower case
     std::map<std::uint64_t, Next> chain_;  // by the letters before (padded at the start)
     std::vector<QString> starts_;  // the beginnings of the names, two letters or more, a letter kept
     std::vector<QString> ends_;    // their ends from the second letter on, lower case
+    int dryRuns_ = 0;  // names in a row the chain failed to give
     qsizetype shortest_ = 0;
     qsizetype longest_ = 0;
 };
