@@ -43,22 +43,22 @@ std::string WithoutConditions(const std::string& text)
     return out;
 }
 
-std::shared_ptr<const chronicle::Catalogue> Read(const std::string& text)
+std::shared_ptr<const engine::Catalogue> Read(const std::string& text)
 {
     auto read = chronicle::ReadCatalogue(text, QStringLiteral("bench.toml"));
     if (std::holds_alternative<QString>(read))
         return nullptr;
-    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
+    return std::make_shared<const engine::Catalogue>(std::get<engine::Catalogue>(std::move(read)));
 }
 
 // Arguments: the realms; 600 years at step 5.
-void Walk(benchmark::State& state, const std::shared_ptr<const chronicle::Catalogue>& catalogue)
+void Walk(benchmark::State& state, const std::shared_ptr<const engine::Catalogue>& catalogue)
 {
     if (!catalogue) {
         state.SkipWithError("the catalogue was refused");
         return;
     }
-    chronicle::WorldPlan plan;
+    engine::WorldPlan plan;
     for (int realm = 0; realm < state.range(0); ++realm)
         plan.realms.push_back(QStringLiteral("Realm %1").arg(realm));
     plan.from = -300;
@@ -68,7 +68,7 @@ void Walk(benchmark::State& state, const std::shared_ptr<const chronicle::Catalo
     plan.catalogue = catalogue;
     std::int64_t lines = 0;
     for (auto _ : state) {
-        chronicle::WorldTimeline timeline(plan, chronicle::TextForm::Utf8);
+        engine::WorldTimeline timeline(plan, engine::TextForm::Utf8);
         while (timeline.next())
             ++lines;
     }

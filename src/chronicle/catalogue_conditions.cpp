@@ -17,22 +17,22 @@ using namespace toml_reading;
 
 struct Named {
     std::u16string_view name;
-    Condition when;
+    engine::Condition when;
 };
 
 constexpr Named kConditions[] = {
-    {u"at war", Condition::AtWar},
-    {u"at peace", Condition::AtPeace},
-    {u"at war with other", Condition::AtWarWithOther},
-    {u"conquered", Condition::Conquered},
-    {u"lost", Condition::Lost},
-    {u"short reign", Condition::ShortReign},
-    {u"long reign", Condition::LongReign},
+    {u"at war", engine::Condition::AtWar},
+    {u"at peace", engine::Condition::AtPeace},
+    {u"at war with other", engine::Condition::AtWarWithOther},
+    {u"conquered", engine::Condition::Conquered},
+    {u"lost", engine::Condition::Lost},
+    {u"short reign", engine::Condition::ShortReign},
+    {u"long reign", engine::Condition::LongReign},
 };
 
 } // namespace
 
-QString ConditionName(Condition when)
+QString ConditionName(engine::Condition when)
 {
     for (const Named& named : kConditions) {
         if (named.when == when)
@@ -41,19 +41,19 @@ QString ConditionName(Condition when)
     return {};
 }
 
-QString OutcomeName(EventOutcome outcome)
+QString OutcomeName(engine::EventOutcome outcome)
 {
     switch (outcome) {
-    case EventOutcome::Won: return QStringLiteral("won");
-    case EventOutcome::Lost: return QStringLiteral("lost");
-    case EventOutcome::Even: return QStringLiteral("even");
-    case EventOutcome::None: break;
+    case engine::EventOutcome::Won: return QStringLiteral("won");
+    case engine::EventOutcome::Lost: return QStringLiteral("lost");
+    case engine::EventOutcome::Even: return QStringLiteral("even");
+    case engine::EventOutcome::None: break;
     }
     return {};
 }
 
 void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
-                         CatalogueEntry& entry)
+                         engine::CatalogueEntry& entry)
 {
     if (const std::optional<QString> when = String(table, "when")) {
         const toml::source_position at = PositionOf(table, "when");
@@ -70,11 +70,11 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
                                       "\"long reign\")")
                            .arg(*when));
         }
-        if (entry.when == Condition::AtWarWithOther && (followUp || !entry.text.namesOther() || entry.lasts())) {
+        if (entry.when == engine::Condition::AtWarWithOther && (followUp || !entry.text.namesOther() || entry.lasts())) {
             Refuse(at, QStringLiteral("\"at war with other\" draws {other} among the realms at war with this one: it "
                                       "goes on an entry of a category that names {other} and does not last"));
         }
-        const unsigned bit = ConditionBit(entry.when);
+        const unsigned bit = engine::ConditionBit(entry.when);
         if (bit != kAtWar)
             reignConditions_.push_back({owner, index, followUp, at});
         if (followUp)
@@ -86,9 +86,9 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
     if (const std::optional<QString> result = String(table, "result")) {
         const toml::source_position at = PositionOf(table, "result");
         if (*result == u"annexes")
-            entry.result = Outcome::Annexes;
+            entry.result = engine::Outcome::Annexes;
         else if (*result == u"annexed")
-            entry.result = Outcome::Annexed;
+            entry.result = engine::Outcome::Annexed;
         else
             Refuse(at, QStringLiteral("\"result\" must be \"annexes\" or \"annexed\""));
         if (!entry.text.namesOther())
@@ -102,7 +102,7 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
         const std::optional<bool> value = ends->value_exact<bool>();
         if (!value)
             Refuse(ends->source().begin, QStringLiteral("\"ends_lasting\" must be true or false"));
-        if (*value && entry.when != Condition::AtWarWithOther) {
+        if (*value && entry.when != engine::Condition::AtWarWithOther) {
             Refuse(ends->source().begin, QStringLiteral("\"ends_lasting\" ends the war with {other}: it goes with "
                                                         "when = \"at war with other\""));
         }
@@ -112,15 +112,15 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
     if (const std::optional<QString> outcome = String(table, "outcome")) {
         const toml::source_position at = PositionOf(table, "outcome");
         if (*outcome == u"won")
-            entry.outcome = EventOutcome::Won;
+            entry.outcome = engine::EventOutcome::Won;
         else if (*outcome == u"lost")
-            entry.outcome = EventOutcome::Lost;
+            entry.outcome = engine::EventOutcome::Lost;
         else if (*outcome == u"even")
-            entry.outcome = EventOutcome::Even;
+            entry.outcome = engine::EventOutcome::Even;
         else
             Refuse(at, QStringLiteral("\"outcome\" must be \"won\", \"lost\" or \"even\""));
-        if ((entry.result == Outcome::Annexes && entry.outcome != EventOutcome::Won)
-            || (entry.result == Outcome::Annexed && entry.outcome != EventOutcome::Lost)) {
+        if ((entry.result == engine::Outcome::Annexes && entry.outcome != engine::EventOutcome::Won)
+            || (entry.result == engine::Outcome::Annexed && entry.outcome != engine::EventOutcome::Lost)) {
             Refuse(at, QStringLiteral("\"outcome\" contradicts \"result\": a realm that annexes won, one annexed "
                                       "lost"));
         }
@@ -132,8 +132,8 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
             outcomes_.push_back({owner, index, true, at});
     } else if (table.get("outcome")) {
         Refuse(PositionOf(table, "outcome"), QStringLiteral("\"outcome\" must be \"won\", \"lost\" or \"even\""));
-    } else if (entry.result != Outcome::None) {
-        entry.outcome = entry.result == Outcome::Annexes ? EventOutcome::Won : EventOutcome::Lost;
+    } else if (entry.result != engine::Outcome::None) {
+        entry.outcome = entry.result == engine::Outcome::Annexes ? engine::EventOutcome::Won : engine::EventOutcome::Lost;
     }
 
     if (const std::optional<QString> line = String(table, "ends_when_annexed")) {
@@ -142,18 +142,18 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
             Refuse(at, QStringLiteral("\"ends_when_annexed\" goes on a lasting event between two realms (with "
                                       "lasts and {other})"));
         }
-        if (const std::optional<QString> fault = LineTextFault(*line))
+        if (const std::optional<QString> fault = engine::LineTextFault(*line))
             Refuse(at, QStringLiteral("\"ends_when_annexed\" %1").arg(*fault));
-        std::variant<EventText, QString> parsed = EventText::parse(*line);
+        std::variant<engine::EventText, QString> parsed = engine::EventText::parse(*line);
         if (const QString* fault = std::get_if<QString>(&parsed))
             Refuse(at, *fault);
-        entry.annexedElsewhere = std::get<EventText>(std::move(parsed));
+        entry.annexedElsewhere = std::get<engine::EventText>(std::move(parsed));
     } else if (table.get("ends_when_annexed")) {
         Refuse(PositionOf(table, "ends_when_annexed"), QStringLiteral("\"ends_when_annexed\" must be a text"));
     }
 }
 
-void ConditionKeys::check(const Catalogue& catalogue, const std::function<bool(std::size_t)>& isEndTable) const
+void ConditionKeys::check(const engine::Catalogue& catalogue, const std::function<bool(std::size_t)>& isEndTable) const
 {
     if (!catalogue.rulers && !reignConditions_.empty()) {
         Refuse(reignConditions_.front().at, QStringLiteral("\"conquered\", \"lost\", \"short reign\" and \"long "
@@ -167,16 +167,16 @@ void ConditionKeys::check(const Catalogue& catalogue, const std::function<bool(s
     std::vector<int> names;
     if (catalogue.rulers)
         names = {catalogue.rulers->names, catalogue.rulers->houses};
-    for (const EntryTable& category : catalogue.categories) {
-        for (const CatalogueEntry& entry : category.entries)
+    for (const engine::EntryTable& category : catalogue.categories) {
+        for (const engine::CatalogueEntry& entry : category.entries)
             names.push_back(entry.founds);
     }
-    for (const EntryTable& table : catalogue.tables) {
-        for (const CatalogueEntry& entry : table.entries)
+    for (const engine::EntryTable& table : catalogue.tables) {
+        for (const engine::CatalogueEntry& entry : table.entries)
             names.push_back(entry.founds);
     }
     for (const Place& place : whenInTables_) {
-        const EntryTable& table = catalogue.tables[place.owner];
+        const engine::EntryTable& table = catalogue.tables[place.owner];
         if (std::find(names.begin(), names.end(), static_cast<int>(place.owner)) != names.end()) {
             Refuse(place.at, QStringLiteral("the names of the table \"%1\" are drawn whatever goes on: its entries "
                                             "have no \"when\"")
@@ -184,7 +184,7 @@ void ConditionKeys::check(const Catalogue& catalogue, const std::function<bool(s
         }
         // A table gives a line whenever it is drawn.
         if (std::all_of(table.entries.begin(), table.entries.end(),
-                        [](const CatalogueEntry& entry) { return entry.when != Condition::None; })) {
+                        [](const engine::CatalogueEntry& entry) { return entry.when != engine::Condition::None; })) {
             Refuse(place.at, QStringLiteral("the table \"%1\" must give a line whatever goes on: keep an entry "
                                             "without \"when\"")
                                  .arg(table.name));

@@ -17,14 +17,14 @@
 namespace chronicle {
 
 // The names of a condition and of an outcome as a catalogue writes them.
-QString ConditionName(Condition when);
-QString OutcomeName(EventOutcome outcome);
+QString ConditionName(engine::Condition when);
+QString OutcomeName(engine::EventOutcome outcome);
 
 class ConditionKeys {
 public:
     // Reads the keys of one entry into `entry`, whose text and mirror are
     // read already.
-    void read(const toml::table& table, bool followUp, std::size_t owner, std::size_t index, CatalogueEntry& entry);
+    void read(const toml::table& table, bool followUp, std::size_t owner, std::size_t index, engine::CatalogueEntry& entry);
 
     // Whether `result` was given on an entry of a table (to be checked
     // against the tables named by `ends`), with where.
@@ -38,7 +38,7 @@ public:
 
     // The checks that need the whole catalogue, its rulers read:
     // `isEndTable` tells the tables named by an entry's `ends`.
-    void check(const Catalogue& catalogue, const std::function<bool(std::size_t)>& isEndTable) const;
+    void check(const engine::Catalogue& catalogue, const std::function<bool(std::size_t)>& isEndTable) const;
 
 private:
     std::vector<Place> results_;

@@ -31,11 +31,11 @@ std::pair<int, int> YearsRange(const toml::node& node, QStringView key)
         least = (*pair)[0].value_exact<std::int64_t>();
         most = (*pair)[1].value_exact<std::int64_t>();
     }
-    if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
+    if (!least || !most || *least < 1 || *least > *most || *most > engine::kLongestLasting) {
         Refuse(node.source().begin,
                QStringLiteral("\"%1\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %2")
                    .arg(key)
-                   .arg(kLongestLasting));
+                   .arg(engine::kLongestLasting));
     }
     return {static_cast<int>(*least), static_cast<int>(*most)};
 }
@@ -72,7 +72,7 @@ struct Follow {
 class Reader {
 public:
     // Each table's parsed entries go once read: a large catalogue is never held twice.
-    Catalogue read(toml::table& root)
+    engine::Catalogue read(toml::table& root)
     {
         CheckKeys(root, {"category", "table", "rulers"}, u"(a catalogue has [[category]], [[table]] and [rulers])");
         toml::node* categories = root.get("category");
@@ -83,9 +83,9 @@ public:
             catalogue_.categories.push_back(readTable(*category, false));
             category->erase("entry");
             total += catalogue_.categories.back().weight;
-            if (total > kMostWeight) {
+            if (total > engine::kMostWeight) {
                 Refuse(category->source().begin,
-                       QStringLiteral("the weights of the categories add up to more than %1").arg(kMostWeight));
+                       QStringLiteral("the weights of the categories add up to more than %1").arg(engine::kMostWeight));
             }
         }
         if (toml::node* tables = root.get("table")) {
@@ -114,9 +114,9 @@ private:
         if (!node)
             return 1;
         const std::optional<std::int64_t> value = node->value_exact<std::int64_t>();
-        if (!value || *value < 1 || *value > kMostWeight) {
+        if (!value || *value < 1 || *value > engine::kMostWeight) {
             Refuse(node->source().begin,
-                   QStringLiteral("\"weight\" must be a whole number from 1 to %1").arg(kMostWeight));
+                   QStringLiteral("\"weight\" must be a whole number from 1 to %1").arg(engine::kMostWeight));
         }
         return static_cast<int>(*value);
     }
@@ -133,18 +133,18 @@ private:
         return *text;
     }
 
-    static EventText eventText(const toml::table& table, std::string_view key, const QString& source)
+    static engine::EventText eventText(const toml::table& table, std::string_view key, const QString& source)
     {
         const toml::source_position at = PositionOf(table, key);
-        if (const std::optional<QString> fault = LineTextFault(source))
-            Refuse(at, QStringLiteral("\"%1\" %2: \"%3\"").arg(Utf16(key), *fault, VisibleStart(source)));
-        std::variant<EventText, QString> parsed = EventText::parse(source);
+        if (const std::optional<QString> fault = engine::LineTextFault(source))
+            Refuse(at, QStringLiteral("\"%1\" %2: \"%3\"").arg(Utf16(key), *fault, engine::VisibleStart(source)));
+        std::variant<engine::EventText, QString> parsed = engine::EventText::parse(source);
         if (const QString* fault = std::get_if<QString>(&parsed))
             Refuse(at, *fault);
-        return std::get<EventText>(std::move(parsed));
+        return std::get<engine::EventText>(std::move(parsed));
     }
 
-    EntryTable readTable(const toml::table& table, bool followUp)
+    engine::EntryTable readTable(const toml::table& table, bool followUp)
     {
         const QStringView what = followUp ? u"table" : u"category";
         if (followUp)
@@ -152,19 +152,19 @@ private:
         else
             CheckKeys(table, {"name", "weight", "colour", "entry"},
                       u"in a [[category]] (it has name, weight, colour and [[category.entry]])");
-        EntryTable made;
+        engine::EntryTable made;
         const std::optional<QString> name = String(table, "name");
         if (!name)
             Refuse(table.source().begin, QStringLiteral("a %1 needs a name").arg(what));
         const toml::source_position nameAt = PositionOf(table, "name");
         if (name->isEmpty())
             Refuse(nameAt, QStringLiteral("a name must not be empty"));
-        if (const std::optional<QString> fault = NameFault(*name))
-            Refuse(nameAt, QStringLiteral("the %1 name \"%2\" %3").arg(what, VisibleStart(*name), *fault));
+        if (const std::optional<QString> fault = engine::NameFault(*name))
+            Refuse(nameAt, QStringLiteral("the %1 name \"%2\" %3").arg(what, engine::VisibleStart(*name), *fault));
         QHash<QString, std::size_t>& names = followUp ? tableNames_ : categoryNames_;
         if (names.contains(*name))
             Refuse(nameAt, QStringLiteral("the %1 \"%2\" is named twice").arg(what, *name));
-        if (!followUp && IsReservedCategoryName(*name)) {
+        if (!followUp && engine::IsReservedCategoryName(*name)) {
             Refuse(nameAt, QStringLiteral("the category name \"%1\" is taken: beginning, current, pinned, rising, "
                                           "crowning and reign end name the chronicle's own lines")
                                .arg(*name));
@@ -185,15 +185,15 @@ private:
              ArrayOfTables(*entries, followUp ? QStringView(u"table.entry") : QStringView(u"category.entry"))) {
             made.entries.push_back(readEntry(*entry, followUp, index, made.entries.size()));
             total += made.entries.back().weight;
-            if (total > kMostWeight) {
+            if (total > engine::kMostWeight) {
                 Refuse(entry->source().begin, QStringLiteral("the weights of the %1 \"%2\" add up to more than %3")
-                                                  .arg(what, *name, QString::number(kMostWeight)));
+                                                  .arg(what, *name, QString::number(engine::kMostWeight)));
             }
         }
         return made;
     }
 
-    CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
+    engine::CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
             CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign", "when",
@@ -208,7 +208,7 @@ private:
         const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
-        CatalogueEntry entry;
+        engine::CatalogueEntry entry;
         entry.text = eventText(table, "text", *text);
         entry.weight = weight(table);
         const toml::source_position textAt = PositionOf(table, "text");
@@ -240,7 +240,7 @@ private:
 
     // `ends_reign`, and where {ruler} and {house} stand.
     void readRulerKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
-                       CatalogueEntry& entry)
+                       engine::CatalogueEntry& entry)
     {
         if (const toml::node* ends = table.get("ends_reign")) {
             const std::optional<bool> value = ends->value_exact<bool>();
@@ -256,7 +256,7 @@ private:
             Refuse(PositionOf(table, "rising"), QStringLiteral("the realm that rises has no ruler yet at its first "
                                                                "line: \"rising\" may not name {ruler} or {house}"));
         }
-        const auto note = [&](const std::optional<EventText>& text, std::string_view key) {
+        const auto note = [&](const std::optional<engine::EventText>& text, std::string_view key) {
             if (!text)
                 return;
             const toml::source_position at = PositionOf(table, key);
@@ -271,7 +271,7 @@ private:
 
     // `lasts`, `ends`, `after`, `founds` and `rising`.
     void readHistoryKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
-                         CatalogueEntry& entry)
+                         engine::CatalogueEntry& entry)
     {
         if (const toml::node* lasts = table.get("lasts")) {
             const auto [least, most] = YearsRange(*lasts, u"lasts");
@@ -307,7 +307,7 @@ private:
             readAfter(*after, owner, index, entry);
     }
 
-    void readAfter(const toml::node& node, std::size_t category, std::size_t index, CatalogueEntry& entry)
+    void readAfter(const toml::node& node, std::size_t category, std::size_t index, engine::CatalogueEntry& entry)
     {
         const toml::array* changes = node.as_array();
         if (!changes)
@@ -328,12 +328,12 @@ private:
             }
             if (*times < 0)
                 Refuse(PositionOf(*change, "times"), QStringLiteral("\"times\" must be 0 or more"));
-            if (*years < 1 || *years > kLongestLasting) {
+            if (*years < 1 || *years > engine::kLongestLasting) {
                 Refuse(PositionOf(*change, "years"),
-                       QStringLiteral("\"years\" must be a whole number from 1 to %1").arg(kLongestLasting));
+                       QStringLiteral("\"years\" must be a whole number from 1 to %1").arg(engine::kLongestLasting));
             }
-            OddsChange made;
-            made.times = static_cast<int>(std::min<std::int64_t>(*times, kMostWeight + 1));
+            engine::OddsChange made;
+            made.times = static_cast<int>(std::min<std::int64_t>(*times, engine::kMostWeight + 1));
             made.years = static_cast<int>(*years);
             if (const toml::node* both = change->get("both")) {
                 const std::optional<bool> value = both->value_exact<bool>();
@@ -353,9 +353,9 @@ private:
             const auto found = tableNames_.constFind(follow.name);
             if (found == tableNames_.constEnd()) {
                 Refuse(follow.at, QStringLiteral("\"follow\" names the table \"%1\", which the catalogue does not have")
-                                      .arg(VisibleStart(follow.name)));
+                                      .arg(engine::VisibleStart(follow.name)));
             }
-            EntryTable& owner = follow.inTable ? catalogue_.tables[follow.owner] : catalogue_.categories[follow.owner];
+            engine::EntryTable& owner = follow.inTable ? catalogue_.tables[follow.owner] : catalogue_.categories[follow.owner];
             owner.entries[follow.entry].follow = static_cast<int>(*found);
         }
     }
@@ -415,9 +415,9 @@ private:
                                .arg(catalogue_.tables[target].name, names.join(QStringLiteral(" -> "))));
     }
 
-    CatalogueEntry& entryOf(const NamedTable& named)
+    engine::CatalogueEntry& entryOf(const NamedTable& named)
     {
-        EntryTable& owner = named.inTable ? catalogue_.tables[named.owner] : catalogue_.categories[named.owner];
+        engine::EntryTable& owner = named.inTable ? catalogue_.tables[named.owner] : catalogue_.categories[named.owner];
         return owner.entries[named.entry];
     }
 
@@ -468,7 +468,7 @@ private:
                 Refuse(named.at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
         }
         for (const NamedTable& named : tableEntries_) {
-            const CatalogueEntry& entry = entryOf(named);
+            const engine::CatalogueEntry& entry = entryOf(named);
             if (!isEndTable(named.owner)) {
                 if (entry.text.namesOther()) {
                     Refuse(named.at, QStringLiteral("{other} belongs in the entries of a category or of a table "
@@ -487,8 +487,8 @@ private:
     {
         for (const NamedTable& named : ends_) {
             const bool between = entryOf(named).text.namesOther();
-            const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).ends)];
-            for (const CatalogueEntry& end : table.entries) {
+            const engine::EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).ends)];
+            for (const engine::CatalogueEntry& end : table.entries) {
                 if (end.text.namesOther() != between) {
                     Refuse(named.at, between
                                          ? QStringLiteral("the event names {other}, so every entry of its end table "
@@ -507,9 +507,9 @@ private:
     void checkNameTables()
     {
         for (const NamedTable& named : founds_) {
-            const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
+            const engine::EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
             nameEntries_.refuseUnfit(entryOf(named).founds, true, table.name, u"the realms that rise");
-            for (const CatalogueEntry& name : table.entries) {
+            for (const engine::CatalogueEntry& name : table.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0) {
                     Refuse(named.at, QStringLiteral("the names of the table \"%1\" are drawn whole: its entries "
                                                     "may hold no placeholders and no follow-ups")
@@ -525,15 +525,15 @@ private:
     void checkChanges()
     {
         int total = 0;
-        for (const EntryTable& category : catalogue_.categories)
+        for (const engine::EntryTable& category : catalogue_.categories)
             total += category.weight;
         for (const NamedChange& named : changes_) {
-            const OddsChange& change = catalogue_.categories[named.category].entries[named.entry].after[named.change];
+            const engine::OddsChange& change = catalogue_.categories[named.category].entries[named.entry].after[named.change];
             const std::int64_t weight = catalogue_.categories[static_cast<std::size_t>(change.category)].weight;
-            if (total - weight + weight * change.times > kMostWeight) {
+            if (total - weight + weight * change.times > engine::kMostWeight) {
                 Refuse(named.timesAt, QStringLiteral("\"times\" makes the weights of the categories add up to "
                                                      "more than %1, more than a draw can roll")
-                                          .arg(kMostWeight));
+                                          .arg(engine::kMostWeight));
             }
         }
     }
@@ -548,7 +548,7 @@ private:
         if (found == tableNames_.constEnd()) {
             Refuse(PositionOf(section, key), QStringLiteral("\"%1\" names the table \"%2\", which the catalogue does "
                                                             "not have")
-                                                 .arg(Utf16(key), VisibleStart(*name)));
+                                                 .arg(Utf16(key), engine::VisibleStart(*name)));
         }
         return static_cast<int>(*found);
     }
@@ -586,11 +586,11 @@ private:
                        QStringLiteral("[rulers] needs \"%1\", %2").arg(Utf16(key), QLatin1StringView(what)));
             }
         }
-        RulerSection rulers;
+        engine::RulerSection rulers;
         if (const std::optional<QString> title = String(*section, "title"); title && !title->isEmpty()) {
-            if (const std::optional<QString> fault = NameFault(*title)) {
+            if (const std::optional<QString> fault = engine::NameFault(*title)) {
                 Refuse(PositionOf(*section, "title"),
-                       QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, VisibleStart(*title)));
+                       QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, engine::VisibleStart(*title)));
             }
             rulers.title = *title;
         }
@@ -616,11 +616,11 @@ private:
             const int table = rulerTable(*section, key);
             if (table < 0)
                 continue;
-            const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
+            const engine::EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
             nameEntries_.refuseUnfit(table, false, names.name, QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
-            for (const CatalogueEntry& name : names.entries) {
+            for (const engine::CatalogueEntry& name : names.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0
-                    || name.result != Outcome::None || name.endsReign) {
+                    || name.result != engine::Outcome::None || name.endsReign) {
                     Refuse(PositionOf(*section, key),
                            QStringLiteral("the names of the table \"%1\" are drawn whole: its entries may hold no "
                                           "placeholders and no follow-ups")
@@ -630,9 +630,9 @@ private:
         }
         // The crowning and end lines are the realm's own.
         for (const std::string_view key : {"crowned", "ends"}) {
-            const EntryTable& lines = catalogue_.tables[static_cast<std::size_t>(rulerTable(*section, key))];
-            for (const CatalogueEntry& line : lines.entries) {
-                if (line.text.namesOther() || line.mirror || line.result != Outcome::None || line.founds >= 0
+            const engine::EntryTable& lines = catalogue_.tables[static_cast<std::size_t>(rulerTable(*section, key))];
+            for (const engine::CatalogueEntry& line : lines.entries) {
+                if (line.text.namesOther() || line.mirror || line.result != engine::Outcome::None || line.founds >= 0
                     || line.endsReign) {
                     Refuse(PositionOf(*section, key),
                            QStringLiteral("the lines of the table \"%1\" are the realm's own: its entries may not "
@@ -658,7 +658,7 @@ private:
         catalogue_.rulers = rulers;
     }
 
-    Catalogue catalogue_;
+    engine::Catalogue catalogue_;
     QHash<QString, std::size_t> categoryNames_;
     QHash<QString, std::size_t> tableNames_;
     std::vector<Follow> follows_;
@@ -680,9 +680,9 @@ private:
 
 } // namespace
 
-std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
+std::variant<engine::Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
 {
-    return toml_reading::ReadTomlFile<Catalogue>(text, fileName,
+    return toml_reading::ReadTomlFile<engine::Catalogue>(text, fileName,
                                                  [](toml::table& root) { return Reader().read(root); });
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 std::variant<EventText, QString> EventText::parse(const QString& source)
 {
@@ -243,4 +243,4 @@ bool IsReservedCategoryName(QStringView name)
            || name == u"crowning" || name == u"reign end";
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // An event text with its placeholders: {realm} names the realm whose
 // chronicle the line is in, {other} the other realm of an event between two
@@ -382,4 +382,4 @@ private:
 // The names the chronicle's own lines have in the category field.
 bool IsReservedCategoryName(QStringView name);
 
-} // namespace chronicle
+} // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -84,7 +84,7 @@ bool JoinsWell(QStringView start, QStringView end)
            && run(start.rbegin(), start.rend(), IsVowel) + run(end.begin(), end.end(), IsVowel) <= 2;
 }
 
-int Roll(generator::Module1& module, int count)
+int Roll(engine::Module1& module, int count)
 {
     module.RollRange(static_cast<std::int16_t>(count), 1);
     return module.RollResult - 1;
@@ -144,7 +144,7 @@ bool RealmNameMaker::HasNumeral(const QString& name)
     });
 }
 
-QString RealmNameMaker::chainName(generator::Module1& module) const
+QString RealmNameMaker::chainName(engine::Module1& module) const
 {
     QString name;
     std::uint64_t key = kStartKey;
@@ -166,7 +166,7 @@ QString RealmNameMaker::chainName(generator::Module1& module) const
     return {};
 }
 
-QString RealmNameMaker::joinedName(generator::Module1& module, const std::function<bool(const QString&)>& usable) const
+QString RealmNameMaker::joinedName(engine::Module1& module, const std::function<bool(const QString&)>& usable) const
 {
     // The beginning of one name and the end of another, lower case where
     // they meet: "Grey" + "vale". Drawn a few times, then taken in order
@@ -212,7 +212,7 @@ QString RealmNameMaker::joinedName(generator::Module1& module, const std::functi
     return {};
 }
 
-QString RealmNameMaker::make(generator::Module1& module, const std::function<bool(const QString&)>& free)
+QString RealmNameMaker::make(engine::Module1& module, const std::function<bool(const QString&)>& free)
 {
     // Nor a name of the chain that reads as one of the table's misspelt.
     const auto unlike = [&](const QString& name) {
@@ -234,4 +234,4 @@ QString RealmNameMaker::make(generator::Module1& module, const std::function<boo
     return joinedName(module, free);
 }
 
-} // namespace chronicle
+} // namespace engine

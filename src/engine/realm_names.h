@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // A letter-level Markov chain trained on a table's names (each letter drawn
 // after the three before it, as the table's names have it), and when the chain
@@ -26,14 +26,14 @@ public:
     // A name for which `free` holds. Never written with a numeral (a name
     // that holds a digit or ends in a word of Roman numerals is not offered),
     // nor a letter or two away from one of the table's names.
-    QString make(generator::Module1& module, const std::function<bool(const QString&)>& free);
+    QString make(engine::Module1& module, const std::function<bool(const QString&)>& free);
 
     // Whether the name has a digit or ends in a word of Roman numerals.
     static bool HasNumeral(const QString& name);
 
 private:
-    QString chainName(generator::Module1& module) const;
-    QString joinedName(generator::Module1& module, const std::function<bool(const QString&)>& usable) const;
+    QString chainName(engine::Module1& module) const;
+    QString joinedName(engine::Module1& module, const std::function<bool(const QString&)>& usable) const;
 
     struct Next {
         std::vector<QChar> letters;  // in order; QChar() ends the name
@@ -50,4 +50,4 @@ private:
     qsizetype longest_ = 0;
 };
 
-} // namespace chronicle
+} // namespace engine

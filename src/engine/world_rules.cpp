@@ -9,7 +9,7 @@
 #include <tuple>
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -103,7 +103,7 @@ int WorldTimeline::partnerAmongStanding(int realm, int roll) const
 void WorldTimeline::writeEventWithConsequences(int index, int category, const CatalogueEntry& entry)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     int partner = -1;
     if (entry.when == Condition::AtWarWithOther) {
@@ -242,7 +242,7 @@ void WorldTimeline::endLasting(int index)
         return;
     }
 
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
     if (rulers_ && lasting.partner >= 0)
         noteOutcome(index, lasting.partner, entry);
@@ -290,7 +290,7 @@ void WorldTimeline::endLasting(int index)
 }
 
 std::pair<QString, std::string> WorldTimeline::drawRisenName(const CatalogueEntry& entry,
-                                                             generator::Module1& module)
+                                                             engine::Module1& module)
 {
     const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entry.founds)];
     const QString& drawn =
@@ -300,7 +300,7 @@ std::pair<QString, std::string> WorldTimeline::drawRisenName(const CatalogueEntr
     return {std::move(risen), std::move(utf8)};
 }
 
-QString WorldTimeline::madeName(int table, generator::Module1& module)
+QString WorldTimeline::madeName(int table, engine::Module1& module)
 {
     if (nameMakers_.size() <= static_cast<std::size_t>(table))
         nameMakers_.resize(static_cast<std::size_t>(table) + 1);
@@ -478,4 +478,4 @@ void WorldTimeline::writeAnnexedElsewhere(int standing, int fallen, int by, cons
     }
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 class RealmNameMaker;
 
@@ -162,10 +162,10 @@ private:
     // those in a lasting event with it when `lasting`.
     void standingNeighbours(const Realm& realm, bool lasting);
     // A name made in the style of the table's names, none of them being free.
-    QString madeName(int table, generator::Module1& module);
+    QString madeName(int table, engine::Module1& module);
     // The name of the realm `entry` founds (it founds one), drawn from its
     // table and made unique, and the same in UTF-8 in that form.
-    std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, generator::Module1& module);
+    std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, engine::Module1& module);
     void rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause);
     void fall(int realm, std::size_t line, int by);
     void crown(int realm, std::int64_t cause);
@@ -173,7 +173,7 @@ private:
     void drawEpithet(Realm& realm);
     void reignOver(int realm, ReignEnding ending, std::size_t line);
     void appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
-                         generator::Module1& module);
+                         engine::Module1& module);
     void appendRulerLine(int table, Slot& line, int realm);
     // Appends `text` to the line in the timeline's form: {realm} and the
     // ruler and house are `realm`'s, {other} is `other`'s (-1: none), {new}
@@ -289,4 +289,4 @@ private:
     HistoryListener* listener_ = nullptr;
 };
 
-} // namespace chronicle
+} // namespace engine

@@ -18,7 +18,7 @@ namespace {
 class NoteText {
 public:
     // Writes into `out`, which it empties first (keeping its room).
-    NoteText(const YearLabels& labels, std::string& out) : labels_(labels), out_(out) { out_.clear(); }
+    NoteText(const engine::YearLabels& labels, std::string& out) : labels_(labels), out_(out) { out_.clear(); }
 
     std::string& out() { return out_; }
 
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    const YearLabels& labels_;
+    const engine::YearLabels& labels_;
     std::string& out_;
     std::string label_;  // a year's label, before it is quoted
 };
@@ -261,7 +261,7 @@ private:
         note.number("seed", request_.seed);
         note.key("catalogue", Utf8(options_.value(Option::Catalogue).value_or(QStringLiteral("built-in"))));
         std::vector<std::string> ages;
-        for (const Age& age : request_.calendar.ages())
+        for (const engine::Age& age : request_.calendar.ages())
             ages.push_back(Utf8(age.abbreviation));
         note.list("calendar", ages);
         note.raw("tags: [world]\n---\n# World\n\n");
@@ -345,7 +345,7 @@ private:
             AppendEscaped(line, realm, Escaping::Timeline);
             line += "} ";
         };
-        const std::vector<Age>& ages = request_.calendar.ages();
+        const std::vector<engine::Age>& ages = request_.calendar.ages();
         for (std::size_t i = 0; i < ages.size(); ++i) {
             const long long start = std::max<long long>(ages[i].start.value_or(request_.from), request_.from);
             const long long end = i + 1 < ages.size() ? std::min<long long>(*ages[i + 1].start - 1, request_.to)
@@ -358,7 +358,7 @@ private:
         }
         // Pins for every realm stand once, without a realm.
         std::vector<std::pair<std::int16_t, std::string>> everyRealm;
-        for (const Pin& pin : request_.pins) {
+        for (const engine::Pin& pin : request_.pins) {
             if (pin.realm.isEmpty())
                 everyRealm.emplace_back(pin.year, Utf8(pin.text));
         }
@@ -369,8 +369,8 @@ private:
         }
         for (const RealmHistory& realm : history_.realms) {
             for (const MarkedLine& line : realm.marked) {
-                const bool fallOrRising = line.kind == LineKind::Rising || line.fall;
-                const bool pinned = line.kind == LineKind::Pinned
+                const bool fallOrRising = line.kind == engine::LineKind::Rising || line.fall;
+                const bool pinned = line.kind == engine::LineKind::Pinned
                                     && std::find(everyRealm.begin(), everyRealm.end(), std::pair(line.year, line.text))
                                            == everyRealm.end();
                 if (!fallOrRising && !pinned)
@@ -403,7 +403,7 @@ private:
     {
         NoteText note(labels_, out);
         note.raw("---\ntype: ages\nages:\n");
-        const std::vector<Age>& ages = request_.calendar.ages();
+        const std::vector<engine::Age>& ages = request_.calendar.ages();
         for (std::size_t i = 0; i < ages.size(); ++i) {
             note.raw("  - name: ");
             note.quoted(Utf8(ages[i].name));
@@ -411,7 +411,7 @@ private:
             note.quoted(Utf8(ages[i].abbreviation));
             note.raw("\n    start: ").raw(ages[i].start ? std::to_string(*ages[i].start) : "null");
             note.raw("\n    end: ").raw(i + 1 < ages.size() ? std::to_string(*ages[i + 1].start - 1) : "null");
-            note.raw("\n    counting: ").raw(ages[i].counting == Counting::Forward ? "forward" : "backward");
+            note.raw("\n    counting: ").raw(ages[i].counting == engine::Counting::Forward ? "forward" : "backward");
             note.raw("\n    first: ").raw(std::to_string(ages[i].first)).raw("\n");
         }
         note.raw("tags: [calendar]\n---\n# Ages\n\nThe ages of the calendar, from the earliest; years are "
@@ -421,7 +421,7 @@ private:
         // Each item starts with its years, never with a name, which could
         // read as markup at the start of a line.
         for (std::size_t i = 0; i < ages.size(); ++i) {
-            const Age& age = ages[i];
+            const engine::Age& age = ages[i];
             note.raw("- From ").raw(age.start ? std::to_string(*age.start) : std::string("the open past"));
             if (i + 1 < ages.size())
                 note.raw(" to ").raw(std::to_string(*ages[i + 1].start - 1));
@@ -429,7 +429,7 @@ private:
                 note.raw(" on");
             note.raw(": ").text(Utf8(age.name)).raw(" (").text(Utf8(age.abbreviation)).raw(")");
             note.raw("; its years are counted ")
-                .raw(age.counting == Counting::Forward ? "forward from " : "backward, the latest being ")
+                .raw(age.counting == engine::Counting::Forward ? "forward from " : "backward, the latest being ")
                 .raw(std::to_string(age.first))
                 .raw(".\n");
         }
@@ -467,7 +467,7 @@ private:
             note.raw("- ").label(line.year).raw(": ").text(realm.textOf(line));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
-            if (line.kind == LineKind::Crowning) {
+            if (line.kind == engine::LineKind::Crowning) {
                 while (nextReign != realm.reigns.end() && history_.reigns[std::size_t(*nextReign)].crowning < line.id)
                     ++nextReign;
                 if (nextReign != realm.reigns.end() && history_.reigns[std::size_t(*nextReign)].crowning == line.id)
@@ -494,7 +494,7 @@ private:
             for (const int reign : realm.reigns) {
                 const ReignHistory& r = history_.reigns[static_cast<std::size_t>(reign)];
                 rulerLink(note.raw("- "), reign).raw(": ");
-                span(note, r.from, r.ending == ReignEnding::Reigning ? std::nullopt : std::optional(r.to));
+                span(note, r.from, r.ending == engine::ReignEnding::Reigning ? std::nullopt : std::optional(r.to));
                 note.raw("\n");
             }
         }
@@ -504,10 +504,10 @@ private:
     static std::string ReignOutcome(const ReignHistory& reign)
     {
         switch (reign.ending) {
-        case ReignEnding::Reigning: return "Reigning at the current year.";
-        case ReignEnding::Fall: return "The realm fell.";
-        case ReignEnding::EndLine:
-        case ReignEnding::Event: break;
+        case engine::ReignEnding::Reigning: return "Reigning at the current year.";
+        case engine::ReignEnding::Fall: return "The realm fell.";
+        case engine::ReignEnding::EndLine:
+        case engine::ReignEnding::Event: break;
         }
         return reign.endText;
     }
@@ -523,26 +523,26 @@ private:
         if (!reign.house.empty())
             note.key("house", reign.house);
         note.year("start", reign.from);
-        if (reign.ending != ReignEnding::Reigning)
+        if (reign.ending != engine::ReignEnding::Reigning)
             note.year("end", reign.to);
         const char* ended = "reigning";
         switch (reign.ending) {
-        case ReignEnding::Reigning: break;
-        case ReignEnding::EndLine: ended = "end of reign"; break;
-        case ReignEnding::Event: ended = "event"; break;
-        case ReignEnding::Fall: ended = "fall"; break;
+        case engine::ReignEnding::Reigning: break;
+        case engine::ReignEnding::EndLine: ended = "end of reign"; break;
+        case engine::ReignEnding::Event: ended = "event"; break;
+        case engine::ReignEnding::Fall: ended = "fall"; break;
         }
         note.key("ended", ended);
         note.key("outcome", ReignOutcome(reign));
         note.raw("tags: [ruler]\n---\n# ").text(rulerTitles_[index]).raw("\n\nRuler of ");
         realmLink(note, reign.realm).raw(" from ");
-        span(note, reign.from, reign.ending == ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
+        span(note, reign.from, reign.ending == engine::ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
         if (!reign.house.empty())
             note.raw(", of the house ").text(reign.house);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Reign\n\n");
         if (reign.crowned)
             note.raw("- Crowned in ").label(reign.from).raw(": ").text(reign.crowningText).raw("\n");
-        if (reign.ending == ReignEnding::Reigning)
+        if (reign.ending == engine::ReignEnding::Reigning)
             note.raw("- Reigning in ").label(reign.to).raw(".\n");
         else
             note.raw("- Ended in ").label(reign.to).raw(": ").text(ReignOutcome(reign)).raw("\n");
@@ -618,7 +618,7 @@ private:
 
     const ChronicleRequest& request_;
     const OptionValues& options_;
-    YearLabels labels_;
+    engine::YearLabels labels_;
     std::size_t mostLineBytes_;
     WorldHistory history_;
     std::vector<QString> realmNotes_;

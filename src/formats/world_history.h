@@ -24,7 +24,7 @@ namespace chronicle {
 // One line of a realm's chronicle. Its text lies in the realm's texts.
 struct HistoryLine {
     std::int16_t year = 0;
-    LineKind kind = LineKind::Event;
+    engine::LineKind kind = engine::LineKind::Event;
     int partner = -1;  // the other realm of an event between realms, else -1
     std::int64_t id = 0;
     int war = -1;  // the lasting event between realms this line starts or ends, else -1
@@ -36,7 +36,7 @@ struct HistoryLine {
 // event, or a fallen realm's last line.
 struct MarkedLine {
     std::int16_t year = 0;
-    LineKind kind = LineKind::Event;
+    engine::LineKind kind = engine::LineKind::Event;
     bool fall = false;  // the last line of a realm that fell
     std::string text;
 };
@@ -89,7 +89,7 @@ struct ReignHistory {
     std::int16_t to = 0;    // the year it ended; the current year while it goes on
     std::string name;       // the ruler's full name: style and epithet
     std::string house;      // empty without houses
-    ReignEnding ending = ReignEnding::Reigning;
+    engine::ReignEnding ending = engine::ReignEnding::Reigning;
     std::int64_t crowning = 0;  // the id of the crowning line
     std::string endText;        // the text of the line that ended it; empty when none did
     std::string crowningText;   // the text of the crowning line

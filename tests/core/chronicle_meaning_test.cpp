@@ -24,11 +24,11 @@
 
 namespace {
 
-using chronicle::LineKind;
+using engine::LineKind;
 using Line = test_support::KeptLine;
 using test_support::ReadCatalogueText;
 
-std::shared_ptr<const chronicle::Catalogue> ShippedHistory()
+std::shared_ptr<const engine::Catalogue> ShippedHistory()
 {
     QFile file(QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/catalogues/history.toml"));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -40,21 +40,21 @@ std::shared_ptr<const chronicle::Catalogue> ShippedHistory()
 }
 
 // The facts a world tells, kept.
-struct Facts final : chronicle::HistoryListener {
+struct Facts final : engine::HistoryListener {
     struct KeptReign {
         int realm;
         int from;
         int to;
         QString name;
-        chronicle::ReignEnding ending;
+        engine::ReignEnding ending;
         std::int64_t ended;
     };
-    std::vector<chronicle::LastingEnd> lastings;
-    std::vector<chronicle::RealmFall> falls;
+    std::vector<engine::LastingEnd> lastings;
+    std::vector<engine::RealmFall> falls;
     std::vector<KeptReign> reigns;
-    void lastingEnded(const chronicle::LastingEnd& fact) override { lastings.push_back(fact); }
-    void realmFell(const chronicle::RealmFall& fact) override { falls.push_back(fact); }
-    void reignEnded(const chronicle::Reign& reign) override
+    void lastingEnded(const engine::LastingEnd& fact) override { lastings.push_back(fact); }
+    void realmFell(const engine::RealmFall& fact) override { falls.push_back(fact); }
+    void reignEnded(const engine::Reign& reign) override
     {
         reigns.push_back({reign.realm, reign.from, reign.to, reign.name.toString(), reign.ending, reign.ended});
     }
@@ -75,12 +75,12 @@ struct WorldCase {
     std::uint32_t seed;
 };
 
-World Make(const std::shared_ptr<const chronicle::Catalogue>& catalogue, const WorldCase& c)
+World Make(const std::shared_ptr<const engine::Catalogue>& catalogue, const WorldCase& c)
 {
     static const QStringList kNames = {QStringLiteral("Gondor"), QStringLiteral("Rohan"), QStringLiteral("Mordor"),
                                        QStringLiteral("Harad"),  QStringLiteral("Rhun"),  QStringLiteral("Dale"),
                                        QStringLiteral("Esgaroth"), QStringLiteral("Lindon")};
-    chronicle::WorldPlan plan;
+    engine::WorldPlan plan;
     plan.realms = kNames.mid(0, c.realms);
     plan.from = static_cast<std::int16_t>(c.from);
     plan.to = static_cast<std::int16_t>(c.to);
@@ -88,7 +88,7 @@ World Make(const std::shared_ptr<const chronicle::Catalogue>& catalogue, const W
     plan.seed = c.seed;
     plan.catalogue = catalogue;
     World world;
-    chronicle::WorldTimeline timeline(plan);
+    engine::WorldTimeline timeline(plan);
     timeline.setListener(&world.facts);
     world.lines = test_support::KeepLines(timeline);
     world.names = timeline.realmNames();
@@ -137,7 +137,7 @@ TEST(ChronicleMeaning, NoEntryIsDrawnWhileItsConditionFails)
             });
         };
         for (const Line& line : world.lines) {
-            const bool own = !Is(line, chronicle::kMirrorLine);
+            const bool own = !Is(line, engine::kMirrorLine);
             if (own && line.text.endsWith(QStringLiteral(" in Battle."))) {
                 ++battles;
                 EXPECT_TRUE(atWar(line.realm, -1)) << line.year << " " << line.text.toStdString();
@@ -145,11 +145,11 @@ TEST(ChronicleMeaning, NoEntryIsDrawnWhileItsConditionFails)
             if (own && line.text.startsWith(QStringLiteral("Peace Treaty Signed with "))) {
                 ++treaties;
                 EXPECT_TRUE(atWar(line.realm, line.partner)) << line.year << " " << line.text.toStdString();
-                EXPECT_TRUE(Is(line, chronicle::kEndLine));
+                EXPECT_TRUE(Is(line, engine::kEndLine));
             }
-            if (Is(line, chronicle::kStartLine) && own && line.partner >= 0)
+            if (Is(line, engine::kStartLine) && own && line.partner >= 0)
                 wars[line.lasting] = {line.realm, line.partner};
-            if (Is(line, chronicle::kEndLine))
+            if (Is(line, engine::kEndLine))
                 wars.erase(line.lasting);
             if (line.falls)
                 std::erase_if(wars, [&](const auto& war) {
@@ -176,9 +176,9 @@ TEST(ChronicleMeaning, TextsThatSayTheRulerFellEndTheReign)
         const World& world = Made(w);
         for (std::size_t i = 0; i < world.lines.size(); ++i) {
             const Line& line = world.lines[i];
-            if (line.kind == LineKind::Crowning || !kFalls.match(line.text).hasMatch() || Is(line, chronicle::kMirrorLine))
+            if (line.kind == LineKind::Crowning || !kFalls.match(line.text).hasMatch() || Is(line, engine::kMirrorLine))
                 continue;
-            EXPECT_TRUE(Is(line, chronicle::kReignEndLine) || line.falls) << line.text.toStdString();
+            EXPECT_TRUE(Is(line, engine::kReignEndLine) || line.falls) << line.text.toStdString();
             // The next ruler is crowned by it.
             const auto crowning = std::find_if(world.lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                                world.lines.end(), [&](const Line& next) {
@@ -207,9 +207,9 @@ TEST(ChronicleMeaning, EpithetsAreEarnedInTheirReign)
         };
         const auto lost = [&](const Facts::KeptReign& reign) {
             return std::any_of(world.facts.lastings.begin(), world.facts.lastings.end(), [&](const auto& war) {
-                const bool lostIt = (war.realm == reign.realm && war.outcome == chronicle::EventOutcome::Lost)
-                                    || (war.partner == reign.realm && war.outcome == chronicle::EventOutcome::Won);
-                return lostIt && war.ending == chronicle::LastingEnding::Outcome && war.to >= reign.from
+                const bool lostIt = (war.realm == reign.realm && war.outcome == engine::EventOutcome::Lost)
+                                    || (war.partner == reign.realm && war.outcome == engine::EventOutcome::Won);
+                return lostIt && war.ending == engine::LastingEnding::Outcome && war.to >= reign.from
                        && war.to <= reign.to;
             });
         };
@@ -225,10 +225,10 @@ TEST(ChronicleMeaning, EpithetsAreEarnedInTheirReign)
                 EXPECT_TRUE(lost(reign)) << name << " " << reign.from;
             }
             if (reign.name.endsWith(QStringLiteral(" the Old"))) {
-                EXPECT_GE(years, chronicle::kLongReignYears) << name;
+                EXPECT_GE(years, engine::kLongReignYears) << name;
             }
             if (reign.name.endsWith(QStringLiteral(" the Young")) || reign.name.endsWith(QStringLiteral(" the Unready"))) {
-                EXPECT_LE(years, chronicle::kShortReignYears) << name;
+                EXPECT_LE(years, engine::kShortReignYears) << name;
             }
         }
         for (const Line& line : world.lines) {
@@ -236,7 +236,7 @@ TEST(ChronicleMeaning, EpithetsAreEarnedInTheirReign)
                 const auto reign = std::find_if(world.facts.reigns.begin(), world.facts.reigns.end(),
                                                 [&](const auto& r) { return r.ended == line.id; });
                 ASSERT_NE(reign, world.facts.reigns.end());
-                EXPECT_GE(reign->to - reign->from, chronicle::kLongReignYears) << line.text.toStdString();
+                EXPECT_GE(reign->to - reign->from, engine::kLongReignYears) << line.text.toStdString();
             }
         }
     }
@@ -253,22 +253,22 @@ TEST(ChronicleMeaning, EveryWarEndsWithALineInEachStandingRealm)
         const World& world = Made(w);
         std::map<std::int64_t, std::vector<const Line*>> ends;  // by war
         for (const Line& line : world.lines) {
-            if (Is(line, chronicle::kEndLine))
+            if (Is(line, engine::kEndLine))
                 ends[line.lasting].push_back(&line);
         }
-        for (const chronicle::LastingEnd& war : world.facts.lastings) {
-            if (war.partner < 0 || war.ending == chronicle::LastingEnding::Ongoing)
+        for (const engine::LastingEnd& war : world.facts.lastings) {
+            if (war.partner < 0 || war.ending == engine::LastingEnding::Ongoing)
                 continue;
-            EXPECT_NE(war.ending, chronicle::LastingEnding::DrawnEnd);
+            EXPECT_NE(war.ending, engine::LastingEnding::DrawnEnd);
             const std::vector<const Line*>& lines = ends[war.lasting];
             for (const int side : {war.realm, war.partner}) {
-                if (war.ending == chronicle::LastingEnding::Fall && side == war.fallen)
+                if (war.ending == engine::LastingEnding::Fall && side == war.fallen)
                     continue;
                 EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const Line* l) { return l->realm == side; }))
                     << "the war begun in " << war.from << " by " << world.names[war.realm].toStdString()
                     << " has no end line in " << world.names[side].toStdString();
             }
-            if (war.ending == chronicle::LastingEnding::Fall) {
+            if (war.ending == engine::LastingEnding::Fall) {
                 ++byThirdRealm;
                 const int standing = war.fallen == war.realm ? war.partner : war.realm;
                 const auto line = std::find_if(lines.begin(), lines.end(), [&](const Line* l) { return l->realm == standing; });
@@ -297,8 +297,8 @@ TEST(ChronicleMeaning, RisenRealmsAreNamedWithoutNumerals)
         const World& world = Made(w);
         EXPECT_EQ(QSet<QString>(world.names.begin(), world.names.end()).size(), world.names.size());
         for (qsizetype r = world.named; r < world.names.size(); ++r) {
-            EXPECT_FALSE(chronicle::RealmNameMaker::HasNumeral(world.names[r])) << world.names[r].toStdString();
-            EXPECT_FALSE(chronicle::DrawnRealmNameFault(world.names[r])) << world.names[r].toStdString();
+            EXPECT_FALSE(engine::RealmNameMaker::HasNumeral(world.names[r])) << world.names[r].toStdString();
+            EXPECT_FALSE(engine::DrawnRealmNameFault(world.names[r])) << world.names[r].toStdString();
             made += r >= world.named + 16 ? 1 : 0;
         }
     }
@@ -329,21 +329,21 @@ TEST(ChronicleMeaning, ASmallNameTableGivesAThousandNamesWithoutNumerals)
     ASSERT_TRUE(catalogue);
     QStringList first;
     for (const std::uint32_t seed : {3u, 4u, 3u}) {
-        chronicle::WorldPlan plan;
+        engine::WorldPlan plan;
         plan.realms = {QStringLiteral("Gondor")};
         plan.from = 0;
         plan.to = 40;
         plan.increment = 1;
         plan.seed = seed;
         plan.catalogue = catalogue;
-        chronicle::WorldTimeline timeline(plan);
+        engine::WorldTimeline timeline(plan);
         test_support::KeepLines(timeline);
         const QStringList& names = timeline.realmNames();
-        ASSERT_EQ(names.size(), chronicle::WorldTimeline::kMostRealms);
+        ASSERT_EQ(names.size(), engine::WorldTimeline::kMostRealms);
         EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
         for (const QString& name : names) {
-            EXPECT_FALSE(chronicle::RealmNameMaker::HasNumeral(name)) << name.toStdString();
-            EXPECT_FALSE(chronicle::DrawnRealmNameFault(name)) << name.toStdString();
+            EXPECT_FALSE(engine::RealmNameMaker::HasNumeral(name)) << name.toStdString();
+            EXPECT_FALSE(engine::DrawnRealmNameFault(name)) << name.toStdString();
         }
         if (first.isEmpty())
             first = names;
@@ -412,19 +412,19 @@ TEST(ChronicleMeaning, ConditionsLeaveEntriesAndCategoriesOut)
     ASSERT_TRUE(catalogue);
     EXPECT_TRUE(catalogue->hasConditions());
     for (const std::uint32_t seed : {1u, 2u, 3u}) {
-        chronicle::WorldPlan plan;
+        engine::WorldPlan plan;
         plan.realms = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
         plan.from = 0;
         plan.to = 400;
         plan.increment = 3;
         plan.seed = seed;
         plan.catalogue = catalogue;
-        chronicle::WorldTimeline timeline(plan);
+        engine::WorldTimeline timeline(plan);
         const std::vector<Line> lines = test_support::KeepLines(timeline);
         std::map<std::int64_t, std::pair<int, int>> wars;
         std::map<QString, int> seen;
         for (const Line& line : lines) {
-            const bool own = !Is(line, chronicle::kMirrorLine);
+            const bool own = !Is(line, engine::kMirrorLine);
             const auto atWar = [&](int with) {
                 return std::any_of(wars.begin(), wars.end(), [&](const auto& war) {
                     const auto [a, b] = war.second;
@@ -444,9 +444,9 @@ TEST(ChronicleMeaning, ConditionsLeaveEntriesAndCategoriesOut)
                     EXPECT_TRUE(atWar(line.partner)) << seed << " " << line.year;
                 }
             }
-            if (Is(line, chronicle::kStartLine) && own)
+            if (Is(line, engine::kStartLine) && own)
                 wars[line.lasting] = {line.realm, line.partner};
-            if (Is(line, chronicle::kEndLine))
+            if (Is(line, engine::kEndLine))
                 wars.erase(line.lasting);
         }
         EXPECT_GT(seen[QStringLiteral("Battle.")], 0);
