@@ -1,6 +1,9 @@
 #include "chronicle/catalogue_printer.h"
 
+#include "chronicle/catalogue_conditions.h"
 #include "chronicle/toml_writing.h"
+
+#include <algorithm>
 
 namespace chronicle {
 
@@ -31,6 +34,20 @@ constexpr char kGuide[] =
     "# after = [ { category = \"NAME\", times = N, years = Y, both = true } ]\n"
     "# multiplies the weight of that category by N for the Y years after the line,\n"
     "# in the realm (and in {other}'s chronicle with both = true).\n";
+
+// The guide to conditions and outcomes, for a catalogue that has them.
+constexpr char kConditionsGuide[] =
+    "#\n"
+    "# An entry may also have when, ends_lasting, outcome and ends_when_annexed\n"
+    "# (a table's entry: when, and in a table named by \"ends\": outcome).\n"
+    "# when = \"at war\" (\"at peace\", \"at war with other\", and with [rulers]\n"
+    "# \"conquered\", \"lost\", \"short reign\", \"long reign\") draws the entry only\n"
+    "# when that holds for the realm; \"at war with other\" draws {other} among the\n"
+    "# realms at war with it, and with ends_lasting = true the line ends that war.\n"
+    "# outcome = \"won\", \"lost\" or \"even\" says how an end line ended the event\n"
+    "# for the realm that began it. ends_when_annexed = \"TEXT\" on a lasting event\n"
+    "# between realms is the line of one side when a third realm annexes the\n"
+    "# other ({other}: the annexed realm, {new}: the realm that annexed it).\n";
 
 // The guide to [rulers], for a catalogue that has them.
 constexpr char kRulersGuide[] =
@@ -82,6 +99,18 @@ void AppendHistoryKeys(std::string& out, const engine::Catalogue& catalogue, con
     }
     if (entry.endsReign)
         out += "ends_reign = true\n";
+    if (entry.when != engine::Condition::None)
+        AppendKey(out, "when", ConditionName(entry.when));
+    if (entry.endsLasting)
+        out += "ends_lasting = true\n";
+    // An outcome that `result` implies is not written again.
+    const engine::EventOutcome implied = entry.result == engine::Outcome::Annexes   ? engine::EventOutcome::Won
+                                 : entry.result == engine::Outcome::Annexed ? engine::EventOutcome::Lost
+                                                                    : engine::EventOutcome::None;
+    if (entry.outcome != engine::EventOutcome::None && entry.outcome != implied)
+        AppendKey(out, "outcome", OutcomeName(entry.outcome));
+    if (entry.annexedElsewhere)
+        AppendKey(out, "ends_when_annexed", entry.annexedElsewhere->source());
 }
 
 void AppendRulers(std::string& out, const engine::Catalogue& catalogue, const engine::RulerSection& rulers)
@@ -136,6 +165,12 @@ void AppendTable(std::string& out, const engine::Catalogue& catalogue, const eng
 std::string PrintCatalogue(const engine::Catalogue& catalogue)
 {
     std::string out = kGuide;
+    const bool outcomes = std::any_of(catalogue.tables.begin(), catalogue.tables.end(), [](const engine::EntryTable& table) {
+        return std::any_of(table.entries.begin(), table.entries.end(),
+                           [](const engine::CatalogueEntry& entry) { return entry.outcome != engine::EventOutcome::None; });
+    });
+    if (catalogue.hasConditions() || outcomes)
+        out += kConditionsGuide;
     if (catalogue.rulers) {
         out += kRulersGuide;
         AppendRulers(out, catalogue, *catalogue.rulers);

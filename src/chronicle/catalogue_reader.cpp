@@ -1,5 +1,6 @@
 #include "chronicle/catalogue_reader.h"
 
+#include "chronicle/catalogue_conditions.h"
 #include "chronicle/catalogue_names.h"
 #include "chronicle/catalogue_titles.h"
 #include "chronicle/toml_reading.h"
@@ -102,6 +103,7 @@ public:
         checkNameTables();
         checkChanges();
         readRulers(root);
+        conditions_.check(catalogue_, [this](std::size_t table) { return isEndTable(table); });
         catalogue_.prepare();
         return std::move(catalogue_);
     }
@@ -195,14 +197,15 @@ private:
     engine::CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
-            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign"},
-                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds, rising and "
-                      u"ends_reign)");
+            CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign", "when",
+                              "outcome"},
+                      u"in a [[table.entry]] (it has text, weight, follow, mirror, result, founds, rising, "
+                      u"ends_reign, when and outcome)");
         else
-            CheckKeys(table,
-                      {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising", "ends_reign"},
+            CheckKeys(table, {"text", "weight", "mirror", "follow", "lasts", "ends", "after", "founds", "rising",
+                              "ends_reign", "when", "ends_lasting", "outcome", "ends_when_annexed"},
                       u"in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, after, founds, "
-                      u"rising and ends_reign)");
+                      u"rising, ends_reign, when, ends_lasting, outcome and ends_when_annexed)");
         const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
@@ -231,6 +234,7 @@ private:
         if (const std::optional<QString> follow = String(table, "follow"))
             follows_.push_back({followUp, owner, index, *follow, PositionOf(table, "follow")});
         readHistoryKeys(table, followUp, owner, index, entry);
+        conditions_.read(table, followUp, owner, index, entry);
         readRulerKeys(table, followUp, owner, index, entry);
         return entry;
     }
@@ -266,7 +270,7 @@ private:
         note(entry.mirror, "mirror");
     }
 
-    // `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
+    // `lasts`, `ends`, `after`, `founds` and `rising`.
     void readHistoryKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
                          engine::CatalogueEntry& entry)
     {
@@ -475,7 +479,7 @@ private:
     // lasting events, and `result` too.
     void checkTableEntries()
     {
-        for (const NamedTable& named : results_) {
+        for (const ConditionKeys::Place& named : conditions_.results()) {
             if (!isEndTable(named.owner))
                 Refuse(named.at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
         }
@@ -671,7 +675,7 @@ private:
     std::vector<Follow> follows_;
     std::vector<NamedTable> ends_;
     std::vector<NamedTable> founds_;
-    std::vector<NamedTable> results_;
+    ConditionKeys conditions_;  // when, result, outcome, ends_lasting, ends_when_annexed
     std::vector<NamedTable> tableEntries_;  // table entries with {other} or a mirror
     std::vector<NamedChange> changes_;
     // ends_reign, {ruler} and {house}, which need [rulers].

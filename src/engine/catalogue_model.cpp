@@ -130,7 +130,7 @@ bool LeftOut(const CatalogueEntry& entry, unsigned mask)
         if ((mask & kNoLastingPartner) && entry.lasts())
             return true;
     }
-    return (mask & kNoFounding) && entry.founds >= 0;
+    return ((mask & kNoFounding) && entry.founds >= 0) || !ConditionHolds(entry.when, mask);
 }
 
 } // namespace
@@ -148,23 +148,59 @@ void Catalogue::prepare()
             history_ = history_ || entry.lasts() || entry.founds >= 0 || !entry.after.empty();
         }
     }
-    for (unsigned mask = 0; mask < kDrawMasks; ++mask) {
-        categoryDraws_[mask] = WeightedDraw();
-        entryDraws_[mask].clear();
+    categoryStates_ = 0;
+    for (const EntryTable& category : categories) {
+        for (const CatalogueEntry& entry : category.entries)
+            categoryStates_ |= ConditionBit(entry.when);
+    }
+    tableStates_.assign(tables.size(), 0);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        for (const CatalogueEntry& entry : tables[t].entries)
+            tableStates_[t] |= ConditionBit(entry.when);
+    }
+    conditions_ = categoryStates_ != 0
+                  || std::any_of(tableStates_.begin(), tableStates_.end(), [](unsigned used) { return used != 0; });
+    const auto fill = [this](WeightedDraw& categoryDraw, std::vector<WeightedDraw>& entryDraws, unsigned mask) {
+        categoryDraw = WeightedDraw();
+        entryDraws.clear();
         for (std::size_t c = 0; c < categories.size(); ++c) {
             const EntryTable& category = categories[c];
-            WeightedDraw& draw = entryDraws_[mask].emplace_back(category.firstRoll);
+            WeightedDraw& draw = entryDraws.emplace_back(category.firstRoll);
             for (std::size_t e = 0; e < category.entries.size(); ++e) {
                 if (!LeftOut(category.entries[e], mask))
                     draw.add(static_cast<int>(e), category.entries[e].weight);
             }
             if (!draw.empty())
-                categoryDraws_[mask].add(static_cast<int>(c), category.weight);
+                categoryDraw.add(static_cast<int>(c), category.weight);
+        }
+    };
+    for (unsigned mask = 0; mask < kDrawMasks; ++mask)
+        fill(categoryDraws_[mask], entryDraws_[mask], mask);
+    // With conditions, the draws of every mask whose state bits the
+    // categories read; the others are never asked for.
+    stated_.clear();
+    if (categoryStates_ != 0) {
+        stated_.resize(kConditionStates);
+        for (unsigned mask = kDrawMasks; mask < kConditionStates; ++mask) {
+            if ((mask & ~(kDrawMasks - 1) & ~categoryStates_) == 0)
+                fill(stated_[mask].categories, stated_[mask].entries, mask);
         }
     }
+    statedFollowDraws_.assign(tables.size(), {});
     for (std::size_t t = 0; t < tables.size(); ++t) {
         for (std::size_t e = 0; e < tables[t].entries.size(); ++e)
             followDraws_[t].add(static_cast<int>(e), tables[t].entries[e].weight);
+        if (tableStates_[t] == 0)
+            continue;
+        for (unsigned state = 0; state < kConditionStates; state += kAtWar) {
+            WeightedDraw& draw = statedFollowDraws_[t].emplace_back(tables[t].firstRoll);
+            if ((state & ~tableStates_[t]) != 0)
+                continue;  // never asked for: the state is masked with the bits read
+            for (std::size_t e = 0; e < tables[t].entries.size(); ++e) {
+                if (ConditionHolds(tables[t].entries[e].when, state))
+                    draw.add(static_cast<int>(e), tables[t].entries[e].weight);
+            }
+        }
     }
     joinFollowUps();
 }

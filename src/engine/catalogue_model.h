@@ -103,6 +103,24 @@ enum class Outcome : std::uint8_t {
     Annexed,  // {other} annexes the realm: the realm's chronicle ends
 };
 
+// When an entry can be drawn: what must hold for the realm that draws.
+enum class Condition : std::uint8_t {
+    None,
+    AtWar,           // the realm is in a lasting event with another realm
+    AtPeace,         // it is not
+    AtWarWithOther,  // the same, and {other} is drawn among the realms at war with it
+    Conquered,       // the reigning ruler's realm annexed a realm during the reign
+    Lost,            // the realm lost a war during the reign
+    ShortReign,      // the reign has lasted at most kShortReignYears years
+    LongReign,       // the reign has lasted at least kLongReignYears years
+};
+
+inline constexpr int kShortReignYears = 3;
+inline constexpr int kLongReignYears = 30;
+
+// How a lasting event between two realms ended for the realm that began it.
+enum class EventOutcome : std::uint8_t { None, Won, Lost, Even };
+
 struct CatalogueEntry {
     // What the draw of every line reads comes first, in as few cache lines
     // as can hold it; the partner's and the risen realm's texts come last.
@@ -117,6 +135,13 @@ struct CatalogueEntry {
     int founds = -1;                 // a realm rises, named from this table
     Outcome result = Outcome::None;  // entries of a table named by `ends`
     bool endsReign = false;          // the line ends the reign of the realm's ruler
+    Condition when = Condition::None;
+    // An end line's outcome for the realm that began the event: given, or
+    // implied by `result`.
+    EventOutcome outcome = EventOutcome::None;
+    // Drawn "at war with other": the line ends the lasting event between the
+    // two realms, in both.
+    bool endsLasting = false;
     std::vector<OddsChange> after;   // the odds it changes
 
     // Made by Catalogue::prepare, and no part of what the entry is: for a
@@ -131,6 +156,10 @@ struct CatalogueEntry {
 
     std::optional<EventText> mirror;  // the partner's line of an event between realms
     std::optional<EventText> rising; // the first line of the realm that rises
+    // A lasting event between two realms: the line of the side left standing
+    // when a third realm annexes the other side ({other}: the annexed realm,
+    // {new}: the realm that annexed it). None: it ends without a line.
+    std::optional<EventText> annexedElsewhere;
 
     bool lasts() const { return lastsMin > 0; }
 
@@ -244,6 +273,39 @@ enum DrawMask : unsigned {
     kDrawMasks = 8u,
 };
 
+// What the conditions of entries read of the realm that draws, as bits above
+// the DrawMask bits: a draw's mask may carry them.
+enum ConditionState : unsigned {
+    kAtWar = 8u,
+    kConquered = 16u,
+    kLostWar = 32u,
+    kShortReign = 64u,
+    kLongReign = 128u,
+    kConditionStates = 256u,  // every mask with its state bits
+};
+
+// The state bit a condition reads; 0 for none.
+constexpr unsigned ConditionBit(Condition when)
+{
+    switch (when) {
+    case Condition::None: return 0;
+    case Condition::AtWar:
+    case Condition::AtPeace:
+    case Condition::AtWarWithOther: return kAtWar;
+    case Condition::Conquered: return kConquered;
+    case Condition::Lost: return kLostWar;
+    case Condition::ShortReign: return kShortReign;
+    case Condition::LongReign: return kLongReign;
+    }
+    return 0;
+}
+
+// Whether the condition holds in a realm whose state is `state`.
+constexpr bool ConditionHolds(Condition when, unsigned state)
+{
+    return when == Condition::AtPeace ? (state & kAtWar) == 0 : (state & ConditionBit(when)) == ConditionBit(when);
+}
+
 // The tables of events a chronicle draws from: the categories, each with its
 // entries, and the follow-up tables. Filled in, then prepared; a prepared
 // catalogue does not change and is shared by every realm.
@@ -266,12 +328,30 @@ public:
         return entryDraw(category, betweenRealms ? 0u : kNoPartner);
     }
     // The same draws leaving out what `mask` (DrawMask bits) says.
-    const WeightedDraw& categoryDraw(unsigned mask) const { return categoryDraws_[mask]; }
+    // The mask may carry ConditionState bits (those of categoryStates()):
+    // the entries whose condition fails are left out too.
+    const WeightedDraw& categoryDraw(unsigned mask) const
+    {
+        return mask < kDrawMasks ? categoryDraws_[mask] : stated_[mask].categories;
+    }
     const WeightedDraw& entryDraw(int category, unsigned mask) const
     {
-        return entryDraws_[mask][static_cast<std::size_t>(category)];
+        return mask < kDrawMasks ? entryDraws_[mask][static_cast<std::size_t>(category)]
+                                 : stated_[mask].entries[static_cast<std::size_t>(category)];
     }
     const WeightedDraw& followDraw(int table) const { return followDraws_[static_cast<std::size_t>(table)]; }
+    // The draw of a table for a realm in `state` (ConditionState bits).
+    const WeightedDraw& followDraw(int table, unsigned state) const
+    {
+        const auto t = static_cast<std::size_t>(table);
+        const unsigned used = tableStates_[t];
+        return used == 0 ? followDraws_[t] : statedFollowDraws_[t][(state & used) / kAtWar];
+    }
+
+    // Whether any entry has a condition: without, draws read no state.
+    bool hasConditions() const { return conditions_; }
+    // The ConditionState bits the categories' entries read.
+    unsigned categoryStates() const { return categoryStates_; }
 
     // Whether any entry names {other}.
     bool hasEventsBetweenRealms() const { return betweenRealms_; }
@@ -291,6 +371,16 @@ private:
     WeightedDraw categoryDraws_[kDrawMasks];
     std::vector<WeightedDraw> entryDraws_[kDrawMasks];
     std::vector<WeightedDraw> followDraws_;
+    // The draws of masks with state bits, for a catalogue with conditions.
+    struct StatedDraws {
+        WeightedDraw categories;
+        std::vector<WeightedDraw> entries;
+    };
+    std::vector<StatedDraws> stated_;  // by mask; empty without conditions in categories
+    std::vector<unsigned> tableStates_;  // per table: the state bits its entries read
+    std::vector<std::vector<WeightedDraw>> statedFollowDraws_;  // per table read by state / kAtWar
+    unsigned categoryStates_ = 0;
+    bool conditions_ = false;
     bool betweenRealms_ = false;
     bool history_ = false;
 };

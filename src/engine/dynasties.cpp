@@ -23,7 +23,7 @@ void WorldTimeline::appendRulerLine(int table, Slot& line, int realm)
 {
     Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
     const CatalogueEntry& entry = catalogue_.tables[static_cast<std::size_t>(table)]
-                                      .entries[static_cast<std::size_t>(RollChoice(ruling.module, catalogue_.followDraw(table)))];
+                                      .entries[static_cast<std::size_t>(RollChoice(ruling.module, tableDraw(table, ruling)))];
     appendText(line, entry.text, realm, -1);
     appendFollowUps(&entry, line, nullptr, realm, -1, ruling.module);
 }
@@ -93,6 +93,8 @@ void WorldTimeline::crown(int index, std::int64_t cause)
     module.RollRange(static_cast<std::int16_t>(rulers.reignMax), static_cast<std::int16_t>(rulers.reignMin));
     ruler.from = year_;
     ruler.reignEnd = year_ + module.RollResult;
+    ruler.conquered = false;
+    ruler.lost = false;
     ruler.crowning = line.line.id;
 }
 
@@ -102,7 +104,7 @@ void WorldTimeline::drawEpithet(Realm& realm)
         return;
     const CatalogueEntry& epithet =
         catalogue_.tables[static_cast<std::size_t>(rulers_->epithets)]
-            .entries[static_cast<std::size_t>(RollChoice(realm.module, catalogue_.followDraw(rulers_->epithets)))];
+            .entries[static_cast<std::size_t>(RollChoice(realm.module, tableDraw(rulers_->epithets, realm)))];
     Realm::Ruler& ruler = realm.ruler;
     ruler.retired.push_back(std::exchange(ruler.name, ruler.style + u' ' + epithet.text.source()));
     if (utf8_)

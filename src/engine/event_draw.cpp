@@ -45,7 +45,8 @@ DrawnEvent EventDraw::draw(engine::Module1& module, QString& text, QString& mirr
     }
     for (int table = entry->follow; table >= 0; table = entry->follow) {
         entry = &catalogue_.tables[static_cast<std::size_t>(table)]
-                     .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)))];
+                     .entries[static_cast<std::size_t>(RollChoice(
+                         module, catalogue_.hasConditions() ? catalogue_.followDraw(table, 0) : catalogue_.followDraw(table)))];
         entry->text.appendTo(text, name, QStringView());
         if (drawn.partner >= 0)
             entry->text.appendTo(mirror, realms_[drawn.partner], QStringView());

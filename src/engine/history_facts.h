@@ -2,6 +2,8 @@
 // What a world's timeline tells of its history besides its lines: each fact
 // once, when it is settled, in the same order whatever the output.
 
+#include "engine/catalogue_model.h"
+
 #include <QStringView>
 
 #include <cstdint>
@@ -50,6 +52,9 @@ struct LastingEnd {
     LastingEnding ending = LastingEnding::Ongoing;
     int fallen = -1;         // with Fall: the realm that fell
     std::int64_t ended = 0;  // with Outcome: its end line; with Fall: the fall line
+    // With Outcome, between two realms: how it ended for the realm that began
+    // it, as its end line says (None: the catalogue does not say).
+    EventOutcome outcome = EventOutcome::None;
 };
 
 // A realm rose: told at the line that founds it, before the risen realm's

@@ -100,7 +100,7 @@ void WorldTimeline::orderLastYear(std::int64_t firstId)
 }
 
 void WorldTimeline::tellLastingEnd(int realm, const Lasting& lasting, LastingEnding ending, int fallen,
-                                   std::int64_t ended, std::size_t slot)
+                                   std::int64_t ended, std::size_t slot, EventOutcome outcome)
 {
     LastingEnd fact;
     fact.lasting = lasting.start;
@@ -112,6 +112,7 @@ void WorldTimeline::tellLastingEnd(int realm, const Lasting& lasting, LastingEnd
     fact.ending = ending;
     fact.fallen = fallen;
     fact.ended = ended;
+    fact.outcome = outcome;
     tell(fact, slot);
 }
 

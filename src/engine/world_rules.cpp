@@ -2,6 +2,9 @@
 // ends, changes of odds, realms that rise and fall.
 #include "engine/world_timeline_state.h"
 
+#include "engine/name_rules.h"
+#include "engine/realm_names.h"
+
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -30,6 +33,24 @@ void EraseSorted(std::vector<int>& realms, int realm)
 }
 
 } // namespace
+
+unsigned WorldTimeline::conditionState(const Realm& realm) const
+{
+    unsigned state = realm.lastingWith.empty() ? 0u : unsigned{kAtWar};
+    const Realm::Ruler& ruler = realm.ruler;
+    if (rulers_ && ruler.crowning > 0) {
+        if (ruler.conquered)
+            state |= kConquered;
+        if (ruler.lost)
+            state |= kLostWar;
+        const int years = year_ - ruler.from;
+        if (years <= kShortReignYears)
+            state |= kShortReign;
+        if (years >= kLongReignYears)
+            state |= kLongReign;
+    }
+    return state;
+}
 
 int WorldTimeline::lastingPartnerAmongStanding(const Realm& realm, int index, int roll) const
 {
@@ -85,7 +106,12 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
     engine::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     int partner = -1;
-    if (entry.text.namesOther() && bordered_) {
+    if (entry.when == Condition::AtWarWithOther) {
+        // 1..W over the realms at war with it, in realm order (it is at war,
+        // or the entry would not have been drawn).
+        module.RollRange(static_cast<std::int16_t>(realm.lastingSorted.size()), 1);
+        partner = realm.lastingSorted[static_cast<std::size_t>(module.RollResult - 1)];
+    } else if (entry.text.namesOther() && bordered_) {
         // 1..N over the standing neighbours in realm order (without those
         // in a lasting event with it, for an entry that lasts); the draw
         // is made only when there is one.
@@ -140,7 +166,8 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
             mirror->line.flags |= kStartLine;
             mirror->line.lasting = line.line.id;
         }
-        const Lasting lasting{end, partner, entry.ends, category, line.line.id, year_};
+        const Lasting lasting{end,   partner, entry.ends, category, line.line.id,
+                              year_, entry.annexedElsewhere ? &*entry.annexedElsewhere : nullptr};
         realm.lasting.insert(std::upper_bound(realm.lasting.begin(), realm.lasting.end(), end,
                                               [](int year, const Lasting& l) { return year < l.endYear; }),
                              lasting);
@@ -158,8 +185,10 @@ void WorldTimeline::writeEventWithConsequences(int index, int category, const Ca
         if (change.both && partner >= 0)
             realms_[static_cast<std::size_t>(partner)]->changes.waiting.push_back(made);
     }
+    if (entry.endsLasting && partner >= 0)
+        endLastingWith(index, partner, at, entry.outcome);
     if (entry.founds >= 0)
-        rise(index, entry, risen, line.line.id);
+        rise(index, entry, risen, queue_[at].line.id);
     if (endsReign) {
         queue_[at].line.flags |= kReignEndLine;
         reignOver(index, ReignEnding::Event, at);
@@ -190,7 +219,8 @@ void WorldTimeline::endLasting(int index)
     const bool partnerHeld =
         lasting.partner >= 0 && hasPinFrom(*realms_[static_cast<std::size_t>(lasting.partner)], year_);
     const bool held = hasPinFrom(realm, year_);
-    const WeightedDraw* draw = &catalogue_.followDraw(lasting.table);
+    const unsigned state = conditioned_ ? conditionState(realm) : 0u;
+    const WeightedDraw* draw = &catalogue_.followDraw(lasting.table, state);
     if (full || partnerHeld || held) {
         // Outcomes that would end a realm with a pin still to come, and
         // realms that cannot rise, are left out.
@@ -198,7 +228,7 @@ void WorldTimeline::endLasting(int index)
         for (std::size_t e = 0; e < table.entries.size(); ++e) {
             const CatalogueEntry& entry = table.entries[e];
             if ((full && entry.founds >= 0) || (partnerHeld && entry.result == Outcome::Annexes)
-                || (held && entry.result == Outcome::Annexed)) {
+                || (held && entry.result == Outcome::Annexed) || !ConditionHolds(entry.when, state)) {
                 continue;
             }
             scratch_.add(static_cast<int>(e), entry.weight);
@@ -214,6 +244,8 @@ void WorldTimeline::endLasting(int index)
 
     engine::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
+    if (rulers_ && lasting.partner >= 0)
+        noteOutcome(index, lasting.partner, entry);
     QString risen;
     std::string risenUtf8;
     if (entry.founds >= 0)
@@ -242,7 +274,8 @@ void WorldTimeline::endLasting(int index)
 
     const std::int64_t id = line.line.id;
     if (listener_)
-        tellLastingEnd(index, lasting, LastingEnding::Outcome, -1, id, at);
+        tellLastingEnd(index, lasting, LastingEnding::Outcome, -1, id, at,
+                       lasting.partner >= 0 ? entry.outcome : EventOutcome::None);
     if (entry.founds >= 0)
         rise(index, entry, risen, id);
     if (entry.result == Outcome::Annexes && mirror)
@@ -259,19 +292,35 @@ void WorldTimeline::endLasting(int index)
 std::pair<QString, std::string> WorldTimeline::drawRisenName(const CatalogueEntry& entry,
                                                              engine::Module1& module)
 {
-    QString risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
-                                   .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
-                                   .text.source());
+    const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entry.founds)];
+    const QString& drawn =
+        table.entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))].text.source();
+    QString risen = taken_.contains(drawn) ? madeName(entry.founds, module) : drawn;
     std::string utf8 = utf8_ ? risen.toStdString() : std::string();
     return {std::move(risen), std::move(utf8)};
 }
 
-QString WorldTimeline::uniqueName(const QString& drawn)
+QString WorldTimeline::madeName(int table, engine::Module1& module)
 {
-    if (!taken_.contains(drawn))
-        return drawn;
+    if (nameMakers_.size() <= static_cast<std::size_t>(table))
+        nameMakers_.resize(static_cast<std::size_t>(table) + 1);
+    std::unique_ptr<RealmNameMaker>& maker = nameMakers_[static_cast<std::size_t>(table)];
+    if (!maker) {
+        std::vector<QString> names;
+        for (const CatalogueEntry& entry : catalogue_.tables[static_cast<std::size_t>(table)].entries)
+            names.push_back(entry.text.source());
+        maker = std::make_unique<RealmNameMaker>(std::move(names));
+    }
+    QString name = maker->make(module, [this](const QString& made) {
+        return !taken_.contains(made) && !DrawnRealmNameFault(made);
+    });
+    if (!name.isEmpty())
+        return name;
+    // A table too small to make names from (a name or two of a few
+    // letters): the first name numbered.
+    const QString& first = catalogue_.tables[static_cast<std::size_t>(table)].entries.front().text.source();
     for (int n = 2;; ++n) {
-        QString name = drawn + u' ' + Roman(n);
+        name = first + u' ' + Roman(n);
         if (!taken_.contains(name))
             return name;
     }
@@ -313,14 +362,21 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
 void WorldTimeline::fall(int index, std::size_t line, int by)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    Slot& last = queue_[line];
-    last.line.flags |= kFallLine;
-    const std::int64_t id = last.line.id;
+    queue_[line].line.flags |= kFallLine;
+    const std::int64_t id = queue_[line].line.id;
+    if (rulers_ && by >= 0)
+        realms_[static_cast<std::size_t>(by)]->ruler.conquered = true;
     // Its lasting events end now, without end lines: its own, then those
     // others began with it.
     if (listener_) {
         for (const Lasting& lasting : realm.lasting)
             tellLastingEnd(index, lasting, LastingEnding::Fall, index, id, line);
+    }
+    // The other sides of its wars get a line that ends them, where the
+    // catalogue has one, right after the lines of the fall.
+    for (const Lasting& lasting : realm.lasting) {
+        if (lasting.annexedElsewhere && lasting.partner >= 0 && lasting.partner != by)
+            writeAnnexedElsewhere(lasting.partner, index, by, lasting, id);
     }
     for (const int other : realm.lastingWith) {
         Realm& partner = *realms_[static_cast<std::size_t>(other)];
@@ -331,6 +387,8 @@ void WorldTimeline::fall(int index, std::size_t line, int by)
                 return false;
             if (listener_)
                 tellLastingEnd(other, lasting, LastingEnding::Fall, index, id, line);
+            if (lasting.annexedElsewhere && other != by)
+                writeAnnexedElsewhere(other, index, by, lasting, id);
             return true;
         });
     }
@@ -344,6 +402,80 @@ void WorldTimeline::fall(int index, std::size_t line, int by)
     realm.lastingWith = {};
     realm.lastingSorted = {};
     realm.changes = {};
+}
+
+void WorldTimeline::noteOutcome(int index, int partner, const CatalogueEntry& end)
+{
+    const EventOutcome outcome = end.outcome;
+    if (outcome == EventOutcome::Lost)
+        realms_[static_cast<std::size_t>(index)]->ruler.lost = true;
+    else if (outcome == EventOutcome::Won)
+        realms_[static_cast<std::size_t>(partner)]->ruler.lost = true;
+    if (end.result == Outcome::Annexes)
+        realms_[static_cast<std::size_t>(index)]->ruler.conquered = true;
+    else if (end.result == Outcome::Annexed)
+        realms_[static_cast<std::size_t>(partner)]->ruler.conquered = true;
+}
+
+void WorldTimeline::endLastingWith(int index, int partner, std::size_t at, EventOutcome outcome)
+{
+    // The event is held by the realm that began it: this one or the partner.
+    int holder = index;
+    int other = partner;
+    auto held = [this](int by, int with) {
+        std::vector<Lasting>& list = realms_[static_cast<std::size_t>(by)]->lasting;
+        return std::find_if(list.begin(), list.end(), [with](const Lasting& l) { return l.partner == with; });
+    };
+    auto found = held(index, partner);
+    if (found == realms_[static_cast<std::size_t>(index)]->lasting.end()) {
+        holder = partner;
+        other = index;
+        found = held(partner, index);
+        if (found == realms_[static_cast<std::size_t>(partner)]->lasting.end())
+            return;
+        // The outcome is told for the realm that began it.
+        if (outcome == EventOutcome::Won)
+            outcome = EventOutcome::Lost;
+        else if (outcome == EventOutcome::Lost)
+            outcome = EventOutcome::Won;
+    }
+    Realm& realm = *realms_[static_cast<std::size_t>(holder)];
+    const Lasting lasting = *found;
+    realm.lasting.erase(found);
+    Realm& second = *realms_[static_cast<std::size_t>(other)];
+    EraseOne(realm.lastingWith, other);
+    EraseSorted(realm.lastingSorted, other);
+    EraseOne(second.lastingWith, holder);
+    EraseSorted(second.lastingSorted, holder);
+    for (const std::size_t slot : {at, at + 1}) {
+        queue_[slot].line.flags |= kEndLine;
+        queue_[slot].line.lasting = lasting.start;
+    }
+    queue_[at].line.cause = lasting.start;
+    if (rulers_) {
+        if (outcome == EventOutcome::Lost)
+            realm.ruler.lost = true;
+        else if (outcome == EventOutcome::Won)
+            second.ruler.lost = true;
+    }
+    if (listener_)
+        tellLastingEnd(holder, lasting, LastingEnding::Outcome, -1, queue_[at].line.id, at, outcome);
+}
+
+void WorldTimeline::writeAnnexedElsewhere(int standing, int fallen, int by, const Lasting& lasting,
+                                          std::int64_t cause)
+{
+    Slot& line = push(standing, LineKind::Event, lasting.category, fallen);
+    line.line.cause = cause;
+    line.line.flags |= kEndLine;
+    line.line.lasting = lasting.start;
+    const QString& annexer = by >= 0 ? names_[by] : QString();
+    if (utf8_) {
+        const std::string annexerUtf8 = by >= 0 ? namesUtf8_[static_cast<std::size_t>(by)] : std::string();
+        appendText(line, *lasting.annexedElsewhere, standing, fallen, annexer, annexerUtf8);
+    } else {
+        appendText(line, *lasting.annexedElsewhere, standing, fallen, annexer);
+    }
 }
 
 } // namespace engine

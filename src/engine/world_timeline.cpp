@@ -73,6 +73,7 @@ WorldTimeline::WorldTimeline(const WorldPlan& plan, TextForm form)
     }
     if (catalogue_.rulers)
         rulers_ = &*catalogue_.rulers;
+    conditioned_ = catalogue_.hasConditions();
 }
 
 WorldTimeline::~WorldTimeline() = default;
@@ -252,7 +253,9 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
                                     engine::Module1& module)
 {
     for (int table = entry->follow; table >= 0; table = entry->follow) {
-        const auto choice = static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)));
+        const auto choice = static_cast<std::size_t>(RollChoice(
+            module, conditioned_ ? tableDraw(table, *realms_[static_cast<std::size_t>(realm)])
+                                 : catalogue_.followDraw(table)));
         const CatalogueEntry* next = &catalogue_.tables[static_cast<std::size_t>(table)].entries[choice];
         if (line.whole && line.whole == &entry->text.utf8Source() && !entry->joined.texts.empty())
             line.whole = &entry->joined.texts[choice];  // the line so far is the entry's text alone
@@ -286,6 +289,8 @@ Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
         mask = kNoLastingPartner;
     if (names_.size() >= kMostRealms)
         mask |= kNoFounding;
+    if (conditioned_)
+        mask |= conditionState(realm) & catalogue_.categoryStates();
     const WeightedDraw* categories =
         realm.changes.empty() ? &catalogue_.categoryDraw(mask) : categoryDraw(realm, mask, year_);
     if (categories->empty())
@@ -296,7 +301,7 @@ Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
         catalogue_.categories[static_cast<std::size_t>(category)]
             .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.entryDraw(category, mask)))];
     if (entry.text.namesOther() || entry.founds >= 0 || (entry.endsReign && rulers_) || entry.lasts()
-        || !entry.after.empty()) {
+        || !entry.after.empty()) {  // an entry that ends a war names {other}
         writeEventWithConsequences(index, category, entry);
         return;
     }

@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class RealmNameMaker;
+
 // The chronicles of all realms merged into one world timeline, with the world
 // they make together: lines in year order, lines of the same year in realm
 // order (a realm's own lines keep their order), each numbered by its place in
@@ -113,6 +115,7 @@ public:
 
 private:
     struct Realm;
+    struct Lasting;
     struct Slot {
         ChronicleLine line;
         QString text;
@@ -138,6 +141,21 @@ private:
     // odds in force for the realm, or 0.
     std::int64_t causeOfChangedOdds(Realm& realm, int category) const;
     void endLasting(int realm);
+    // The ConditionState bits of the realm as of the year being written.
+    unsigned conditionState(const Realm& realm) const;
+    // The draw of a table for the realm, its conditions read.
+    const WeightedDraw& tableDraw(int table, const Realm& realm) const
+    {
+        return conditioned_ ? catalogue_.followDraw(table, conditionState(realm)) : catalogue_.followDraw(table);
+    }
+    // An entry drawn at war with `partner` ends their lasting event, whose
+    // end line is the line at `at` (and its partner's copy after it).
+    void endLastingWith(int realm, int partner, std::size_t at, EventOutcome outcome);
+    // Who lost and who conquered by a lasting event's end.
+    void noteOutcome(int realm, int partner, const CatalogueEntry& end);
+    // The line of the side left standing when a third realm annexed the
+    // other side of their lasting event.
+    void writeAnnexedElsewhere(int standing, int fallen, int by, const Lasting& lasting, std::int64_t cause);
     const WeightedDraw* categoryDraw(Realm& realm, unsigned mask, int year);
     // Brings the realm's changes of odds in force and out of it as of `year`.
     void bringOddsTo(Realm& realm, int year) const;
@@ -146,7 +164,8 @@ private:
     // With a map: the realm's standing neighbours into eligible_, without
     // those in a lasting event with it when `lasting`.
     void standingNeighbours(const Realm& realm, bool lasting);
-    QString uniqueName(const QString& drawn);
+    // A name made in the style of the table's names, none of them being free.
+    QString madeName(int table, engine::Module1& module);
     // The name of the realm `entry` founds (it founds one), drawn from its
     // table and made unique, and the same in UTF-8 in that form.
     std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, engine::Module1& module);
@@ -207,9 +226,8 @@ private:
     // comes with.
     template <class Fact>
     void tell(const Fact& fact, std::size_t slot);
-    struct Lasting;
     void tellLastingEnd(int realm, const Lasting& lasting, LastingEnding ending, int fallen, std::int64_t ended,
-                        std::size_t slot);
+                        std::size_t slot, EventOutcome outcome = EventOutcome::None);
 
     const WorldPlan& plan_;
     const Catalogue& catalogue_;
@@ -264,11 +282,13 @@ private:
     std::size_t nextHeld_ = 0;
     std::size_t heldCount_ = 0;  // the lines of the current year
     bool lastingBetweenRealms_ = false;  // some entry lasts and names {other}
+    bool conditioned_ = false;  // some entry has a condition
     bool bordered_ = false;  // a map's borders: partners are neighbours
     std::vector<int> eligible_;  // with a map: the partners a draw is made among
     WeightedDraw scratch_;               // a draw made for one roll
     std::vector<std::int64_t> weights_;  // the categories' weights with their changes
     const RulerSection* rulers_ = nullptr;
+    std::vector<std::unique_ptr<RealmNameMaker>> nameMakers_;  // by table, made when first needed
     HistoryListener* listener_ = nullptr;
 };
 

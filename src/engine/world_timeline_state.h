@@ -4,6 +4,7 @@
 // for the timeline's own sources only.
 
 #include "engine/world_timeline.h"
+#include "engine/realm_names.h"
 
 #include <QString>
 
@@ -23,6 +24,7 @@ struct WorldTimeline::Lasting {
     int category;
     std::int64_t start;  // the id of its start line
     int from;            // the year it began
+    const EventText* annexedElsewhere;  // the entry's line for a side annexed by a third realm
 };
 
 struct WorldTimeline::Realm {
@@ -80,6 +82,8 @@ struct WorldTimeline::Realm {
         int from = 0;            // the year of the crowning
         std::int64_t crowning = 0;
         int house = -1;  // index into the houses table
+        bool conquered = false;  // the realm annexed a realm during the reign
+        bool lost = false;       // the realm lost a war during the reign
         // Names are never changed in place: a new name is a new string, and
         // the names it replaced stay here until the realm's next stop, so
         // that the lines of this stop keep viewing theirs.

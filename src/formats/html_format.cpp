@@ -269,6 +269,11 @@ public:
             out += '"';
             ended_.clear();
         }
+        if (!won_.empty()) {
+            out += won_;
+            out += '"';
+            won_.clear();
+        }
         // A reign told since the last row.
         if (toldHead_ < told_.size()) {
             out += told_[toldHead_++];
@@ -324,6 +329,17 @@ public:
             ended_ += 'o';
         else
             engine::AppendDecimal(ended_, ended.to);
+        // Who won a war whose end line says so: its start row and the
+        // winning realm, "=" when neither won.
+        if (ended.outcome != engine::EventOutcome::None && ended.partner >= 0) {
+            won_ += won_.empty() ? " data-w=\"" : " ";
+            engine::AppendDecimal(won_, ended.lasting - 1);
+            won_ += ':';
+            if (ended.outcome == engine::EventOutcome::Even)
+                won_ += '=';
+            else
+                engine::AppendDecimal(won_, ended.outcome == engine::EventOutcome::Won ? ended.realm : ended.partner);
+        }
     }
 
     // A reign that is over: its attributes wait for the next row.
@@ -366,8 +382,9 @@ public:
         // Reigns told after the last row.
         for (; toldHead_ < told_.size(); ++toldHead_)
             out += "<p hidden" + told_[toldHead_] + "></p>\n";
-        if (!ended_.empty())
-            out += "<p hidden" + ended_ + "\"></p>\n";
+        if (!ended_.empty() || !won_.empty())
+            out += "<p hidden" + (ended_.empty() ? std::string() : ended_ + '"') + (won_.empty() ? std::string() : won_ + '"')
+                   + "></p>\n";
         // The shade of each realm's reigns, a digit for each in order: known
         // only now, since a house's shade is chosen against every house that
         // comes before or after it.
@@ -515,6 +532,7 @@ private:
     std::vector<std::string> told_;
     std::size_t toldHead_ = 0;
     std::string ended_;  // the ends of lasting events told and not yet written, as attributes
+    std::string won_;    // who won them, the same way
     // The house of each realm's reigns so far, in order, by a number of the
     // house's own (-1: none): the shades are chosen from them at the end.
     std::vector<std::vector<int>> houses_;

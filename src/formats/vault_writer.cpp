@@ -592,6 +592,10 @@ private:
         case WarHistory::Ending::Open: outcome = "It goes on at the current year."; break;
         }
         note.key("outcome", outcome);
+        if (war.winner >= 0)
+            note.key("won_by", realmOf(war.winner).nameUtf8);
+        else if (war.evenEnd)
+            note.key("won_by", "neither");
         note.raw("tags: [war]\n---\n# ").text(warTitles_[index]).raw("\n\nBetween ");
         realmLink(note, war.realm).raw(" and ");
         realmLink(note, war.partner).raw(", from ");
@@ -611,7 +615,13 @@ private:
         }
         note.raw("\n## Outcome\n\n");
         switch (war.ending) {
-        case WarHistory::Ending::Lines: note.raw("It ended in ").label(war.end).raw(": ").text(war.endText); break;
+        case WarHistory::Ending::Lines:
+            note.raw("It ended in ").label(war.end).raw(": ").text(war.endText);
+            if (war.winner >= 0)
+                realmLink(note.raw(" "), war.winner).raw(" won.");
+            else if (war.evenEnd)
+                note.raw(" Neither side won.");
+            break;
         case WarHistory::Ending::Fall:
             realmLink(note, war.fallen).raw(" fell in ").label(war.end).raw(", which ended it.");
             break;

@@ -71,7 +71,12 @@ public:
         WarHistory& war = history_.wars[static_cast<std::size_t>(found->second)];
         war.end = static_cast<std::int16_t>(ended.to);
         switch (ended.ending) {
-        case engine::LastingEnding::Outcome: war.ending = WarHistory::Ending::Lines; break;
+        case engine::LastingEnding::Outcome:
+            war.ending = WarHistory::Ending::Lines;
+            if (ended.outcome == engine::EventOutcome::Won || ended.outcome == engine::EventOutcome::Lost)
+                war.winner = ended.outcome == engine::EventOutcome::Won ? ended.realm : ended.partner;
+            war.evenEnd = ended.outcome == engine::EventOutcome::Even;
+            break;
         case engine::LastingEnding::DrawnEnd: war.ending = WarHistory::Ending::Quietly; break;
         case engine::LastingEnding::Fall:
             war.ending = WarHistory::Ending::Fall;

@@ -72,6 +72,10 @@ struct WarHistory {
     std::int16_t end = 0;  // with Ending::Open, the current year
     Ending ending = Ending::Open;
     int fallen = -1;  // with Ending::Fall, the realm that fell
+    // With Ending::Lines, as its end line says: the realm that won; -1:
+    // neither (an even end) or not said (evenEnd tells which).
+    int winner = -1;
+    bool evenEnd = false;
     std::string startText, partnerStartText;
     std::string endText, partnerEndText;  // with Ending::Lines
     std::int64_t startId = 0;

@@ -124,7 +124,7 @@ REFUSED = [
     # (catalogue fixture, message after "FILE:")
     ("unknown_key.toml",
      "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, "
-     "after, founds, rising and ends_reign)"),
+     "after, founds, rising, ends_reign, when, ends_lasting, outcome and ends_when_annexed)"),
     ("syntax_error.toml", "2:15: Error while parsing string: unescaped control characters other than TAB "
                           "(U+0009) are explicitly prohibited"),
     ("follow_cycle.toml", "23:10: the follow-ups of the table \"cause\" come back to it: cause -> wound -> cause"),

@@ -408,8 +408,10 @@ class HistoryRows(unittest.TestCase):
     same world."""
 
     def test_rows_carry_the_end_of_a_lasting_event_the_cause_and_the_fall(self):
-        records = csv_records(HISTORY)
-        rows = row_attributes(run(*HISTORY, "--format", "html").decode())
+        # A world with lasting events that end and some still going on.
+        world = [("42" if arg == "40" else arg) for arg in HISTORY]
+        records = csv_records(world)
+        rows = row_attributes(run(*world, "--format", "html").decode())
         self.assertEqual(len(rows), len(records))
         self.assertEqual([int(r["data-k"]) + 1 if "data-k" in r else None for r in rows],
                          [int(r["cause"]) if r["cause"] else None for r in records])

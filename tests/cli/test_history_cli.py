@@ -152,8 +152,11 @@ class LinesSayWhyTheyAreThere(unittest.TestCase):
                   and line["year"] > by_id[line["cause"]]["year"]]
         ends = [line for line in caused if line["category"] == "war"]
         self.assertTrue(ends, "no war ended")
+        # A peace treaty between realms at war ends it, naming its start.
+        treaties = [line for line in caused if line["event"].startswith("Peace Treaty Signed")]
+        self.assertTrue(treaties, "no treaty ended a war")
         # A war makes epidemics and unrest likelier for a decade in both realms.
-        odds = [line for line in caused if line["category"] != "war"]
+        odds = [line for line in caused if line["category"] != "war" and line not in treaties]
         self.assertTrue(odds, "no line was drawn with changed odds")
         for line in odds:
             start = by_id[line["cause"]]

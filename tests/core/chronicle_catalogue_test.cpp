@@ -318,7 +318,7 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
          "1:1: Error while parsing root table: expected keys, tables, whitespace or comments, saw '\u013c'"},
         {"unknown_key.toml",
          "6:1: unknown key \"wieght\" in a [[category.entry]] (it has text, weight, mirror, follow, lasts, ends, "
-         "after, founds, rising and ends_reign)"},
+         "after, founds, rising, ends_reign, when, ends_lasting, outcome and ends_when_annexed)"},
         {"unknown_top_level_key.toml",
          "1:1: unknown key \"title\" (a catalogue has [[category]], [[table]] and [rulers])"},
         {"mirror_in_follow_up.toml", "13:10: a mirror text goes with a text that names {other}"},

@@ -48,9 +48,9 @@ TEST(ChronicleHistory, RealmsRiseUntilTheWorldHoldsAThousand)
     ASSERT_EQ(names.size(), engine::WorldTimeline::kMostRealms);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     EXPECT_EQ(names[1], QStringLiteral("Arnor"));
-    EXPECT_TRUE(names.contains(QStringLiteral("Arnor II")));
-    EXPECT_TRUE(names.contains(QStringLiteral("Arnor III")));
-    EXPECT_TRUE(names.contains(QStringLiteral("Arnor CD")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Arnor II")));  // the table's own
+    // Once the table's names are taken, names are made from its parts.
+    EXPECT_FALSE(names.contains(QStringLiteral("Arnor III")));
 
     std::map<int, const Line*> first;
     int risings = 0;
