@@ -287,21 +287,6 @@ private:
         if (ends)
             ends_.push_back({owner, index, followUp, *ends, PositionOf(table, "ends")});
 
-        if (const std::optional<QString> result = String(table, "result")) {
-            const toml::source_position at = PositionOf(table, "result");
-            if (*result == u"annexes")
-                entry.result = engine::Outcome::Annexes;
-            else if (*result == u"annexed")
-                entry.result = engine::Outcome::Annexed;
-            else
-                Refuse(at, QStringLiteral("\"result\" must be \"annexes\" or \"annexed\""));
-            if (!entry.text.namesOther())
-                Refuse(at, QStringLiteral("\"result\" goes with a text that names {other}, the realm it ends or that ends this one"));
-            if (!followUp)
-                Refuse(at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
-            results_.push_back({owner, index, followUp, QString(), at});
-        }
-
         const std::optional<QString> founds = String(table, "founds");
         if (const std::optional<QString> rising = String(table, "rising")) {
             if (!founds)
