@@ -75,7 +75,7 @@ void ConditionKeys::read(const toml::table& table, bool followUp, std::size_t ow
                                       "goes on an entry of a category that names {other} and does not last"));
         }
         const unsigned bit = engine::ConditionBit(entry.when);
-        if (bit != kAtWar)
+        if (bit != engine::kAtWar)
             reignConditions_.push_back({owner, index, followUp, at});
         if (followUp)
             whenInTables_.push_back({owner, index, true, at});
