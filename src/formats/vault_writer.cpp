@@ -179,10 +179,17 @@ public:
                     bytes += history_.realms[end++].lineBytes;
                 GatherLines(request_, history_, first, end);
             }
+            // A ruler's note lists the lines of the reign: it is written
+            // while its realm's lines are at hand.
             for (std::size_t i = first; i < end; ++i) {
                 realm(i, note);
                 if (!put(realmNotes_[i] + md, note))
                     return false;
+                for (const int reign : history_.realms[i].reigns) {
+                    ruler(static_cast<std::size_t>(reign), note);
+                    if (!put(rulerNotes_[static_cast<std::size_t>(reign)] + md, note))
+                        return false;
+                }
             }
             DropLines(history_, first, end);
             first = end;
@@ -190,11 +197,6 @@ public:
         for (std::size_t i = 0; i < history_.wars.size(); ++i) {
             war(i, note);
             if (!put(warNotes_[i] + md, note))
-                return false;
-        }
-        for (std::size_t i = 0; i < history_.reigns.size(); ++i) {
-            ruler(i, note);
-            if (!put(rulerNotes_[i] + md, note))
                 return false;
         }
         return true;
@@ -427,7 +429,10 @@ private:
                 note.raw(" to ").raw(std::to_string(*ages[i + 1].start - 1));
             else
                 note.raw(" on");
-            note.raw(": ").text(Utf8(age.name)).raw(" (").text(Utf8(age.abbreviation)).raw(")");
+            // An age named by its abbreviation ("BC") is named once.
+            note.raw(": ").text(Utf8(age.name));
+            if (age.name != age.abbreviation)
+                note.raw(" (").text(Utf8(age.abbreviation)).raw(")");
             note.raw("; its years are counted ")
                 .raw(age.counting == Counting::Forward ? "forward from " : "backward, the latest being ")
                 .raw(std::to_string(age.first))
@@ -512,6 +517,22 @@ private:
         return reign.endText;
     }
 
+    // The realm's lines after the crowning and before the line that ended
+    // the reign (its fall included; to the realm's last line while it goes
+    // on), as the realm's note has them, without links.
+    void reignLines(NoteText& note, const ReignHistory& reign, const RealmHistory& realm) const
+    {
+        auto line = std::upper_bound(realm.lines.begin(), realm.lines.end(), reign.crowning,
+                                     [](std::int64_t id, const HistoryLine& l) { return id < l.id; });
+        const std::int64_t end = reign.ending == ReignEnding::Fall ? reign.ended + 1 : reign.ended;
+        for (; line != realm.lines.end() && (reign.ended == 0 || line->id < end); ++line) {
+            if (line->kind == LineKind::Crowning)
+                break;  // the next reign's, when the reign ended without a line
+            if (line->kind != LineKind::Current)
+                note.raw("- ").label(line->year).raw(": ").text(realm.textOf(*line)).raw("\n");
+        }
+    }
+
     void ruler(std::size_t index, std::string& out) const
     {
         const ReignHistory& reign = history_.reigns[index];
@@ -538,10 +559,11 @@ private:
         realmLink(note, reign.realm).raw(" from ");
         span(note, reign.from, reign.ending == ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
         if (!reign.house.empty())
-            note.raw(", of the house ").text(reign.house);
+            note.raw(", of House ").text(reign.house);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Reign\n\n");
         if (reign.crowned)
             note.raw("- Crowned in ").label(reign.from).raw(": ").text(reign.crowningText).raw("\n");
+        reignLines(note, reign, realm);
         if (reign.ending == ReignEnding::Reigning)
             note.raw("- Reigning in ").label(reign.to).raw(".\n");
         else

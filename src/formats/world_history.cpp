@@ -94,6 +94,7 @@ public:
         AppendUtf8(kept.house, reign.house);
         kept.ending = reign.ending;
         kept.crowning = reign.crowning;
+        kept.ended = reign.ended;
         AppendUtf8(kept.endText, reign.endText);
         const auto crowned = crownings_.find(reign.crowning);
         if (crowned != crownings_.end()) {

@@ -87,6 +87,7 @@ struct ReignHistory {
     std::string house;      // empty without houses
     ReignEnding ending = ReignEnding::Reigning;
     std::int64_t crowning = 0;  // the id of the crowning line
+    std::int64_t ended = 0;     // the id of the line that ended it; 0: none did
     std::string endText;        // the text of the line that ended it; empty when none did
     std::string crowningText;   // the text of the crowning line
     bool crowned = false;       // the crowning line was seen

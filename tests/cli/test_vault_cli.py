@@ -232,6 +232,23 @@ class DoneWhen(VaultCase):
                 self.assertTrue(any(line["realm"] == front["realm"] and line["year"] == front["end"]
                                     and line["event"] == front["outcome"] for line in lines), front)
             self.assertIn("[[Realms/", note)
+            if "house" in front:
+                self.assertIn(f", of House {front['house']}.", note)
+            # The reign's lines, between its crowning and the line that ended
+            # it (the fall included), as the realm's chronicle has them.
+            reign = list_items(note, "Reign")
+            own = [line for line in lines if line["realm"] == front["realm"]]
+            crowned = next(i for i, line in enumerate(own) if line["category"] == "crowning"
+                           and reign[0] == f"Crowned in {line['label']}: {line['event']}")
+            during = []
+            for line in own[crowned + 1:]:
+                if line["category"] in ("crowning", "current") or (
+                        front["ended"] in ("end of reign", "event") and line["year"] == front["end"]
+                        and line["event"] == front["outcome"]):
+                    break
+                during.append(f"{line['label']}: {line['event']}")
+            self.assertEqual(reign[1:-1], during, path)
+        self.assertTrue(any(len(list_items(note, "Reign")) > 2 for _, _, note in rulers))
         for war in wars:
             self.assertEqual(war["type"], "war")
             self.assertEqual(len(war["realms"]), 2)
@@ -259,6 +276,10 @@ class DoneWhen(VaultCase):
         world_body = parsed["World.md"][1]
         block = world_body.split("```chronos\n", 1)[1].split("```", 1)[0].splitlines()
         self.assertTrue(any(line.startswith("@ [") and "War of " in line for line in block))
+        # An age named by its abbreviation is named once.
+        self.assertEqual(list_items("## x\n" + parsed["Ages.md"][1].split("\n\n", 2)[2], "x"),
+                         ["From the open past to -1: BC; its years are counted backward, the latest being 1.",
+                          "From 0 on: AC; its years are counted forward from 0."])
 
     def test_the_timeline_block_holds_ages_wars_falls_and_risings_in_the_plugin_syntax(self):
         target, _ = self.vault(*BUSY, "--pin", "0:Year of the Star.", "--pin", "Rohan@100:Edoras {Built}.")
@@ -305,7 +326,10 @@ class DoneWhen(VaultCase):
         self.assertEqual([(age["name"], age["abbreviation"], age["start"], age["end"]) for age in ages["ages"]],
                          [("Elder Days", "ED", None, -3001), ("Age of Kings", "AK", -3000, 499),
                           ("Age of Embers", "AE", 500, None)])
-        self.assertEqual(len(list_items("## x\n" + body.split("\n\n", 2)[2], "x")), 3)
+        items = list_items("## x\n" + body.split("\n\n", 2)[2], "x")
+        self.assertEqual([item.split(";")[0] for item in items],
+                         ["From the open past to -3001: Elder Days (ED)", "From -3000 to 499: Age of Kings (AK)",
+                          "From 500 on: Age of Embers (AE)"])
         world, world_body = parsed["World.md"]
         self.assertEqual((world["from"], world["from_label"], world["calendar"]), (-3200, "00200 ED", ["ED", "AK", "AE"]))
         for span in ("@ [-3200~-3001] Elder Days", "@ [-3000~499] Age of Kings", "@ [500~600] Age of Embers"):
