@@ -469,7 +469,8 @@ private:
         // crowning lines: a crowning line links the next reign when it began it.
         auto nextReign = realm.reigns.begin();
         for (const HistoryLine& line : realm.lines) {
-            note.raw("- ").label(line.year).raw(": ").text(realm.textOf(line));
+            note.raw("- ").label(line.year).raw(": ");
+            lineText(note, realm, line, static_cast<int>(index));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
             if (line.kind == LineKind::Crowning) {
@@ -503,6 +504,23 @@ private:
                 note.raw("\n");
             }
         }
+    }
+
+    // A line of a realm's chronicle, each other realm it names linked
+    // where its name was put in (never found by searching the text).
+    void lineText(NoteText& note, const RealmHistory& realm, const HistoryLine& line, int own) const
+    {
+        const std::string_view text = realm.textOf(line);
+        std::size_t done = 0;
+        for (const NamePlace& name : realm.namesOf(line)) {
+            if (name.realm == own || name.realm < 0 || static_cast<std::size_t>(name.realm) >= realmLinks_.size()
+                || name.at < done || name.at + name.size > text.size())
+                continue;
+            note.text(text.substr(done, name.at - done));
+            realmLink(note, name.realm);
+            done = name.at + name.size;
+        }
+        note.text(text.substr(done));
     }
 
     // How a reign ended, in words: the line that ended it, or what happened.

@@ -103,6 +103,22 @@ def without_war_link(item):
     return re.sub(r" \(\[\[(Wars|Rulers)/[^\]]*\]\]\)$", "", item)
 
 
+SHOWN = str.maketrans("[]|", "()/")
+
+
+def realm_names(parsed):
+    """The realms' names by what their links show (which CommonMark reads as
+    text, where the note's name may read as emphasis), then by note."""
+    realms = {path[:-3]: front["name"] for path, (front, _) in parsed.items() if path.startswith("Realms/")}
+    return {name.translate(SHOWN): name for name in realms.values()}, realms
+
+
+def resolved(item, names):
+    """A chronicle item with each link to a realm shown as the realm's name."""
+    by_shown, by_note = names
+    return LINK.sub(lambda link: by_shown.get(link.group(2), by_note.get(link.group(1), link.group(0))), item)
+
+
 def list_items(body, heading):
     """The shown texts of the items of the list under a level-2 heading."""
     tokens = MARKDOWN.parse(body)
@@ -206,7 +222,7 @@ class DoneWhen(VaultCase):
             if not path.startswith("Realms/"):
                 continue
             own = [line for line in lines if line["realm"] == front["name"]]
-            shown = [without_war_link(item) for item in list_items(note, "Chronicle")]
+            shown = [resolved(without_war_link(item), realm_names(parsed)) for item in list_items(note, "Chronicle")]
             self.assertEqual(shown, [f"{line['label']}: {line['event']}" for line in own], path)
         # Rulers: each realm's reigns run without gap from its first year to
         # its fall or the current year, and link back and forth.
@@ -261,6 +277,44 @@ class DoneWhen(VaultCase):
             starts = [line for line in lines if line["realm"] == war["begun_by"] and line["year"] == war["start"]
                       and line["partner"] in war["realms"]]
             self.assertTrue(starts, war["name"])
+
+    def test_a_line_links_the_realms_it_names_and_nothing_that_only_reads_like_one(self):
+        # A realm named "War" is linked where a line names it as a realm, never
+        # in "War Declared on ...".
+        args = ["--catalogue", "history", "--realm", "War", "--realm", "Rohan", "--realm", "Mordor",
+                "--from", "-500", "--to", "500", "--seed", "7", "--increment", "20"]
+        target, _ = self.vault(*args)
+        parsed = self.check_vault(target)
+        lines = json.loads(run(*args, "--format", "json").stdout)
+        names = realm_names(parsed)[1]
+        by_id = {line["id"]: line for line in lines}
+        first = {}
+        for line in lines:
+            first.setdefault(line["realm"], line)
+        # The realms a line may name: its partner, a realm that rose from it
+        # (or from the line it mirrors), and on a realm's rising its founder.
+        risen_by = {}
+        for realm, line in first.items():
+            if line["cause"] is not None:
+                risen_by.setdefault(line["cause"], set()).add(realm)
+        linked_war = unlinked_war = 0
+        for path, (front, note) in parsed.items():
+            if not path.startswith("Realms/"):
+                continue
+            own = [line for line in lines if line["realm"] == front["name"]]
+            for item, line in zip(list_items(note, "Chronicle"), own):
+                links = [names[target_name] for target_name, _ in LINK.findall(without_war_link(item))]
+                allowed = {line["partner"]} | risen_by.get(line["id"], set()) | risen_by.get(line["cause"], set())
+                if line is first[front["name"]] and line["cause"] in by_id:
+                    allowed.add(by_id[line["cause"]]["realm"])
+                self.assertLessEqual(set(links), allowed, item)
+                self.assertNotIn(front["name"], links, item)
+                linked_war += links.count("War")
+                unlinked_war += without_war_link(item).count("War Declared")
+        self.assertGreater(linked_war, 0)
+        self.assertGreater(unlinked_war, 0)
+        self.assertTrue(any("Rebels Found [[Realms/" in note or "Breaks Away as [[Realms/" in note
+                            for path, (_, note) in parsed.items() if path.startswith("Realms/")))
 
     def test_the_readmes_world_has_notes_of_realms_wars_and_rulers(self):
         # The command the README shows, with its default step: a world small
@@ -383,7 +437,8 @@ class HostileNames(VaultCase):
                         expected += [("h2", 0), ("list", 0)]
                 self.assertEqual(structure, expected, body[:2000])
                 own = [line for line in lines if line["realm"] == name]
-                self.assertEqual([without_war_link(item) for item in list_items(body, "Chronicle")],
+                self.assertEqual([resolved(without_war_link(item), realm_names(parsed))
+                                  for item in list_items(body, "Chronicle")],
                                  [f"{line['label']}: {line['event']}" for line in own])
                 # Shown names in links: as written, but for ] and |.
                 for target_name, shown in LINK.findall(body):
