@@ -78,7 +78,7 @@ void EventText::appendEach(Text& out, Name realm, Name other, Name risen, Name r
                            const RealmNaming* naming) const
 {
     // A realm's name, with its place noted when the naming names the realm.
-    const auto name = [&out, naming](Name text, [[maybe_unused]] int named) {
+    const auto name = [&](Name text, [[maybe_unused]] int named) {
         if constexpr (kNoting) {
             if (named >= 0 && !text.empty()) {
                 naming->places->push_back(
