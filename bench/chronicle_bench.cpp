@@ -127,14 +127,14 @@ void LargestOneRealm(benchmark::State& state, chronicle::Format format)
 
 const QString kShipped = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues/");
 
-std::shared_ptr<const chronicle::Catalogue> Load(const QString& path)
+std::shared_ptr<const engine::Catalogue> Load(const QString& path)
 {
     auto selected = chronicle::SelectCatalogue(path, kShipped);
     if (const QString* fault = std::get_if<QString>(&selected)) {
         std::fprintf(stderr, "%s\n", fault->toLocal8Bit().constData());
         std::exit(1);
     }
-    return std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+    return std::get<std::shared_ptr<const engine::Catalogue>>(selected);
 }
 
 void ThousandRealmsClassicFromFile(benchmark::State& state)
@@ -161,7 +161,7 @@ void ThousandRealmsThreeAges(benchmark::State& state)
     for (auto _ : state) {
         chronicle::NullSink sink;
         chronicle::ChronicleRequest request = LargestRequest(kRealms, 0);
-        request.calendar = std::get<chronicle::Calendar>(read);
+        request.calendar = std::get<engine::Calendar>(read);
         chronicle::WriteChronicle(request, sink);
         bytes += sink.written;
     }
@@ -227,7 +227,7 @@ void ReadLargeCalendar(benchmark::State& state)
     const std::string& text = LargeCalendar();
     for (auto _ : state) {
         const auto read = chronicle::ReadCalendar(text, QStringLiteral("large.toml"));
-        if (!std::holds_alternative<chronicle::Calendar>(read))
+        if (!std::holds_alternative<engine::Calendar>(read))
             state.SkipWithError(qPrintable(std::get<QString>(read)));
     }
 }
@@ -256,7 +256,7 @@ double MedianSeconds(int runs, Read read)
 // Writes the world of `request` with `catalogue` to nowhere, once per
 // iteration.
 void WriteWorld(benchmark::State& state, chronicle::ChronicleRequest request,
-                std::shared_ptr<const chronicle::Catalogue> catalogue)
+                std::shared_ptr<const engine::Catalogue> catalogue)
 {
     request.catalogue = std::move(catalogue);
     std::size_t bytes = 0;
@@ -277,7 +277,7 @@ void ThousandRealmsWith(benchmark::State& state, const char* file)
 // reading), 1,000 realms in one format.
 void ThousandRealmsHistoryRulers(benchmark::State& state, bool rulers, chronicle::Format format)
 {
-    auto catalogue = std::make_shared<chronicle::Catalogue>(*Load(kShipped + QStringLiteral("history.toml")));
+    auto catalogue = std::make_shared<engine::Catalogue>(*Load(kShipped + QStringLiteral("history.toml")));
     if (!rulers)
         catalogue->rulers.reset();
     chronicle::ChronicleRequest request = LargestRequest(kRealms, 1);
@@ -553,9 +553,9 @@ int main(int argc, char** argv)
     const double reading = MedianSeconds(9, [&] {
         const auto catalogue = Load(path);
         entries = 0;
-        for (const chronicle::EntryTable& category : catalogue->categories)
+        for (const engine::EntryTable& category : catalogue->categories)
             entries += category.entries.size();
-        for (const chronicle::EntryTable& table : catalogue->tables)
+        for (const engine::EntryTable& table : catalogue->tables)
             entries += table.entries.size();
     });
     const double parsing = MedianSeconds(9, [&] { benchmark::DoNotOptimize(toml::parse(large)); });

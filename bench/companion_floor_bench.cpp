@@ -143,7 +143,7 @@ FloorWorld Precompute(const chronicle::ChronicleRequest& request)
 {
     FloorWorld world;
     world.csv = request.format == chronicle::Format::Csv;
-    chronicle::WorldTimeline timeline(request);
+    engine::WorldTimeline timeline(request);
     chronicle::NullSink nowhere;
     chronicle::OutputBuffer unused(nowhere);
     const chronicle::FormatContext context(request, unused, timeline.realmNames());
@@ -156,7 +156,7 @@ FloorWorld Precompute(const chronicle::ChronicleRequest& request)
         world.arena += utf8;
         return std::pair{at, static_cast<std::uint32_t>(utf8.size())};
     };
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         FloorLine floor{};
         floor.realm = line->realm;
         floor.year = line->year;

@@ -38,14 +38,14 @@ private:
 
 // A text box's Text property: reading gives a copy of the whole text, and
 // setting it copies the whole text in.
-class CopyingDocument final : public generator::DocumentText {
+class CopyingDocument final : public engine::DocumentText {
 public:
     QString text;
     QString documentText() override { return QString(text.constData(), text.size()); }
     void replaceDocumentText(const QString& newText) override { text = QString(newText.constData(), newText.size()); }
 };
 
-class PlainTextEditDocument final : public generator::DocumentText {
+class PlainTextEditDocument final : public engine::DocumentText {
 public:
     QPlainTextEdit editor;
     QString documentText() override { return editor.toPlainText(); }
@@ -54,7 +54,7 @@ public:
 
 // The current year stays 8241; the founding year gives `lines` lines with
 // increment 1.
-generator::GenerationInputs InputsFor(std::int64_t lines)
+engine::GenerationInputs InputsFor(std::int64_t lines)
 {
     const int established = 8241 - static_cast<int>(lines) + 2;
     return {"Ulm", QString::number(established), "8241", "1"};
@@ -63,12 +63,12 @@ generator::GenerationInputs InputsFor(std::int64_t lines)
 void CoreRun(benchmark::State& state)
 {
     CheapRandom random;
-    generator::Module1 module{random};
-    const generator::GenerationInputs inputs = InputsFor(state.range(0));
+    engine::Module1 module{random};
+    const engine::GenerationInputs inputs = InputsFor(state.range(0));
     qsizetype size = 0;
     for (auto _ : state) {
         test_support::InMemoryDocument document;
-        generator::GenerationResult result = generator::RunGeneration(module, inputs, document);
+        engine::GenerationResult result = engine::RunGeneration(module, inputs, document);
         // These inputs pass every check: a refusal means the run measured nothing.
         const QString* text = std::get_if<QString>(&result);
         if (!text) {
@@ -84,7 +84,7 @@ void CoreRun(benchmark::State& state)
 
 // The same walk and the same lines, each line written by replacing the whole
 // document text with the old text plus the line.
-void PerLine(generator::Module1& module, generator::DocumentText& document, std::int16_t walkYear)
+void PerLine(engine::Module1& module, engine::DocumentText& document, std::int16_t walkYear)
 {
     module.WalkYear = walkYear;
     module.EndYear = 8241;
@@ -108,7 +108,7 @@ template <typename Document>
 void PerLineInto(benchmark::State& state)
 {
     CheapRandom random;
-    generator::Module1 module{random};
+    engine::Module1 module{random};
     const auto walkYear = static_cast<std::int16_t>(8241 - state.range(0) + 2);
     for (auto _ : state) {
         Document document;

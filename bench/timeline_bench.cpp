@@ -75,10 +75,10 @@ public:
                 continue;
             const bool falls = year == years.to && years.to < kLast;
             const std::uint32_t h = Hash(std::uint32_t(realm), std::uint32_t(year));
-            const auto kind = year == years.from ? (years.from > kFirst ? chronicle::LineKind::Rising
-                                                                         : chronicle::LineKind::Beginning)
-                                                 : chronicle::LineKind::Event;
-            out.push_back({year, kind, kind == chronicle::LineKind::Event ? int(h % 20) : -1,
+            const auto kind = year == years.from ? (years.from > kFirst ? engine::LineKind::Rising
+                                                                         : engine::LineKind::Beginning)
+                                                 : engine::LineKind::Event;
+            out.push_back({year, kind, kind == engine::LineKind::Event ? int(h % 20) : -1,
                            std::int64_t(realm) * 20000 + (year - kFirst), falls});
         }
     }

@@ -54,9 +54,9 @@ void EngineAlone(benchmark::State& state)
 {
     for (auto _ : state) {
         const chronicle::ChronicleRequest request = LargestWorld();
-        chronicle::WorldTimeline timeline(request, chronicle::TextForm::Utf8);
+        engine::WorldTimeline timeline(request, engine::TextForm::Utf8);
         std::int64_t lines = 0;
-        while (const chronicle::ChronicleLine* line = timeline.next())
+        while (const engine::ChronicleLine* line = timeline.next())
             lines += line->year != 0;
         benchmark::DoNotOptimize(lines);
     }

@@ -21,12 +21,12 @@
 
 namespace {
 
-std::shared_ptr<const chronicle::Catalogue> Read(const std::string& text)
+std::shared_ptr<const engine::Catalogue> Read(const std::string& text)
 {
     auto read = chronicle::ReadCatalogue(text, QStringLiteral("bench.toml"));
     if (std::holds_alternative<QString>(read))
         return nullptr;
-    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
+    return std::make_shared<const engine::Catalogue>(std::get<engine::Catalogue>(std::move(read)));
 }
 
 // Two categories; each omen changes the odds of both for `years` years.
@@ -54,14 +54,14 @@ std::string WarCatalogue(int lasts)
              "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Arnor\"\n";
 }
 
-void Walk(benchmark::State& state, const std::shared_ptr<const chronicle::Catalogue>& catalogue, int realms,
+void Walk(benchmark::State& state, const std::shared_ptr<const engine::Catalogue>& catalogue, int realms,
           int years, int increment)
 {
     if (!catalogue) {
         state.SkipWithError("the catalogue was refused");
         return;
     }
-    chronicle::WorldPlan plan;
+    engine::WorldPlan plan;
     for (int realm = 0; realm < realms; ++realm)
         plan.realms.push_back(QStringLiteral("Realm %1").arg(realm));
     plan.from = 0;
@@ -71,7 +71,7 @@ void Walk(benchmark::State& state, const std::shared_ptr<const chronicle::Catalo
     plan.catalogue = catalogue;
     std::int64_t lines = 0;
     for (auto _ : state) {
-        chronicle::WorldTimeline timeline(plan, chronicle::TextForm::Utf8);
+        engine::WorldTimeline timeline(plan, engine::TextForm::Utf8);
         while (timeline.next())
             ++lines;
     }
@@ -85,7 +85,7 @@ void BM_OddsChangedForAYear(benchmark::State& state)
 }
 void BM_OddsChangedForever(benchmark::State& state)
 {
-    Walk(state, Read(OddsCatalogue(chronicle::kLongestLasting)), 10, static_cast<int>(state.range(0)), 1);
+    Walk(state, Read(OddsCatalogue(engine::kLongestLasting)), 10, static_cast<int>(state.range(0)), 1);
 }
 BENCHMARK(BM_OddsChangedForAYear)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OddsChangedForever)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
@@ -98,7 +98,7 @@ void BM_WarsOfAFewYears(benchmark::State& state)
 }
 void BM_WarsNeverEnding(benchmark::State& state)
 {
-    Walk(state, Read(WarCatalogue(chronicle::kLongestLasting)), 1, static_cast<int>(state.range(0)), 1);
+    Walk(state, Read(WarCatalogue(engine::kLongestLasting)), 1, static_cast<int>(state.range(0)), 1);
 }
 BENCHMARK(BM_WarsOfAFewYears)->Arg(125)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarsNeverEnding)->Arg(125)->Arg(500)->Unit(benchmark::kMillisecond);

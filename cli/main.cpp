@@ -178,19 +178,19 @@ int WriteVault(const chronicle::OptionValues& options, chronicle::ChronicleReque
 // --print-catalogue: the selected catalogue, or the built-in one.
 int PrintCatalogue(const chronicle::OptionValues& options)
 {
-    std::shared_ptr<const chronicle::Catalogue> selected;
+    std::shared_ptr<const engine::Catalogue> selected;
     if (const std::optional<QString> name = options.value(chronicle::Option::Catalogue)) {
-        std::variant<std::shared_ptr<const chronicle::Catalogue>, QString> read =
+        std::variant<std::shared_ptr<const engine::Catalogue>, QString> read =
             chronicle::SelectCatalogue(*name, options.catalogueFolder);
         if (const QString* message = std::get_if<QString>(&read))
             return Refuse(*message);
-        selected = std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
+        selected = std::get<std::shared_ptr<const engine::Catalogue>>(read);
     }
     int status = 0;
     const std::unique_ptr<chronicle::ByteSink> sink = OpenSink(options, status);
     if (!sink)
         return status;
-    const std::string text = chronicle::PrintCatalogue(selected ? *selected : chronicle::BuiltInCatalogue());
+    const std::string text = chronicle::PrintCatalogue(selected ? *selected : engine::BuiltInCatalogue());
     if (!sink->write(text) || !sink->finish()) {
         PrintError(QStringLiteral("cannot write the catalogue: %1").arg(sink->errorText()));
         return kExitTrouble;

@@ -34,18 +34,18 @@ void Require(bool condition)
         __builtin_trap();
 }
 
-void Draw(const chronicle::Catalogue& catalogue, const QStringList& realms)
+void Draw(const engine::Catalogue& catalogue, const QStringList& realms)
 {
-    if (chronicle::CatalogueFitsWorld(catalogue, realms.size()))
+    if (engine::CatalogueFitsWorld(catalogue, realms.size()))
         return;
     for (int realm = 0; realm < realms.size(); ++realm) {
-        const chronicle::EventDraw draw(catalogue, realms, realm);
-        chronicle::SeededRandom random(1, static_cast<std::uint32_t>(realm));
-        generator::Module1 module(random);
+        const engine::EventDraw draw(catalogue, realms, realm);
+        engine::SeededRandom random(1, static_cast<std::uint32_t>(realm));
+        engine::Module1 module(random);
         QString mirror;
         for (int i = 0; i < 50; ++i) {
             module.EntryText.resize(0);
-            const chronicle::DrawnEvent drawn = draw.draw(module, module.EntryText, mirror);
+            const engine::DrawnEvent drawn = draw.draw(module, module.EntryText, mirror);
             Require(drawn.category >= 0 && drawn.category < static_cast<int>(catalogue.categories.size()));
             Require(drawn.partner != realm && drawn.partner < realms.size());
             Require(realms.size() > 1 || drawn.partner < 0);
@@ -53,27 +53,27 @@ void Draw(const chronicle::Catalogue& catalogue, const QStringList& realms)
     }
 }
 
-void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
+void MakeWorld(const engine::Catalogue& catalogue, const QStringList& realms)
 {
-    if (chronicle::CatalogueFitsWorld(catalogue, realms.size()))
+    if (engine::CatalogueFitsWorld(catalogue, realms.size()))
         return;
-    chronicle::WorldPlan plan;
+    engine::WorldPlan plan;
     plan.realms = realms;
     plan.from = -40;
     plan.to = 80;
     plan.increment = 3;
     plan.seed = 5;
     plan.pins = {{QString(), 20, QStringLiteral("Pinned.")}, {realms.front(), 60, QStringLiteral("Own.")}};
-    plan.catalogue = std::make_shared<const chronicle::Catalogue>(catalogue);
-    chronicle::WorldTimeline timeline(plan);
+    plan.catalogue = std::make_shared<const engine::Catalogue>(catalogue);
+    engine::WorldTimeline timeline(plan);
     // Per realm: the year its last reign ended (INT_MIN: none yet).
     std::vector<int> reignEnded;
     std::int64_t id = 0;
-    struct Listener final : chronicle::HistoryListener {
-        std::function<void(const chronicle::Reign&)> reign;
-        void reignEnded(const chronicle::Reign& ended) override { reign(ended); }
+    struct Listener final : engine::HistoryListener {
+        std::function<void(const engine::Reign&)> reign;
+        void reignEnded(const engine::Reign& ended) override { reign(ended); }
     } listener;
-    listener.reign = [&](const chronicle::Reign& reign) {
+    listener.reign = [&](const engine::Reign& reign) {
         Require(catalogue.rulers.has_value());
         const auto realm = static_cast<std::size_t>(reign.realm);
         if (reignEnded.size() <= realm)
@@ -82,14 +82,14 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
         Require(reign.from <= reign.to && reign.to <= plan.to);
         Require(reign.crowning > 0 && reign.crowning <= id + 64);
         Require(!reign.name.isEmpty());
-        Require((reign.ending == chronicle::ReignEnding::Reigning) == (reign.ended == 0));
+        Require((reign.ending == engine::ReignEnding::Reigning) == (reign.ended == 0));
         reignEnded[realm] = reign.to;
     };
     timeline.setListener(&listener);
     // The realms whose closing line or fall has come: no line of theirs follows.
     std::vector<bool> ended;
     int year = plan.from;
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         Require(line->id == ++id);
         Require(line->cause >= 0 && line->cause < line->id);
         Require(line->year >= year && line->year <= plan.to);
@@ -99,14 +99,14 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
         if (ended.size() <= realm)
             ended.resize(realm + 1, false);
         Require(!ended[realm]);
-        ended[realm] = line->is(chronicle::kClosingLine) || line->falls();
+        ended[realm] = line->is(engine::kClosingLine) || line->falls();
         Require(line->partner != line->realm && line->partner < timeline.realmNames().size());
-        Require(timeline.realmNames().size() <= std::max<qsizetype>(realms.size(), chronicle::WorldTimeline::kMostRealms));
+        Require(timeline.realmNames().size() <= std::max<qsizetype>(realms.size(), engine::WorldTimeline::kMostRealms));
         // A line has a ruler from its realm's first crowning on.
-        const bool opening = line->kind == chronicle::LineKind::Beginning || line->kind == chronicle::LineKind::Rising;
+        const bool opening = line->kind == engine::LineKind::Beginning || line->kind == engine::LineKind::Rising;
         Require(line->ruler.isEmpty() == (opening || !catalogue.rulers));
-        Require(catalogue.rulers || (line->kind != chronicle::LineKind::Crowning
-                                     && line->kind != chronicle::LineKind::ReignEnd));
+        Require(catalogue.rulers || (line->kind != engine::LineKind::Crowning
+                                     && line->kind != engine::LineKind::ReignEnd));
     }
 }
 
@@ -115,18 +115,18 @@ void MakeWorld(const chronicle::Catalogue& catalogue, const QStringList& realms)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-    std::variant<chronicle::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("fuzz"));
+    std::variant<engine::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("fuzz"));
     if (const QString* fault = std::get_if<QString>(&read)) {
         static const QRegularExpression kPlace(QStringLiteral("^fuzz:[1-9][0-9]*:[1-9][0-9]*: ."));
         Require(kPlace.match(*fault).hasMatch());
         return 0;
     }
-    const chronicle::Catalogue& catalogue = std::get<chronicle::Catalogue>(read);
+    const engine::Catalogue& catalogue = std::get<engine::Catalogue>(read);
     const std::string printed = chronicle::PrintCatalogue(catalogue);
-    std::variant<chronicle::Catalogue, QString> again = chronicle::ReadCatalogue(printed, QStringLiteral("fuzz"));
-    Require(std::holds_alternative<chronicle::Catalogue>(again));
-    Require(std::get<chronicle::Catalogue>(again) == catalogue);
-    Require(chronicle::PrintCatalogue(std::get<chronicle::Catalogue>(again)) == printed);
+    std::variant<engine::Catalogue, QString> again = chronicle::ReadCatalogue(printed, QStringLiteral("fuzz"));
+    Require(std::holds_alternative<engine::Catalogue>(again));
+    Require(std::get<engine::Catalogue>(again) == catalogue);
+    Require(chronicle::PrintCatalogue(std::get<engine::Catalogue>(again)) == printed);
 
     Draw(catalogue, {QStringLiteral("A")});
     Draw(catalogue, {QStringLiteral("A"), QStringLiteral("{other}"), QStringLiteral("C")});

@@ -32,19 +32,19 @@ void Require(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    const generator::GenerationInputs inputs{Text(data), Text(data), Text(data), Text(data)};
+    const engine::GenerationInputs inputs{Text(data), Text(data), Text(data), Text(data)};
 
     test_support::ScriptedRandom random;
     while (data.remaining_bytes() >= 3)
         random.values.push_back(platform::DrawFrom32Bits(data.ConsumeIntegral<std::uint32_t>()));
-    generator::Module1 module{random};
+    engine::Module1 module{random};
     test_support::InMemoryDocument document;
     const QString existing = QStringLiteral("Existing text\r\n");
     document.text = existing;
 
-    const generator::GenerationResult result = generator::RunGeneration(module, inputs, document);
+    const engine::GenerationResult result = engine::RunGeneration(module, inputs, document);
 
-    if (const auto* refusal = std::get_if<generator::Refusal>(&result)) {
+    if (const auto* refusal = std::get_if<engine::Refusal>(&result)) {
         Require(!refusal->message.isEmpty());
         Require(document.reads == 0 && document.text == existing);
         Require(random.restarts == 0 && random.taken == 0);

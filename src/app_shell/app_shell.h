@@ -74,7 +74,7 @@ private:
     platform::Prompts& prompts_;
     platform::QtClipboard clipboard_;
     platform::ClockRandomSource random_;
-    generator::Module1 module_{random_};
+    engine::Module1 module_{random_};
     Forms forms_{prompts_, clipboard_, module_};
     QString journalFolder_;
     std::vector<std::unique_ptr<recovery::JournalFile>> leftBehind_;

@@ -11,7 +11,7 @@ namespace app_shell {
 
 using input_window::frmGetData;
 
-Forms::Forms(platform::Prompts& prompts, platform::Clipboard& clipboard, generator::Module1& module)
+Forms::Forms(platform::Prompts& prompts, platform::Clipboard& clipboard, engine::Module1& module)
     : prompts_(prompts), clipboard_(clipboard), module_(module)
 {
 }

@@ -14,7 +14,7 @@ namespace platform {
 class Prompts;
 class Clipboard;
 } // namespace platform
-namespace generator {
+namespace engine {
 class Module1;
 }
 namespace document_window {
@@ -37,7 +37,7 @@ class Forms : public QObject,
     Q_OBJECT
 
 public:
-    Forms(platform::Prompts& prompts, platform::Clipboard& clipboard, generator::Module1& module);
+    Forms(platform::Prompts& prompts, platform::Clipboard& clipboard, engine::Module1& module);
     ~Forms() override;
 
     // The start-up sequence: the input window is loaded (its load step loads
@@ -57,7 +57,7 @@ public:
     // What the input window asks of the document window. The document text
     // loads the document window only when the run reads or writes it, not
     // before the run's checks have passed.
-    generator::DocumentText& document() override { return document_; }
+    engine::DocumentText& document() override { return document_; }
     void showResults() override;
     void focusResults() override;
 
@@ -69,7 +69,7 @@ signals:
     void allUnloaded();
 
 private:
-    class LazyDocument final : public generator::DocumentText {
+    class LazyDocument final : public engine::DocumentText {
     public:
         explicit LazyDocument(Forms& forms) : forms_(forms) {}
         QString documentText() override;
@@ -89,7 +89,7 @@ private:
 
     platform::Prompts& prompts_;
     platform::Clipboard& clipboard_;
-    generator::Module1& module_;
+    engine::Module1& module_;
     LazyDocument document_{*this};
     QString journalFolder_;
     QPointer<document_window::frmResults> results_;

@@ -23,6 +23,6 @@ namespace chronicle {
 // FILE as given, read and told as catalogue files are: a syntax error with
 // the parser's own description, unknown keys, missing and mistyped values,
 // then the calendar's own checks, pointing at the value they are about.
-std::variant<Calendar, QString> ReadCalendar(std::string_view text, const QString& fileName);
+std::variant<engine::Calendar, QString> ReadCalendar(std::string_view text, const QString& fileName);
 
 } // namespace chronicle

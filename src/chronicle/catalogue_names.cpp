@@ -13,9 +13,9 @@ void NameEntries::note(std::size_t table, const QString& text, const toml::sourc
         return;
     // A ruler's name follows the rule of every name; a drawn realm's leaves
     // room for a numeral besides.
-    if (std::optional<QString> fault = NameFault(text))
+    if (std::optional<QString> fault = engine::NameFault(text))
         unfit.realm = unfit.ruler = Unfit{at, text, *fault};
-    else if (std::optional<QString> drawn = DrawnRealmNameFault(text))
+    else if (std::optional<QString> drawn = engine::DrawnRealmNameFault(text))
         unfit.realm = Unfit{at, text, *drawn};
 }
 
@@ -27,7 +27,7 @@ void NameEntries::refuseUnfit(int table, bool realm, const QString& tableName, Q
     const std::optional<Unfit>& unfit = realm ? tables_[at].realm : tables_[at].ruler;
     if (unfit) {
         toml_reading::Refuse(unfit->at, QStringLiteral("the table \"%1\" names %2: the name \"%3\" %4")
-                                            .arg(tableName, drawnFor, VisibleStart(unfit->text), unfit->fault));
+                                            .arg(tableName, drawnFor, engine::VisibleStart(unfit->text), unfit->fault));
     }
 }
 

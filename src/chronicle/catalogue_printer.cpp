@@ -54,7 +54,7 @@ void AppendWeight(std::string& out, int weight)
 }
 
 // `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
-void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const CatalogueEntry& entry)
+void AppendHistoryKeys(std::string& out, const engine::Catalogue& catalogue, const engine::CatalogueEntry& entry)
 {
     if (entry.lasts()) {
         out += "lasts = [" + std::to_string(entry.lastsMin) + ", " + std::to_string(entry.lastsMax) + "]\n";
@@ -63,7 +63,7 @@ void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const Catal
     if (!entry.after.empty()) {
         out += "after = [";
         for (std::size_t i = 0; i < entry.after.size(); ++i) {
-            const OddsChange& change = entry.after[i];
+            const engine::OddsChange& change = entry.after[i];
             out += i == 0 ? " { category = " : ", { category = ";
             AppendString(out, catalogue.categories[static_cast<std::size_t>(change.category)].name);
             out += ", times = " + std::to_string(change.times) + ", years = " + std::to_string(change.years);
@@ -71,8 +71,8 @@ void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const Catal
         }
         out += " ]\n";
     }
-    if (entry.result != Outcome::None)
-        out += entry.result == Outcome::Annexes ? "result = \"annexes\"\n" : "result = \"annexed\"\n";
+    if (entry.result != engine::Outcome::None)
+        out += entry.result == engine::Outcome::Annexes ? "result = \"annexes\"\n" : "result = \"annexed\"\n";
     if (entry.founds >= 0) {
         AppendKey(out, "founds", catalogue.tables[static_cast<std::size_t>(entry.founds)].name);
         AppendKey(out, "rising", entry.rising->source());
@@ -81,7 +81,7 @@ void AppendHistoryKeys(std::string& out, const Catalogue& catalogue, const Catal
         out += "ends_reign = true\n";
 }
 
-void AppendRulers(std::string& out, const Catalogue& catalogue, const RulerSection& rulers)
+void AppendRulers(std::string& out, const engine::Catalogue& catalogue, const engine::RulerSection& rulers)
 {
     const auto table = [&](int index) { return catalogue.tables[static_cast<std::size_t>(index)].name; };
     out += "\n[rulers]\n";
@@ -98,7 +98,7 @@ void AppendRulers(std::string& out, const Catalogue& catalogue, const RulerSecti
         AppendKey(out, "epithets", table(rulers.epithets));
 }
 
-void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable& table, bool followUp)
+void AppendTable(std::string& out, const engine::Catalogue& catalogue, const engine::EntryTable& table, bool followUp)
 {
     out += followUp ? "\n[[table]]\n" : "\n[[category]]\n";
     AppendKey(out, "name", table.name);
@@ -107,7 +107,7 @@ void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable&
         if (!table.colour.isEmpty())
             AppendKey(out, "colour", table.colour);
     }
-    for (const CatalogueEntry& entry : table.entries) {
+    for (const engine::CatalogueEntry& entry : table.entries) {
         out += followUp ? "\n[[table.entry]]\n" : "\n[[category.entry]]\n";
         AppendKey(out, "text", entry.text.source());
         if (entry.mirror)
@@ -121,16 +121,16 @@ void AppendTable(std::string& out, const Catalogue& catalogue, const EntryTable&
 
 } // namespace
 
-std::string PrintCatalogue(const Catalogue& catalogue)
+std::string PrintCatalogue(const engine::Catalogue& catalogue)
 {
     std::string out = kGuide;
     if (catalogue.rulers) {
         out += kRulersGuide;
         AppendRulers(out, catalogue, *catalogue.rulers);
     }
-    for (const EntryTable& category : catalogue.categories)
+    for (const engine::EntryTable& category : catalogue.categories)
         AppendTable(out, catalogue, category, false);
-    for (const EntryTable& table : catalogue.tables)
+    for (const engine::EntryTable& table : catalogue.tables)
         AppendTable(out, catalogue, table, true);
     return out;
 }

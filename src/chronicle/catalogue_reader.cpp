@@ -30,11 +30,11 @@ std::pair<int, int> YearsRange(const toml::node& node, QStringView key)
         least = (*pair)[0].value_exact<std::int64_t>();
         most = (*pair)[1].value_exact<std::int64_t>();
     }
-    if (!least || !most || *least < 1 || *least > *most || *most > kLongestLasting) {
+    if (!least || !most || *least < 1 || *least > *most || *most > engine::kLongestLasting) {
         Refuse(node.source().begin,
                QStringLiteral("\"%1\" must be two whole numbers [MIN, MAX] with 1 <= MIN <= MAX <= %2")
                    .arg(key)
-                   .arg(kLongestLasting));
+                   .arg(engine::kLongestLasting));
     }
     return {static_cast<int>(*least), static_cast<int>(*most)};
 }
@@ -71,7 +71,7 @@ struct Follow {
 class Reader {
 public:
     // Each table's parsed entries go once read: a large catalogue is never held twice.
-    Catalogue read(toml::table& root)
+    engine::Catalogue read(toml::table& root)
     {
         CheckKeys(root, {"category", "table", "rulers"}, u"(a catalogue has [[category]], [[table]] and [rulers])");
         toml::node* categories = root.get("category");
@@ -82,9 +82,9 @@ public:
             catalogue_.categories.push_back(readTable(*category, false));
             category->erase("entry");
             total += catalogue_.categories.back().weight;
-            if (total > kMostWeight) {
+            if (total > engine::kMostWeight) {
                 Refuse(category->source().begin,
-                       QStringLiteral("the weights of the categories add up to more than %1").arg(kMostWeight));
+                       QStringLiteral("the weights of the categories add up to more than %1").arg(engine::kMostWeight));
             }
         }
         if (toml::node* tables = root.get("table")) {
@@ -112,9 +112,9 @@ private:
         if (!node)
             return 1;
         const std::optional<std::int64_t> value = node->value_exact<std::int64_t>();
-        if (!value || *value < 1 || *value > kMostWeight) {
+        if (!value || *value < 1 || *value > engine::kMostWeight) {
             Refuse(node->source().begin,
-                   QStringLiteral("\"weight\" must be a whole number from 1 to %1").arg(kMostWeight));
+                   QStringLiteral("\"weight\" must be a whole number from 1 to %1").arg(engine::kMostWeight));
         }
         return static_cast<int>(*value);
     }
@@ -131,18 +131,18 @@ private:
         return *text;
     }
 
-    static EventText eventText(const toml::table& table, std::string_view key, const QString& source)
+    static engine::EventText eventText(const toml::table& table, std::string_view key, const QString& source)
     {
         const toml::source_position at = PositionOf(table, key);
-        if (const std::optional<QString> fault = LineTextFault(source))
-            Refuse(at, QStringLiteral("\"%1\" %2: \"%3\"").arg(Utf16(key), *fault, VisibleStart(source)));
-        std::variant<EventText, QString> parsed = EventText::parse(source);
+        if (const std::optional<QString> fault = engine::LineTextFault(source))
+            Refuse(at, QStringLiteral("\"%1\" %2: \"%3\"").arg(Utf16(key), *fault, engine::VisibleStart(source)));
+        std::variant<engine::EventText, QString> parsed = engine::EventText::parse(source);
         if (const QString* fault = std::get_if<QString>(&parsed))
             Refuse(at, *fault);
-        return std::get<EventText>(std::move(parsed));
+        return std::get<engine::EventText>(std::move(parsed));
     }
 
-    EntryTable readTable(const toml::table& table, bool followUp)
+    engine::EntryTable readTable(const toml::table& table, bool followUp)
     {
         const QStringView what = followUp ? u"table" : u"category";
         if (followUp)
@@ -150,19 +150,19 @@ private:
         else
             CheckKeys(table, {"name", "weight", "colour", "entry"},
                       u"in a [[category]] (it has name, weight, colour and [[category.entry]])");
-        EntryTable made;
+        engine::EntryTable made;
         const std::optional<QString> name = String(table, "name");
         if (!name)
             Refuse(table.source().begin, QStringLiteral("a %1 needs a name").arg(what));
         const toml::source_position nameAt = PositionOf(table, "name");
         if (name->isEmpty())
             Refuse(nameAt, QStringLiteral("a name must not be empty"));
-        if (const std::optional<QString> fault = NameFault(*name))
-            Refuse(nameAt, QStringLiteral("the %1 name \"%2\" %3").arg(what, VisibleStart(*name), *fault));
+        if (const std::optional<QString> fault = engine::NameFault(*name))
+            Refuse(nameAt, QStringLiteral("the %1 name \"%2\" %3").arg(what, engine::VisibleStart(*name), *fault));
         QHash<QString, std::size_t>& names = followUp ? tableNames_ : categoryNames_;
         if (names.contains(*name))
             Refuse(nameAt, QStringLiteral("the %1 \"%2\" is named twice").arg(what, *name));
-        if (!followUp && IsReservedCategoryName(*name)) {
+        if (!followUp && engine::IsReservedCategoryName(*name)) {
             Refuse(nameAt, QStringLiteral("the category name \"%1\" is taken: beginning, current, pinned, rising, "
                                           "crowning and reign end name the chronicle's own lines")
                                .arg(*name));
@@ -183,15 +183,15 @@ private:
              ArrayOfTables(*entries, followUp ? QStringView(u"table.entry") : QStringView(u"category.entry"))) {
             made.entries.push_back(readEntry(*entry, followUp, index, made.entries.size()));
             total += made.entries.back().weight;
-            if (total > kMostWeight) {
+            if (total > engine::kMostWeight) {
                 Refuse(entry->source().begin, QStringLiteral("the weights of the %1 \"%2\" add up to more than %3")
-                                                  .arg(what, *name, QString::number(kMostWeight)));
+                                                  .arg(what, *name, QString::number(engine::kMostWeight)));
             }
         }
         return made;
     }
 
-    CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
+    engine::CatalogueEntry readEntry(const toml::table& table, bool followUp, std::size_t owner, std::size_t index)
     {
         if (followUp)
             CheckKeys(table, {"text", "weight", "follow", "mirror", "result", "founds", "rising", "ends_reign"},
@@ -205,7 +205,7 @@ private:
         const std::optional<QString> text = String(table, "text");
         if (!text)
             Refuse(table.source().begin, QStringLiteral("an entry needs a text"));
-        CatalogueEntry entry;
+        engine::CatalogueEntry entry;
         entry.text = eventText(table, "text", *text);
         entry.weight = weight(table);
         const toml::source_position textAt = PositionOf(table, "text");
@@ -236,7 +236,7 @@ private:
 
     // `ends_reign`, and where {ruler} and {house} stand.
     void readRulerKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
-                       CatalogueEntry& entry)
+                       engine::CatalogueEntry& entry)
     {
         if (const toml::node* ends = table.get("ends_reign")) {
             const std::optional<bool> value = ends->value_exact<bool>();
@@ -252,7 +252,7 @@ private:
             Refuse(PositionOf(table, "rising"), QStringLiteral("the realm that rises has no ruler yet at its first "
                                                                "line: \"rising\" may not name {ruler} or {house}"));
         }
-        const auto note = [&](const std::optional<EventText>& text, std::string_view key) {
+        const auto note = [&](const std::optional<engine::EventText>& text, std::string_view key) {
             if (!text)
                 return;
             const toml::source_position at = PositionOf(table, key);
@@ -267,7 +267,7 @@ private:
 
     // `lasts`, `ends`, `after`, `result`, `founds` and `rising`.
     void readHistoryKeys(const toml::table& table, bool followUp, std::size_t owner, std::size_t index,
-                         CatalogueEntry& entry)
+                         engine::CatalogueEntry& entry)
     {
         if (const toml::node* lasts = table.get("lasts")) {
             const auto [least, most] = YearsRange(*lasts, u"lasts");
@@ -285,9 +285,9 @@ private:
         if (const std::optional<QString> result = String(table, "result")) {
             const toml::source_position at = PositionOf(table, "result");
             if (*result == u"annexes")
-                entry.result = Outcome::Annexes;
+                entry.result = engine::Outcome::Annexes;
             else if (*result == u"annexed")
-                entry.result = Outcome::Annexed;
+                entry.result = engine::Outcome::Annexed;
             else
                 Refuse(at, QStringLiteral("\"result\" must be \"annexes\" or \"annexed\""));
             if (!entry.text.namesOther())
@@ -318,7 +318,7 @@ private:
             readAfter(*after, owner, index, entry);
     }
 
-    void readAfter(const toml::node& node, std::size_t category, std::size_t index, CatalogueEntry& entry)
+    void readAfter(const toml::node& node, std::size_t category, std::size_t index, engine::CatalogueEntry& entry)
     {
         const toml::array* changes = node.as_array();
         if (!changes)
@@ -339,12 +339,12 @@ private:
             }
             if (*times < 0)
                 Refuse(PositionOf(*change, "times"), QStringLiteral("\"times\" must be 0 or more"));
-            if (*years < 1 || *years > kLongestLasting) {
+            if (*years < 1 || *years > engine::kLongestLasting) {
                 Refuse(PositionOf(*change, "years"),
-                       QStringLiteral("\"years\" must be a whole number from 1 to %1").arg(kLongestLasting));
+                       QStringLiteral("\"years\" must be a whole number from 1 to %1").arg(engine::kLongestLasting));
             }
-            OddsChange made;
-            made.times = static_cast<int>(std::min<std::int64_t>(*times, kMostWeight + 1));
+            engine::OddsChange made;
+            made.times = static_cast<int>(std::min<std::int64_t>(*times, engine::kMostWeight + 1));
             made.years = static_cast<int>(*years);
             if (const toml::node* both = change->get("both")) {
                 const std::optional<bool> value = both->value_exact<bool>();
@@ -364,9 +364,9 @@ private:
             const auto found = tableNames_.constFind(follow.name);
             if (found == tableNames_.constEnd()) {
                 Refuse(follow.at, QStringLiteral("\"follow\" names the table \"%1\", which the catalogue does not have")
-                                      .arg(VisibleStart(follow.name)));
+                                      .arg(engine::VisibleStart(follow.name)));
             }
-            EntryTable& owner = follow.inTable ? catalogue_.tables[follow.owner] : catalogue_.categories[follow.owner];
+            engine::EntryTable& owner = follow.inTable ? catalogue_.tables[follow.owner] : catalogue_.categories[follow.owner];
             owner.entries[follow.entry].follow = static_cast<int>(*found);
         }
     }
@@ -426,9 +426,9 @@ private:
                                .arg(catalogue_.tables[target].name, names.join(QStringLiteral(" -> "))));
     }
 
-    CatalogueEntry& entryOf(const NamedTable& named)
+    engine::CatalogueEntry& entryOf(const NamedTable& named)
     {
-        EntryTable& owner = named.inTable ? catalogue_.tables[named.owner] : catalogue_.categories[named.owner];
+        engine::EntryTable& owner = named.inTable ? catalogue_.tables[named.owner] : catalogue_.categories[named.owner];
         return owner.entries[named.entry];
     }
 
@@ -479,7 +479,7 @@ private:
                 Refuse(named.at, QStringLiteral("\"result\" belongs in the entries of a table named by \"ends\""));
         }
         for (const NamedTable& named : tableEntries_) {
-            const CatalogueEntry& entry = entryOf(named);
+            const engine::CatalogueEntry& entry = entryOf(named);
             if (!isEndTable(named.owner)) {
                 if (entry.text.namesOther()) {
                     Refuse(named.at, QStringLiteral("{other} belongs in the entries of a category or of a table "
@@ -498,8 +498,8 @@ private:
     {
         for (const NamedTable& named : ends_) {
             const bool between = entryOf(named).text.namesOther();
-            const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).ends)];
-            for (const CatalogueEntry& end : table.entries) {
+            const engine::EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).ends)];
+            for (const engine::CatalogueEntry& end : table.entries) {
                 if (end.text.namesOther() != between) {
                     Refuse(named.at, between
                                          ? QStringLiteral("the event names {other}, so every entry of its end table "
@@ -518,9 +518,9 @@ private:
     void checkNameTables()
     {
         for (const NamedTable& named : founds_) {
-            const EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
+            const engine::EntryTable& table = catalogue_.tables[static_cast<std::size_t>(entryOf(named).founds)];
             nameEntries_.refuseUnfit(entryOf(named).founds, true, table.name, u"the realms that rise");
-            for (const CatalogueEntry& name : table.entries) {
+            for (const engine::CatalogueEntry& name : table.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0) {
                     Refuse(named.at, QStringLiteral("the names of the table \"%1\" are drawn whole: its entries "
                                                     "may hold no placeholders and no follow-ups")
@@ -536,15 +536,15 @@ private:
     void checkChanges()
     {
         int total = 0;
-        for (const EntryTable& category : catalogue_.categories)
+        for (const engine::EntryTable& category : catalogue_.categories)
             total += category.weight;
         for (const NamedChange& named : changes_) {
-            const OddsChange& change = catalogue_.categories[named.category].entries[named.entry].after[named.change];
+            const engine::OddsChange& change = catalogue_.categories[named.category].entries[named.entry].after[named.change];
             const std::int64_t weight = catalogue_.categories[static_cast<std::size_t>(change.category)].weight;
-            if (total - weight + weight * change.times > kMostWeight) {
+            if (total - weight + weight * change.times > engine::kMostWeight) {
                 Refuse(named.timesAt, QStringLiteral("\"times\" makes the weights of the categories add up to "
                                                      "more than %1, more than a draw can roll")
-                                          .arg(kMostWeight));
+                                          .arg(engine::kMostWeight));
             }
         }
     }
@@ -559,7 +559,7 @@ private:
         if (found == tableNames_.constEnd()) {
             Refuse(PositionOf(section, key), QStringLiteral("\"%1\" names the table \"%2\", which the catalogue does "
                                                             "not have")
-                                                 .arg(Utf16(key), VisibleStart(*name)));
+                                                 .arg(Utf16(key), engine::VisibleStart(*name)));
         }
         return static_cast<int>(*found);
     }
@@ -597,11 +597,11 @@ private:
                        QStringLiteral("[rulers] needs \"%1\", %2").arg(Utf16(key), QLatin1StringView(what)));
             }
         }
-        RulerSection rulers;
+        engine::RulerSection rulers;
         if (const std::optional<QString> title = String(*section, "title"); title && !title->isEmpty()) {
-            if (const std::optional<QString> fault = NameFault(*title)) {
+            if (const std::optional<QString> fault = engine::NameFault(*title)) {
                 Refuse(PositionOf(*section, "title"),
-                       QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, VisibleStart(*title)));
+                       QStringLiteral("\"title\" %1: \"%2\"").arg(*fault, engine::VisibleStart(*title)));
             }
             rulers.title = *title;
         }
@@ -627,11 +627,11 @@ private:
             const int table = rulerTable(*section, key);
             if (table < 0)
                 continue;
-            const EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
+            const engine::EntryTable& names = catalogue_.tables[static_cast<std::size_t>(table)];
             nameEntries_.refuseUnfit(table, false, names.name, QStringLiteral("rulers (\"%1\")").arg(Utf16(key)));
-            for (const CatalogueEntry& name : names.entries) {
+            for (const engine::CatalogueEntry& name : names.entries) {
                 if (name.text.hasPlaceholders() || name.follow >= 0 || name.mirror || name.founds >= 0
-                    || name.result != Outcome::None || name.endsReign) {
+                    || name.result != engine::Outcome::None || name.endsReign) {
                     Refuse(PositionOf(*section, key),
                            QStringLiteral("the names of the table \"%1\" are drawn whole: its entries may hold no "
                                           "placeholders and no follow-ups")
@@ -641,9 +641,9 @@ private:
         }
         // The crowning and end lines are the realm's own.
         for (const std::string_view key : {"crowned", "ends"}) {
-            const EntryTable& lines = catalogue_.tables[static_cast<std::size_t>(rulerTable(*section, key))];
-            for (const CatalogueEntry& line : lines.entries) {
-                if (line.text.namesOther() || line.mirror || line.result != Outcome::None || line.founds >= 0
+            const engine::EntryTable& lines = catalogue_.tables[static_cast<std::size_t>(rulerTable(*section, key))];
+            for (const engine::CatalogueEntry& line : lines.entries) {
+                if (line.text.namesOther() || line.mirror || line.result != engine::Outcome::None || line.founds >= 0
                     || line.endsReign) {
                     Refuse(PositionOf(*section, key),
                            QStringLiteral("the lines of the table \"%1\" are the realm's own: its entries may not "
@@ -669,7 +669,7 @@ private:
         catalogue_.rulers = rulers;
     }
 
-    Catalogue catalogue_;
+    engine::Catalogue catalogue_;
     QHash<QString, std::size_t> categoryNames_;
     QHash<QString, std::size_t> tableNames_;
     std::vector<Follow> follows_;
@@ -691,9 +691,9 @@ private:
 
 } // namespace
 
-std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
+std::variant<engine::Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName)
 {
-    return toml_reading::ReadTomlFile<Catalogue>(text, fileName,
+    return toml_reading::ReadTomlFile<engine::Catalogue>(text, fileName,
                                                  [](toml::table& root) { return Reader().read(root); });
 }
 

@@ -33,6 +33,6 @@ namespace chronicle {
 // line), and names that NameFault refuses. Before parsing, a byte that is not
 // UTF-8 and tables nested deeper than a hundred levels are refused where
 // they stand.
-std::variant<Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName);
+std::variant<engine::Catalogue, QString> ReadCatalogue(std::string_view text, const QString& fileName);
 
 } // namespace chronicle

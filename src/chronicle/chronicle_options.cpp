@@ -11,15 +11,15 @@ namespace chronicle {
 
 std::optional<QString> CheckRealmName(const QString& name)
 {
-    if (const std::optional<QString> fault = NameFault(name))
-        return QStringLiteral("The realm name \"%1\" %2").arg(VisibleStart(name), *fault);
+    if (const std::optional<QString> fault = engine::NameFault(name))
+        return QStringLiteral("The realm name \"%1\" %2").arg(engine::VisibleStart(name), *fault);
     return std::nullopt;
 }
 
-std::variant<Calendar, QString> ParseEras(const QString& text)
+std::variant<engine::Calendar, QString> ParseEras(const QString& text)
 {
     const QStringList names = text.split(u',');
-    if (names.size() != 2 || !IsShortLetterName(names[0]) || !IsShortLetterName(names[1])) {
+    if (names.size() != 2 || !engine::IsShortLetterName(names[0]) || !engine::IsShortLetterName(names[1])) {
         return QStringLiteral("The eras \"%1\" must be two names separated by a comma, "
                               "each 1 to 6 letters or digits, as in AC,BC")
             .arg(text);
@@ -27,12 +27,12 @@ std::variant<Calendar, QString> ParseEras(const QString& text)
     // Two eras of one name would give two years one label.
     if (names[0] == names[1])
         return QStringLiteral("The eras \"%1\" must be two different names").arg(text);
-    return Calendar::TwoEras(names[0], names[1]);
+    return engine::Calendar::TwoEras(names[0], names[1]);
 }
 
-std::variant<Calendar, QString> ParseAges(const QStringList& texts)
+std::variant<engine::Calendar, QString> ParseAges(const QStringList& texts)
 {
-    std::vector<Age> ages;
+    std::vector<engine::Age> ages;
     for (const QString& text : texts) {
         const auto refused = [&](const QString& why) { return QStringLiteral("The age \"%1\": %2").arg(text, why); };
         const QStringList parts = text.split(u',');
@@ -41,7 +41,7 @@ std::variant<Calendar, QString> ParseAges(const QStringList& texts)
                                   "as in TA,3441,1,forward,Third Age")
                 .arg(text);
         }
-        Age age;
+        engine::Age age;
         age.abbreviation = parts[0];
         if (!parts[1].isEmpty()) {
             static const QRegularExpression kWhole(QStringLiteral("^[+-]?[0-9]{1,9}$"));
@@ -56,20 +56,20 @@ std::variant<Calendar, QString> ParseAges(const QStringList& texts)
             return refused(QStringLiteral("the first year of an age is numbered 0 or 1, not \"%1\"").arg(parts[2]));
         age.first = parts[2].toLongLong();
         if (parts[3] == u"forward")
-            age.counting = Counting::Forward;
+            age.counting = engine::Counting::Forward;
         else if (parts[3] == u"backward")
-            age.counting = Counting::Backward;
+            age.counting = engine::Counting::Backward;
         else
             return refused(QStringLiteral("the direction \"%1\" must be forward or backward").arg(parts[3]));
         age.name = QStringList(parts.begin() + 4, parts.end()).join(u',');
         ages.push_back(std::move(age));
     }
-    std::variant<Calendar, CalendarFault> made = Calendar::Make(std::move(ages));
-    if (const CalendarFault* fault = std::get_if<CalendarFault>(&made)) {
+    std::variant<engine::Calendar, engine::CalendarFault> made = engine::Calendar::Make(std::move(ages));
+    if (const engine::CalendarFault* fault = std::get_if<engine::CalendarFault>(&made)) {
         return QStringLiteral("The age \"%1\": %2")
-            .arg(VisibleStart(texts.value(static_cast<qsizetype>(fault->age))), fault->text);
+            .arg(engine::VisibleStart(texts.value(static_cast<qsizetype>(fault->age))), fault->text);
     }
-    return std::get<Calendar>(std::move(made));
+    return std::get<engine::Calendar>(std::move(made));
 }
 
 std::variant<std::uint32_t, QString> ParseSeed(const QString& text)
@@ -97,9 +97,9 @@ namespace {
 
 // The checks of a pin's parts, found in `shown` (its --pin text) or given:
 // the text, the realm and the year.
-std::variant<Pin, QString> CheckPinParts(const QString& shown, const QString& field, const QString& realm,
+std::variant<engine::Pin, QString> CheckPinParts(const QString& shown, const QString& field, const QString& realm,
                                          const QString& yearText, const QString& text, std::int16_t from,
-                                         std::int16_t to, const Calendar& calendar)
+                                         std::int16_t to, const engine::Calendar& calendar)
 {
     if (text.isEmpty())
         return QStringLiteral("The pin \"%1\" has no event text").arg(shown);
@@ -110,17 +110,17 @@ std::variant<Pin, QString> CheckPinParts(const QString& shown, const QString& fi
         return QStringLiteral("The pinned year %1 lies outside the chronicle, which runs from %2 to %3")
             .arg(yearText.trimmed(), QString::number(from), QString::number(to));
     }
-    return Pin{realm, static_cast<std::int16_t>(std::get<long long>(year)), text};
+    return engine::Pin{realm, static_cast<std::int16_t>(std::get<long long>(year)), text};
 }
 
 } // namespace
 
-std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
-                                    std::int16_t from, std::int16_t to, const Calendar& calendar)
+std::variant<engine::Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
+                                    std::int16_t from, std::int16_t to, const engine::Calendar& calendar)
 {
     // Checked first, so that no message below shows a control character.
-    if (const std::optional<QString> fault = LineTextFault(pinText))
-        return QStringLiteral("The pin \"%1\" %2").arg(VisibleStart(pinText), *fault);
+    if (const std::optional<QString> fault = engine::LineTextFault(pinText))
+        return QStringLiteral("The pin \"%1\" %2").arg(engine::VisibleStart(pinText), *fault);
     const QStringView whole(pinText);
     // The year and the text after `at`: "YEAR:TEXT", where YEAR has the shape
     // of a year; nothing otherwise.
@@ -163,13 +163,13 @@ std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>&
                          from, to, calendar);
 }
 
-std::variant<Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QString>& realms,
-                                          std::int16_t from, std::int16_t to, const Calendar& calendar)
+std::variant<engine::Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QString>& realms,
+                                          std::int16_t from, std::int16_t to, const engine::Calendar& calendar)
 {
     const QString shown = PinFieldsText(fields);
     for (const QString& part : {fields.realm.value_or(QString()), fields.year, fields.text}) {
-        if (const std::optional<QString> fault = LineTextFault(part))
-            return QStringLiteral("The pin \"%1\" %2").arg(VisibleStart(shown), *fault);
+        if (const std::optional<QString> fault = engine::LineTextFault(part))
+            return QStringLiteral("The pin \"%1\" %2").arg(engine::VisibleStart(shown), *fault);
     }
     if (fields.realm && !realms.contains(*fields.realm)) {
         return QStringLiteral("The pin \"%1\" names the realm \"%2\", which is not one of the realms given")

@@ -25,13 +25,13 @@ std::optional<QString> CheckRealmName(const QString& name);
 // name 1 to 6 letters or digits, counted as the reader sees them (grapheme
 // clusters): a letter with its combining marks is one, and so is a letter
 // beyond the Basic Multilingual Plane.
-std::variant<Calendar, QString> ParseEras(const QString& text);
+std::variant<engine::Calendar, QString> ParseEras(const QString& text);
 
 // --age "ABBR,START,FIRST,forward|backward,NAME", once per age in order: the
 // calendar of these ages. START is left empty for a first age open towards
 // the past; NAME is the rest of the text, commas and all. A fault names the
 // --age it is about.
-std::variant<Calendar, QString> ParseAges(const QStringList& texts);
+std::variant<engine::Calendar, QString> ParseAges(const QStringList& texts);
 
 // --seed: a whole number 0..4294967295, digits only.
 std::variant<std::uint32_t, QString> ParseSeed(const QString& text);
@@ -49,13 +49,13 @@ std::variant<Format, QString> ParseFormat(const QString& text);
 // TEXT is one line and not empty. A YEAR that is no year, a year outside
 // from..to, or a realm that is not among the realms, is refused with a
 // message that says so.
-std::variant<Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
-                                    std::int16_t from, std::int16_t to, const Calendar& calendar = {});
+std::variant<engine::Pin, QString> ParsePin(const QString& pinText, const QSet<QString>& realms,
+                                    std::int16_t from, std::int16_t to, const engine::Calendar& calendar = {});
 
 // A pin given by its parts (a world file's), checked as ParsePin checks the
 // parts it finds: the realm, when there is one, must be among the realms;
 // the year is read whole, so that "A@5" is no year rather than a pin of A.
-std::variant<Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QString>& realms,
-                                          std::int16_t from, std::int16_t to, const Calendar& calendar = {});
+std::variant<engine::Pin, QString> CheckPinFields(const PinFields& fields, const QSet<QString>& realms,
+                                          std::int16_t from, std::int16_t to, const engine::Calendar& calendar = {});
 
 } // namespace chronicle

@@ -16,8 +16,8 @@ enum class LineEnd { CrLf, Lf };
 
 // Everything a world chronicle is made from, checked: the walks' plan, and
 // how the chronicle is written.
-struct ChronicleRequest : WorldPlan {
-    Calendar calendar;  // the two eras AC and BC unless chosen
+struct ChronicleRequest : engine::WorldPlan {
+    engine::Calendar calendar;  // the two eras AC and BC unless chosen
     Format format = Format::Text;
     LineEnd lineEnd = LineEnd::CrLf;  // text and csv
     std::optional<QString> title;  // html: the page's heading and title; none: named after the realms

@@ -90,7 +90,7 @@ std::optional<long long> WholeNumber(const QJsonValue& value, long long limit, b
 QString Shown(const QJsonValue& value)
 {
     if (value.isString())
-        return u'"' + VisibleStart(value.toString()) + u'"';
+        return u'"' + engine::VisibleStart(value.toString()) + u'"';
     if (value.isDouble())
         return QString::number(value.toDouble(), 'g', 17);
     if (value.isBool())
@@ -181,15 +181,15 @@ private:
         world_.year = static_cast<int>(*number);
 
         world_.era = parts_.options.value(QLatin1StringView("era")).toString().trimmed();
-        if (NameFault(world_.era))
+        if (engine::NameFault(world_.era))
             world_.era.clear();
         const QString eraShort = parts_.options.value(QLatin1StringView("eraShort")).toString();
         world_.eraShort = eraShort;
-        if (!IsShortLetterName(eraShort)) {
+        if (!engine::IsShortLetterName(eraShort)) {
             world_.eraShort = QStringLiteral("AC");
             world_.warnings.push_back(QStringLiteral("%1: the era abbreviation \"%2\" is not 1 to 6 letters or "
                                                      "digits: years from 0 on are labelled AC")
-                                          .arg(file_, VisibleStart(eraShort)));
+                                          .arg(file_, engine::VisibleStart(eraShort)));
         }
     }
 
@@ -199,8 +199,8 @@ private:
         const QString text = value.toString();
         if (text.trimmed().isEmpty())
             return {};
-        if (const std::optional<QString> fault = NameFault(text))
-            Refuse(QStringLiteral("%1: state %2: %3 \"%4\" %5").arg(file_).arg(id).arg(what, VisibleStart(text), *fault));
+        if (const std::optional<QString> fault = engine::NameFault(text))
+            Refuse(QStringLiteral("%1: state %2: %3 \"%4\" %5").arg(file_).arg(id).arg(what, engine::VisibleStart(text), *fault));
         return text;
     }
 
@@ -231,8 +231,8 @@ private:
         if (!name.isString())
             Refuse(QStringLiteral("%1: state %2 has no name").arg(file_).arg(id));
         realm.name = name.toString();
-        if (const std::optional<QString> fault = NameFault(realm.name))
-            Refuse(QStringLiteral("%1: state %2: the name \"%3\" %4").arg(file_).arg(id).arg(VisibleStart(realm.name), *fault));
+        if (const std::optional<QString> fault = engine::NameFault(realm.name))
+            Refuse(QStringLiteral("%1: state %2: the name \"%3\" %4").arg(file_).arg(id).arg(engine::VisibleStart(realm.name), *fault));
         realm.fullName = shownText(id, QStringLiteral("the full name"), state.value(QLatin1StringView("fullName")));
         realm.form = shownText(id, QStringLiteral("the form"), state.value(QLatin1StringView("form")));
         realm.formName = shownText(id, QStringLiteral("the form's name"), state.value(QLatin1StringView("formName")));
@@ -302,23 +302,23 @@ private:
         if (!name.isString())
             Refuse(QStringLiteral("%1: state %2: campaign %3 has no name").arg(file_).arg(id).arg(number + 1));
         campaign.name = name.toString();
-        if (const std::optional<QString> fault = NameFault(campaign.name))
+        if (const std::optional<QString> fault = engine::NameFault(campaign.name))
             Refuse(QStringLiteral("%1: state %2: the campaign \"%3\" %4")
                        .arg(file_)
                        .arg(id)
-                       .arg(VisibleStart(campaign.name), *fault));
+                       .arg(engine::VisibleStart(campaign.name), *fault));
         const auto year = [&](QLatin1StringView key, const QString& what) -> std::optional<int> {
             const QJsonValue value = entry.value(key);
             if (value.isUndefined() || value.isNull())
                 return std::nullopt;
-            const std::optional<long long> read = WholeNumber(value, kLatestStart, true);
+            const std::optional<long long> read = WholeNumber(value, engine::kLatestStart, true);
             if (!read)
                 Refuse(QStringLiteral("%1: state %2: the campaign \"%3\" has %4 %5, which is no whole number from %6 to %7")
                            .arg(file_)
                            .arg(id)
                            .arg(campaign.name, what, Shown(value))
-                           .arg(-kLatestStart)
-                           .arg(kLatestStart));
+                           .arg(-engine::kLatestStart)
+                           .arg(engine::kLatestStart));
             return static_cast<int>(*read);
         };
         const std::optional<int> start = year(QLatin1StringView("start"), QStringLiteral("the start"));

@@ -17,7 +17,7 @@ QString OptionName(Option option)
 }
 
 // The calendar the options choose, or its refusal.
-std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options, const std::atomic<bool>* cancelled)
+std::variant<engine::Calendar, QString> ChosenCalendar(const OptionValues& options, const std::atomic<bool>* cancelled)
 {
     if (options.given(Option::Calendar))
         return SelectCalendar(*options.value(Option::Calendar), options.calendarFolder, cancelled);
@@ -28,7 +28,7 @@ std::variant<Calendar, QString> ChosenCalendar(const OptionValues& options, cons
 
 // The calendar of a map: the map's era from the year 0 on, BC before it.
 // An era that cannot stand beside BC is AC, as one that is no short name.
-Calendar MapCalendar(const MapWorld& map, QStringList& warnings)
+engine::Calendar MapCalendar(const MapWorld& map, QStringList& warnings)
 {
     const QString before = QStringLiteral("BC");
     QString after = map.eraShort;
@@ -37,25 +37,25 @@ Calendar MapCalendar(const MapWorld& map, QStringList& warnings)
         warnings.push_back(QStringLiteral("the map's era abbreviation BC is the one of years before 0: years from 0 "
                                           "on are labelled AC"));
     }
-    std::variant<Calendar, CalendarFault> made = Calendar::Make(
-        {Age{before, before, std::nullopt, 1, Counting::Backward},
-         Age{map.era.isEmpty() || after != map.eraShort ? after : map.era, after, 0, 0, Counting::Forward}});
-    if (Calendar* calendar = std::get_if<Calendar>(&made))
+    std::variant<engine::Calendar, engine::CalendarFault> made = engine::Calendar::Make(
+        {engine::Age{before, before, std::nullopt, 1, engine::Counting::Backward},
+         engine::Age{map.era.isEmpty() || after != map.eraShort ? after : map.era, after, 0, 0, engine::Counting::Forward}});
+    if (engine::Calendar* calendar = std::get_if<engine::Calendar>(&made))
         return std::move(*calendar);
-    return Calendar::TwoEras(after, before);
+    return engine::Calendar::TwoEras(after, before);
 }
 
 // --from or --to read strictly, for the input window's checks: the absolute
 // year as a number's text. An empty text stays empty, for the check that asks
 // for the year.
 std::variant<QString, UsageError> AbsoluteYear(const OptionValues& options, Option option,
-                                               const std::variant<Calendar, QString>& calendar)
+                                               const std::variant<engine::Calendar, QString>& calendar)
 {
     const QString text = options.value(option).value_or(QString());
     if (text.isEmpty())
         return text;
-    const Calendar* reading = std::get_if<Calendar>(&calendar);
-    const Calendar anyCalendar;
+    const engine::Calendar* reading = std::get_if<engine::Calendar>(&calendar);
+    const engine::Calendar anyCalendar;
     if (!reading) {
         // A year in the calendar's terms waits for the calendar; a whole
         // number does not need it.
@@ -102,7 +102,7 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
             return UsageError{*message};
         map = std::make_shared<const MapWorld>(std::get<MapWorld>(std::move(read)));
     }
-    const std::variant<Calendar, QString> calendar =
+    const std::variant<engine::Calendar, QString> calendar =
         !map || calendars > 0 ? ChosenCalendar(options, cancelled) : MapCalendar(*map, warnings);
     if (map && calendars == 0)
         warnings = map->warnings + warnings;
@@ -149,21 +149,21 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
 
     if (const QString* message = std::get_if<QString>(&calendar))
         return UsageError{*message};
-    request.calendar = std::get<Calendar>(calendar);
+    request.calendar = std::get<engine::Calendar>(calendar);
     if (const std::optional<QString> message = request.calendar.checkChronicle(request.from, request.to))
         return UsageError{*message};
     const QSet<QString> realms(request.realms.cbegin(), request.realms.cend());
     for (const QString& pinText : options.values(Option::Pin)) {
-        std::variant<Pin, QString> pin = ParsePin(pinText, realms, request.from, request.to, request.calendar);
+        std::variant<engine::Pin, QString> pin = ParsePin(pinText, realms, request.from, request.to, request.calendar);
         if (const QString* message = std::get_if<QString>(&pin))
             return UsageError{*message};
-        request.pins.push_back(std::move(std::get<Pin>(pin)));
+        request.pins.push_back(std::move(std::get<engine::Pin>(pin)));
     }
     for (const PinFields& fields : options.pinFields) {
-        std::variant<Pin, QString> pin = CheckPinFields(fields, realms, request.from, request.to, request.calendar);
+        std::variant<engine::Pin, QString> pin = CheckPinFields(fields, realms, request.from, request.to, request.calendar);
         if (const QString* message = std::get_if<QString>(&pin))
             return UsageError{*message};
-        request.pins.push_back(std::move(std::get<Pin>(pin)));
+        request.pins.push_back(std::move(std::get<engine::Pin>(pin)));
     }
     const std::variant<Format, QString> format = ParseFormat(*options.value(Option::Format));
     if (const QString* message = std::get_if<QString>(&format))
@@ -197,12 +197,12 @@ std::variant<ChronicleRequest, UsageError> BuildRequest(const OptionValues& opti
     }
 
     if (const std::optional<QString> catalogue = options.value(Option::Catalogue)) {
-        std::variant<std::shared_ptr<const Catalogue>, QString> selected =
+        std::variant<std::shared_ptr<const engine::Catalogue>, QString> selected =
             SelectCatalogue(*catalogue, options.catalogueFolder, cancelled);
         if (const QString* message = std::get_if<QString>(&selected))
             return UsageError{*message};
-        request.catalogue = std::move(std::get<std::shared_ptr<const Catalogue>>(selected));
-        if (const std::optional<QString> unfit = CatalogueFitsWorld(*request.catalogue, request.realms.size()))
+        request.catalogue = std::move(std::get<std::shared_ptr<const engine::Catalogue>>(selected));
+        if (const std::optional<QString> unfit = engine::CatalogueFitsWorld(*request.catalogue, request.realms.size()))
             return UsageError{*catalogue + QStringLiteral(": ") + *unfit};
     }
     return request;

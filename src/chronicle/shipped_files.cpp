@@ -89,24 +89,24 @@ std::variant<ChosenFile, QString> ReadChosenFile(const QString& value, const QSt
 
 } // namespace
 
-std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QString& value,
+std::variant<std::shared_ptr<const engine::Catalogue>, QString> SelectCatalogue(const QString& value,
                                                                          const QString& shippedFolder,
                                                                          const std::atomic<bool>* cancelled)
 {
-    return Select<std::shared_ptr<const Catalogue>>(
+    return Select<std::shared_ptr<const engine::Catalogue>>(
         value, shippedFolder, QStringLiteral("catalogue"), cancelled,
-        [](std::string_view text, const QString& shown) -> std::variant<std::shared_ptr<const Catalogue>, QString> {
-            std::variant<Catalogue, QString> read = ReadCatalogue(text, shown);
+        [](std::string_view text, const QString& shown) -> std::variant<std::shared_ptr<const engine::Catalogue>, QString> {
+            std::variant<engine::Catalogue, QString> read = ReadCatalogue(text, shown);
             if (QString* fault = std::get_if<QString>(&read))
                 return std::move(*fault);
-            return std::make_shared<const Catalogue>(std::get<Catalogue>(std::move(read)));
+            return std::make_shared<const engine::Catalogue>(std::get<engine::Catalogue>(std::move(read)));
         });
 }
 
-std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder,
+std::variant<engine::Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder,
                                                const std::atomic<bool>* cancelled)
 {
-    return Select<Calendar>(value, shippedFolder, QStringLiteral("calendar"), cancelled, ReadCalendar);
+    return Select<engine::Calendar>(value, shippedFolder, QStringLiteral("calendar"), cancelled, ReadCalendar);
 }
 
 } // namespace chronicle

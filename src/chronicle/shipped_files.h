@@ -32,10 +32,10 @@ QStringList ShippedNames(const QString& folder);
 // "FILE:LINE:COLUMN: TEXT" (FILE as given, or the shipped file's path). A
 // pipe is read as it comes; `cancelled`, when given and set, stops the
 // reading, even while it waits for the pipe's writer.
-std::variant<std::shared_ptr<const Catalogue>, QString> SelectCatalogue(const QString& value,
+std::variant<std::shared_ptr<const engine::Catalogue>, QString> SelectCatalogue(const QString& value,
                                                                          const QString& shippedFolder,
                                                                          const std::atomic<bool>* cancelled = nullptr);
-std::variant<Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder,
+std::variant<engine::Calendar, QString> SelectCalendar(const QString& value, const QString& shippedFolder,
                                                const std::atomic<bool>* cancelled = nullptr);
 
 // The path of the file such a VALUE chooses: VALUE itself, or the shipped

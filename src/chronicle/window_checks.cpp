@@ -21,12 +21,12 @@ std::variant<CheckedYears, QString> CheckWindowInputs(const WindowTexts& texts)
 {
     // Every realm needs a name: an empty one fails the name check.
     const bool named = !texts.realmNames.isEmpty() && !AnyEmpty(texts.realmNames);
-    const generator::GenerationInputs inputs{named ? texts.realmNames.constFirst() : QString(),
+    const engine::GenerationInputs inputs{named ? texts.realmNames.constFirst() : QString(),
                                              texts.yearEstablished, texts.currentYear, texts.increment};
-    const std::variant<generator::CheckedInputs, QString> checked = generator::CheckInputs(inputs);
+    const std::variant<engine::CheckedInputs, QString> checked = engine::CheckInputs(inputs);
     if (const QString* failure = std::get_if<QString>(&checked))
         return *failure;
-    const generator::CheckedInputs& years = std::get<generator::CheckedInputs>(checked);
+    const engine::CheckedInputs& years = std::get<engine::CheckedInputs>(checked);
     return CheckedYears{years.walkYear, years.endYear, years.increment};
 }
 

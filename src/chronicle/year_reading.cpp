@@ -75,17 +75,17 @@ std::optional<NumberAndName> SplitNumberAndName(QStringView text)
 // An example of a year in the calendar's terms, as its labels print it: the
 // year 300 of its first age counting backward (300 BC in the default
 // calendar), else of its first age.
-QString CalendarExample(const Calendar& calendar)
+QString CalendarExample(const engine::Calendar& calendar)
 {
-    const std::vector<Age>& ages = calendar.ages();
+    const std::vector<engine::Age>& ages = calendar.ages();
     const auto backward = std::find_if(ages.begin(), ages.end(),
-                                       [](const Age& age) { return age.counting == Counting::Backward; });
+                                       [](const engine::Age& age) { return age.counting == engine::Counting::Backward; });
     const int age = static_cast<int>(backward == ages.end() ? 0 : backward - ages.begin());
     const long long number = calendar.yearOf(age, 300) ? 300 : ages[static_cast<std::size_t>(age)].first;
     return QStringLiteral("%1 %2").arg(number).arg(ages[static_cast<std::size_t>(age)].abbreviation);
 }
 
-QString NotAYear(const QString& field, const QString& text, const Calendar& calendar)
+QString NotAYear(const QString& field, const QString& text, const engine::Calendar& calendar)
 {
     return QStringLiteral("%1: \"%2\" is not a year; write a whole number such as -300, or a year of the "
                           "calendar such as \"%3\"")
@@ -105,7 +105,7 @@ bool HasYearShape(QStringView text)
     return WholeNumber(text).has_value() || SplitNumberAndName(text).has_value();
 }
 
-std::variant<long long, QString> ReadYear(const QString& field, const QString& text, const Calendar& calendar)
+std::variant<long long, QString> ReadYear(const QString& field, const QString& text, const engine::Calendar& calendar)
 {
     const QStringView trimmed = QStringView(text).trimmed();
     if (const std::optional<long long> number = WholeNumber(trimmed))
@@ -116,14 +116,14 @@ std::variant<long long, QString> ReadYear(const QString& field, const QString& t
     const int age = calendar.ageAbbreviated(parts->name.toString());
     if (age < 0) {
         QStringList abbreviations;
-        for (const Age& a : calendar.ages())
+        for (const engine::Age& a : calendar.ages())
             abbreviations.push_back(a.abbreviation);
         return NotAYear(field, text, calendar) +
                QStringLiteral(" (its ages are %1)").arg(abbreviations.join(QStringLiteral(", ")));
     }
     if (const std::optional<long long> year = calendar.yearOf(age, DigitsValue(parts->number)))
         return *year;
-    const Age& a = calendar.ages()[static_cast<std::size_t>(age)];
+    const engine::Age& a = calendar.ages()[static_cast<std::size_t>(age)];
     QString numbers = QStringLiteral("from %1 on").arg(a.first);
     if (const std::optional<long long> last = calendar.lastNumber(age))
         numbers = QStringLiteral("from %1 to %2").arg(a.first).arg(*last);

@@ -32,7 +32,7 @@ namespace chronicle {
 // is refused with the calendar's own words. A number beyond nine digits
 // stays a number beyond every year a chronicle can have, for the checks of
 // the years to refuse.
-std::variant<long long, QString> ReadYear(const QString& field, const QString& text, const Calendar& calendar);
+std::variant<long long, QString> ReadYear(const QString& field, const QString& text, const engine::Calendar& calendar);
 
 // Whether the text is a whole number with an optional sign (blanks around
 // it aside): a year in any calendar.

@@ -32,7 +32,7 @@ class InputWindowLink;
 
 // The document window: a menu-driven editor whose whole client area is the
 // text area txtEdit. The text of txtEdit is the document.
-class frmResults : public QMainWindow, public generator::DocumentText {
+class frmResults : public QMainWindow, public engine::DocumentText {
     Q_OBJECT
 
 public:

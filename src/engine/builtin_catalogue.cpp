@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -201,4 +201,4 @@ const Catalogue& BuiltInCatalogue()
     return catalogue;
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/catalogue_model.h"
 
-namespace chronicle {
+namespace engine {
 
 // The built-in catalogue, the desktop program's and the companion's default:
 // twelve categories in the order of the category roll, each entry of weight 1
@@ -10,4 +10,4 @@ namespace chronicle {
 // (after every epidemic) and "cause of death" (after every death).
 const Catalogue& BuiltInCatalogue();
 
-} // namespace chronicle
+} // namespace engine

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::optional<QString> Calendar::checkChronicle(long long from, long long to) co
     return std::nullopt;
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // How an age numbers its years: forward from its first year, or backward
 // (as years before an era), numbering the year before the next age begins
@@ -89,4 +89,4 @@ private:
     std::vector<Age> ages_;
 };
 
-} // namespace chronicle
+} // namespace engine

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 std::variant<EventText, QString> EventText::parse(const QString& source)
 {
@@ -228,4 +228,4 @@ bool IsReservedCategoryName(QStringView name)
            || name == u"crowning" || name == u"reign end";
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // Where a realm's name was put into a line's text for {realm}, {other} or
 // {new}: `size` units of the text from `at` (UTF-16 code units, or bytes in
@@ -315,4 +315,4 @@ private:
 // The names the chronicle's own lines have in the category field.
 bool IsReservedCategoryName(QStringView name);
 
-} // namespace chronicle
+} // namespace engine

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace chronicle {
+namespace engine {
 
 // The widest number WriteDecimal writes: a sign and twenty digits.
 inline constexpr std::size_t kMostDecimalChars = 21;
@@ -34,4 +34,4 @@ inline void AppendDecimal(std::string& out, long long value, std::size_t width =
     out.append(text, WriteDecimal(text, value, width));
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 QString Roman(int number)
 {
@@ -31,7 +31,7 @@ void WorldTimeline::appendRulerLine(int table, Slot& line, int realm)
 void WorldTimeline::crown(int index, std::int64_t cause)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     Realm::Ruler& ruler = realm.ruler;
     const RulerSection& rulers = *rulers_;
 
@@ -143,4 +143,4 @@ void WorldTimeline::reignOver(int index, ReignEnding ending, std::size_t line)
     ruler.reignEnd = INT_MAX;
 }
 
-} // namespace chronicle
+} // namespace engine

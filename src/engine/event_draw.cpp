@@ -1,6 +1,6 @@
 #include "engine/event_draw.h"
 
-namespace chronicle {
+namespace engine {
 
 QStringView KindName(LineKind kind)
 {
@@ -22,7 +22,7 @@ EventDraw::EventDraw(const Catalogue& catalogue, const QStringList& realms, int 
 }
 
 
-DrawnEvent EventDraw::draw(generator::Module1& module, QString& text, QString& mirror) const
+DrawnEvent EventDraw::draw(engine::Module1& module, QString& text, QString& mirror) const
 {
     DrawnEvent drawn;
     drawn.category = RollChoice(module, catalogue_.categoryDraw(betweenRealms_));
@@ -65,4 +65,4 @@ std::optional<QString> CatalogueFitsWorld(const Catalogue& catalogue, qsizetype 
     return std::nullopt;
 }
 
-} // namespace chronicle
+} // namespace engine

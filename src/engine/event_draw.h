@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace chronicle {
+namespace engine {
 
 // What a line of the chronicle tells.
 enum class LineKind : int {
@@ -25,12 +25,12 @@ QStringView KindName(LineKind kind);
 
 // Rolls `draw` with Module1::RollRange over its bounds and gives the choice.
 // Inlined: it is called several times for every line.
-Q_ALWAYS_INLINE int RollChoice(generator::Module1& module, const WeightedDraw& draw)
+Q_ALWAYS_INLINE int RollChoice(engine::Module1& module, const WeightedDraw& draw)
 {
     // From a seeded sequence over bounds within 16 bits, the roll's place
     // among the draw's values is taken from the value's 24 bits as RollRange
     // reckons it, without its checks, which cannot fail there.
-    if (chronicle::SeededRandom* const seeded = module.seeded(); seeded && draw.rollsInSixteenBits()) {
+    if (engine::SeededRandom* const seeded = module.seeded(); seeded && draw.rollsInSixteenBits()) {
         const auto offset = static_cast<int>((std::int64_t{draw.total()} * seeded->next24()) >> 24);
         module.RollResult = static_cast<std::int16_t>(draw.lowest() + offset);
         return draw.choiceAt(offset);
@@ -65,7 +65,7 @@ public:
     // Draws one event: the line's text is appended to `text`; for an event
     // between realms the partner's line (the mirror text, and the same
     // follow-ups) replaces `mirror`.
-    DrawnEvent draw(generator::Module1& module, QString& text, QString& mirror) const;
+    DrawnEvent draw(engine::Module1& module, QString& text, QString& mirror) const;
 
 private:
     const Catalogue& catalogue_;
@@ -78,4 +78,4 @@ private:
 // the message says why not.
 std::optional<QString> CatalogueFitsWorld(const Catalogue& catalogue, qsizetype realms);
 
-} // namespace chronicle
+} // namespace engine

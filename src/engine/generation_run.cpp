@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace generator {
+namespace engine {
 
 namespace {
 
@@ -35,8 +35,8 @@ GenerationResult RunGeneration(Module1& module, const GenerationInputs& inputs, 
     text.reserve(text.size() + expectedLines * kLongestLine);
 
     const QStringList realms{inputs.name};
-    chronicle::RealmWalk walk(module, chronicle::BuiltInCatalogue(), realms, 0, increment);
-    const chronicle::YearLabels& labels = chronicle::DefaultYearLabels();
+    engine::RealmWalk walk(module, engine::BuiltInCatalogue(), realms, 0, increment);
+    const engine::YearLabels& labels = engine::DefaultYearLabels();
 
     walk.advance();  // the opening line
     module.StartEntry(walk.line().year);
@@ -48,8 +48,8 @@ GenerationResult RunGeneration(Module1& module, const GenerationInputs& inputs, 
 
     for (;;) {
         walk.advance();
-        const chronicle::ChronicleLine& line = walk.line();
-        if (line.kind == chronicle::LineKind::Current) {
+        const engine::ChronicleLine& line = walk.line();
+        if (line.kind == engine::LineKind::Current) {
             // The closing line's label stays in EntryText.
             module.StartEntry(line.year);
             text += module.EntryText;
@@ -63,4 +63,4 @@ GenerationResult RunGeneration(Module1& module, const GenerationInputs& inputs, 
     }
 }
 
-} // namespace generator
+} // namespace engine

@@ -6,7 +6,7 @@
 
 #include <variant>
 
-namespace generator {
+namespace engine {
 
 // The four texts of the input window, as typed.
 struct GenerationInputs {
@@ -42,4 +42,4 @@ using GenerationResult = std::variant<QString, Refusal>;
 // text, draws nothing and leaves the module as it was.
 GenerationResult RunGeneration(Module1& module, const GenerationInputs& inputs, DocumentText& document);
 
-} // namespace generator
+} // namespace engine

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace chronicle {
+namespace engine {
 
 // How a reign ended.
 enum class ReignEnding : std::uint8_t {
@@ -80,4 +80,4 @@ public:
     virtual void reignEnded(const Reign&) {}
 };
 
-} // namespace chronicle
+} // namespace engine

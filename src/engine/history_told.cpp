@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 void WorldTimeline::orderLastYear(std::int64_t firstId)
 {
@@ -128,4 +128,4 @@ bool WorldTimeline::handOutHeld()
     return true;
 }
 
-} // namespace chronicle
+} // namespace engine

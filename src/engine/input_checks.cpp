@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace generator {
+namespace engine {
 
 std::variant<CheckedInputs, QString> CheckInputs(const GenerationInputs& inputs)
 {
@@ -47,4 +47,4 @@ std::variant<CheckedInputs, QString> CheckInputs(const GenerationInputs& inputs)
     return checked;
 }
 
-} // namespace generator
+} // namespace engine

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <variant>
 
-namespace generator {
+namespace engine {
 
 // The founding year, current year and increment once the checks passed.
 struct CheckedInputs {
@@ -25,4 +25,4 @@ struct CheckedInputs {
 // fails.
 std::variant<CheckedInputs, QString> CheckInputs(const GenerationInputs& inputs);
 
-} // namespace generator
+} // namespace engine

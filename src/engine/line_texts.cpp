@@ -4,7 +4,7 @@
 
 #include "engine/builtin_catalogue.h"
 
-namespace chronicle {
+namespace engine {
 
 // The opening and closing texts in UTF-8, made once.
 const std::string& BeginningUtf8()
@@ -88,4 +88,4 @@ QStringView WorldTimeline::houseOf(int realm) const
     return catalogue_.tables[static_cast<std::size_t>(rulers_->houses)].entries[static_cast<std::size_t>(house)].text.source();
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/year_labels.h"
 #include "platform/number_parse.h"
 
-namespace generator {
+namespace engine {
 
 namespace {
 
@@ -37,7 +37,7 @@ bool Module1::RollRangeOf(float r, std::int16_t upper, std::int16_t lower)
 void Module1::AddRandomEvent()
 {
     static const QStringList realms{QString()};
-    static const chronicle::EventDraw draw(chronicle::BuiltInCatalogue(), realms, 0);
+    static const engine::EventDraw draw(engine::BuiltInCatalogue(), realms, 0);
     QString unused;
     draw.draw(*this, EntryText, unused);
 }
@@ -45,7 +45,7 @@ void Module1::AddRandomEvent()
 void Module1::StartEntry(std::int16_t year)
 {
     EntryText.resize(0);  // keeps its room from line to line
-    chronicle::DefaultYearLabels().appendLabel(EntryText, year);
+    engine::DefaultYearLabels().appendLabel(EntryText, year);
 }
 
-} // namespace generator
+} // namespace engine

@@ -14,13 +14,13 @@
 
 #include <cstdint>
 
-namespace generator {
+namespace engine {
 
 class Module1 {
 public:
     explicit Module1(platform::RandomSource& random) : random_(random) {}
     // Draws from a seeded sequence without asking through RandomSource.
-    explicit Module1(chronicle::SeededRandom& random) : random_(random), seeded_(&random) {}
+    explicit Module1(engine::SeededRandom& random) : random_(random), seeded_(&random) {}
 
     std::int16_t RollResult = 0;
     QString EntryText;
@@ -50,7 +50,7 @@ public:
     platform::RandomSource& random() { return random_; }
     // The seeded sequence it draws from directly; null when it asks through
     // RandomSource.
-    chronicle::SeededRandom* seeded() const { return seeded_; }
+    engine::SeededRandom* seeded() const { return seeded_; }
 
 private:
     // RollRange for the value r of the sequence.
@@ -73,7 +73,7 @@ private:
     }
 
     platform::RandomSource& random_;
-    chronicle::SeededRandom* seeded_ = nullptr;
+    engine::SeededRandom* seeded_ = nullptr;
 };
 
-} // namespace generator
+} // namespace engine

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -160,4 +160,4 @@ qsizetype ReaderWidth(const QString& name)
     return count;
 }
 
-} // namespace chronicle
+} // namespace engine

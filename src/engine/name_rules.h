@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace chronicle {
+namespace engine {
 
 // The rules for the texts a user gives the companion, in one place.
 
@@ -67,4 +67,4 @@ QString VisibleStart(const QString& text);
 // The width of a name as the reader sees it: its grapheme clusters.
 qsizetype ReaderWidth(const QString& name);
 
-} // namespace chronicle
+} // namespace engine

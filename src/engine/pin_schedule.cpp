@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -41,9 +41,9 @@ RealmPins::RealmPins(const PinSchedule& schedule, const QString& realm)
 {
 }
 
-} // namespace chronicle
+} // namespace engine
 
-namespace chronicle {
+namespace engine {
 
 RealmPins::RealmPins(const PinSchedule& schedule, const QString& realm, int year) : RealmPins(schedule, realm)
 {
@@ -60,4 +60,4 @@ int PinSchedule::lastYearOf(const QString& name) const
     return last;
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // The pins of a chronicle sorted by year once for the whole world: one list
 // of the pins for every realm, which all realms read, and one list per named
@@ -70,4 +70,4 @@ private:
     PinSchedule::List::const_iterator ownEnd_{};
 };
 
-} // namespace chronicle
+} // namespace engine

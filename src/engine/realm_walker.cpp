@@ -3,9 +3,9 @@
 
 #include <climits>
 
-namespace chronicle {
+namespace engine {
 
-RealmWalk::RealmWalk(generator::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
+RealmWalk::RealmWalk(engine::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
                      std::int16_t increment, RealmPins pins)
     : module_(module), draw_(catalogue, realms, realm), increment_(increment), pins_(pins)
 {
@@ -59,4 +59,4 @@ bool RealmWalk::advance()
     return true;
 }
 
-} // namespace chronicle
+} // namespace engine

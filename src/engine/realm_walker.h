@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace chronicle {
+namespace engine {
 
 // The texts of a chronicle's opening and closing lines.
 inline constexpr QStringView kBeginningText = u"Beginning of Recorded History.";
@@ -87,7 +87,7 @@ enum class StepEnd {
 // `scheduled` (a year the walk may not step over; INT_MAX for none) when it
 // reaches or passes it. Moves WalkYear to where the step ends. Inlined: a
 // world takes a step for every line.
-inline StepEnd Step(generator::Module1& module, std::int16_t increment, int scheduled)
+inline StepEnd Step(engine::Module1& module, std::int16_t increment, int scheduled)
 {
     module.RollRange(increment, 1);  // 1..increment; always 1 for 0
     const int reached = int{module.WalkYear} + module.RollResult;
@@ -121,7 +121,7 @@ class RealmWalk {
 public:
     // `catalogue`, `realms` and `module` must outlive the walk; `realm` is
     // the walking realm's index among `realms`.
-    RealmWalk(generator::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
+    RealmWalk(engine::Module1& module, const Catalogue& catalogue, const QStringList& realms, int realm,
               std::int16_t increment, RealmPins pins = {});
     RealmWalk(const RealmWalk&) = delete;
     RealmWalk& operator=(const RealmWalk&) = delete;
@@ -146,7 +146,7 @@ private:
     }
 
     // The members advance() reads on every line, together.
-    generator::Module1& module_;
+    engine::Module1& module_;
     ChronicleLine line_;
     EventDraw draw_;
     std::int16_t increment_;
@@ -156,4 +156,4 @@ private:
     QString mirrorText_;
 };
 
-} // namespace chronicle
+} // namespace engine

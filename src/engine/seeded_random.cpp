@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -155,4 +155,4 @@ void SeededRandom::restart()
     engine_.seed(seed_, realm_);
 }
 
-} // namespace chronicle
+} // namespace engine

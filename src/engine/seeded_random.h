@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace chronicle {
+namespace engine {
 
 // The 32-bit Mersenne Twister exactly as std::mt19937 (same seeding from a
 // seed sequence, same outputs), with its state kept in 32-bit words: half the
@@ -89,4 +89,4 @@ private:
     MersenneTwister32 engine_;
 };
 
-} // namespace chronicle
+} // namespace engine

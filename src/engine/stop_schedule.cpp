@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <bit>
 
-namespace chronicle {
+namespace engine {
 
 bool WorldTimeline::reachNextYear()
 {
@@ -58,4 +58,4 @@ void WorldTimeline::sortNow()
     }
 }
 
-} // namespace chronicle
+} // namespace engine

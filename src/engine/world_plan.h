@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 class Catalogue;
 
@@ -42,4 +42,4 @@ struct WorldPlan {
     friend bool operator==(const WorldPlan&, const WorldPlan&) = default;
 };
 
-} // namespace chronicle
+} // namespace engine

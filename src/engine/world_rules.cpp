@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -82,7 +82,7 @@ int WorldTimeline::partnerAmongStanding(int realm, int roll) const
 void WorldTimeline::writeEventWithConsequences(int index, int category, const CatalogueEntry& entry)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     int partner = -1;
     if (entry.text.namesOther() && bordered_) {
@@ -212,7 +212,7 @@ void WorldTimeline::endLasting(int index)
         return;
     }
 
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     const CatalogueEntry& entry = table.entries[static_cast<std::size_t>(RollChoice(module, *draw))];
     QString risen;
     std::string risenUtf8;
@@ -257,7 +257,7 @@ void WorldTimeline::endLasting(int index)
 }
 
 std::pair<QString, std::string> WorldTimeline::drawRisenName(const CatalogueEntry& entry,
-                                                             generator::Module1& module)
+                                                             engine::Module1& module)
 {
     QString risen = uniqueName(catalogue_.tables[static_cast<std::size_t>(entry.founds)]
                                    .entries[static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(entry.founds)))]
@@ -349,4 +349,4 @@ void WorldTimeline::fall(int index, std::size_t line, int by)
     realm.changes = {};
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -9,7 +9,7 @@
 #include <climits>
 #include <utility>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -228,7 +228,7 @@ Q_ALWAYS_INLINE void WorldTimeline::moveOn(int index)
 
 Q_ALWAYS_INLINE void WorldTimeline::planStop(Realm& realm)
 {
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     for (;;) {
         const Pin* pin = realm.pins.next();
         int scheduled = pin ? int{pin->year} : INT_MAX;
@@ -253,7 +253,7 @@ Q_ALWAYS_INLINE void WorldTimeline::planStop(Realm& realm)
 }
 
 void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
-                                    generator::Module1& module)
+                                    engine::Module1& module)
 {
     for (int table = entry->follow; table >= 0; table = entry->follow) {
         const auto choice = static_cast<std::size_t>(RollChoice(module, catalogue_.followDraw(table)));
@@ -271,7 +271,7 @@ void WorldTimeline::appendFollowUps(const CatalogueEntry* entry, Slot& line, Slo
 Q_ALWAYS_INLINE void WorldTimeline::drawEvent(int index)
 {
     Realm& realm = *realms_[static_cast<std::size_t>(index)];
-    generator::Module1& module = realm.module;
+    engine::Module1& module = realm.module;
     const int others = static_cast<int>(standing_.size()) - 1;
     unsigned mask = 0;
     if (bordered_) {
@@ -430,4 +430,4 @@ void WorldTimeline::writeLastYear()
     orderLastYear(firstId);
 }
 
-} // namespace chronicle
+} // namespace engine

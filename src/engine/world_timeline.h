@@ -19,7 +19,7 @@
 #include <span>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // The chronicles of all realms merged into one world timeline, with the world
 // they make together: lines in year order, lines of the same year in realm
@@ -171,7 +171,7 @@ private:
     QString uniqueName(const QString& drawn);
     // The name of the realm `entry` founds (it founds one), drawn from its
     // table and made unique, and the same in UTF-8 in that form.
-    std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, generator::Module1& module);
+    std::pair<QString, std::string> drawRisenName(const CatalogueEntry& entry, engine::Module1& module);
     void rise(int founder, const CatalogueEntry& entry, const QString& name, std::int64_t cause);
     void fall(int realm, std::size_t line, int by);
     void crown(int realm, std::int64_t cause);
@@ -179,7 +179,7 @@ private:
     void drawEpithet(Realm& realm);
     void reignOver(int realm, ReignEnding ending, std::size_t line);
     void appendFollowUps(const CatalogueEntry* entry, Slot& line, Slot* mirror, int realm, int partner,
-                         generator::Module1& module);
+                         engine::Module1& module);
     void appendRulerLine(int table, Slot& line, int realm);
     // Appends `text` to the line in the timeline's form: {realm} and the
     // ruler and house are `realm`'s, {other} is `other`'s (-1: none), {new}
@@ -299,4 +299,4 @@ private:
     HistoryListener* listener_ = nullptr;
 };
 
-} // namespace chronicle
+} // namespace engine

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // A lasting event, held by the realm that started it.
 struct WorldTimeline::Lasting {
@@ -64,7 +64,7 @@ struct WorldTimeline::Realm {
 
     // What every stop reads comes first, together, after the engine's state.
     SeededRandom random;  // before the module, which draws from it
-    generator::Module1 module;
+    engine::Module1 module;
     RealmPins pins;
     Stop stop = Stop::Opening;
     int lastPin = INT_MIN;  // the year of the last pin it meets
@@ -157,4 +157,4 @@ inline void WorldTimeline::tell(const Fact& fact, std::size_t slot)
         TellTo(*listener_, fact);
 }
 
-} // namespace chronicle
+} // namespace engine

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace chronicle {
+namespace engine {
 
 namespace {
 
@@ -91,4 +91,4 @@ const YearLabels& DefaultYearLabels()
     return labels;
 }
 
-} // namespace chronicle
+} // namespace engine

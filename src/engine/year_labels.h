@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace chronicle {
+namespace engine {
 
 // Year labels in the chronicle's shape, from a calendar: the year's number
 // in its age as five zero-padded digits, a blank, the age's abbreviation,
@@ -89,4 +89,4 @@ private:
 // nothing between calls.
 const YearLabels& DefaultYearLabels();
 
-} // namespace chronicle
+} // namespace engine

@@ -13,14 +13,14 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink)
     Q_ASSERT_X(format.makeWriter, "WriteChronicle", "a folder format has no stream writer");
     if (!format.makeWriter)
         return false;
-    WorldTimeline timeline(request, format.utf8Texts ? TextForm::Utf8 : TextForm::Utf16);
+    engine::WorldTimeline timeline(request, format.utf8Texts ? engine::TextForm::Utf8 : engine::TextForm::Utf16);
     OutputBuffer output(sink);
     const FormatContext context(request, output, timeline.realmNames());
     const std::unique_ptr<FormatWriter> writer = format.makeWriter(context);
 
     timeline.setListener(writer.get());
     writer->begin();
-    while (const ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         writer->line(*line);
         output.maybeFlush();
         if (output.failed())

@@ -113,13 +113,13 @@ public:
         block_.put(lineEnd_);
     }
 
-    void line(const ChronicleLine& line) override
+    void line(const engine::ChronicleLine& line) override
     {
         // The year's fields are the same for every line of a year: made once.
         if (line.year != year_ || yearFields_.empty()) {
             year_ = line.year;
             yearFields_.assign(1, ',');
-            AppendDecimal(yearFields_, line.year);
+            engine::AppendDecimal(yearFields_, line.year);
             yearFields_ += ',';
             context_.labels.appendShortLabel(yearFields_, line.year);
             yearFields_ += eras_[context_.labels.ageOf(line.year)];
@@ -135,13 +135,13 @@ public:
         block_.put(',');
         if (line.partner >= 0)
             block_.put(realm(line.partner));
-        char* const numbers = block_.room(2 * kMostDecimalChars + 3);  // ",ID,CAUSE,"
+        char* const numbers = block_.room(2 * engine::kMostDecimalChars + 3);  // ",ID,CAUSE,"
         char* end = numbers;
         *end++ = ',';
-        end = WriteDecimal(end, line.id);
+        end = engine::WriteDecimal(end, line.id);
         *end++ = ',';
         if (line.cause > 0)
-            end = WriteDecimal(end, line.cause);
+            end = engine::WriteDecimal(end, line.cause);
         *end++ = ',';
         block_.wrote(static_cast<std::size_t>(end - numbers));
         if (!line.ruler.isEmpty())

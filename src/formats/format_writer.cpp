@@ -15,10 +15,10 @@ FormatContext::FormatContext(const ChronicleRequest& request, OutputBuffer& outp
     for (const QString& name : request.realms)
         realmNames.push_back(name.toStdString());
     for (int kind = 0; kind < kFirstEventSlot; ++kind)
-        categoryNames.push_back(kind == static_cast<int>(LineKind::Event) ? std::string()
-                                                                          : KindName(static_cast<LineKind>(kind)).toString().toStdString());
-    const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
-    for (const EntryTable& category : catalogue.categories)
+        categoryNames.push_back(kind == static_cast<int>(engine::LineKind::Event) ? std::string()
+                                                                          : engine::KindName(static_cast<engine::LineKind>(kind)).toString().toStdString());
+    const engine::Catalogue& catalogue = request.catalogue ? *request.catalogue : engine::BuiltInCatalogue();
+    for (const engine::EntryTable& category : catalogue.categories)
         categoryNames.push_back(category.name.toStdString());
 }
 

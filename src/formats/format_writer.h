@@ -18,10 +18,10 @@ namespace chronicle {
 // It is told the facts of the world's history (WorldTimeline::setListener)
 // before the lines they come with; most formats show the history in the
 // lines alone.
-class FormatWriter : public HistoryListener {
+class FormatWriter : public engine::HistoryListener {
 public:
     virtual void begin() = 0;
-    virtual void line(const ChronicleLine& line) = 0;
+    virtual void line(const engine::ChronicleLine& line) = 0;
     virtual void end() = 0;
 };
 
@@ -42,16 +42,16 @@ struct FormatContext {
     }
 
     // Where a line's category name lies in categoryNames.
-    static std::size_t CategorySlot(const ChronicleLine& line)
+    static std::size_t CategorySlot(const engine::ChronicleLine& line)
     {
-        return line.kind == LineKind::Event ? static_cast<std::size_t>(kFirstEventSlot + line.category)
+        return line.kind == engine::LineKind::Event ? static_cast<std::size_t>(kFirstEventSlot + line.category)
                                             : static_cast<std::size_t>(line.kind);
     }
-    const std::string& categoryOf(const ChronicleLine& line) const { return categoryNames[CategorySlot(line)]; }
+    const std::string& categoryOf(const engine::ChronicleLine& line) const { return categoryNames[CategorySlot(line)]; }
 
     const ChronicleRequest& request;
     OutputBuffer& output;
-    YearLabels labels;
+    engine::YearLabels labels;
     const QStringList& worldRealms;
     // The names of the realms given, then of those that rose so far.
     mutable std::vector<std::string> realmNames;
@@ -60,7 +60,7 @@ struct FormatContext {
     std::vector<std::string> categoryNames;
     bool severalRealms;
 
-    static constexpr int kFirstEventSlot = static_cast<int>(LineKind::ReignEnd) + 1;
+    static constexpr int kFirstEventSlot = static_cast<int>(engine::LineKind::ReignEnd) + 1;
 
 private:
     void addRisenNames() const;

@@ -85,7 +85,7 @@ constexpr int kRowsInPart = 250;
 // (FormatContext::CategorySlot). The pinned lines' class, for the style and
 // the script:
 constexpr std::string_view kPinnedClass = "c3";
-static_assert(static_cast<int>(LineKind::Pinned) == 3);
+static_assert(static_cast<int>(engine::LineKind::Pinned) == 3);
 
 class HtmlWriter final : public FormatWriter {
 public:
@@ -118,7 +118,7 @@ public:
         std::string more;
         if (count > kNamed) {
             more = " and ";
-            AppendDecimal(more, static_cast<long long>(count - kNamed));
+            engine::AppendDecimal(more, static_cast<long long>(count - kNamed));
             more += " more realms";
         }
         std::string title;
@@ -172,7 +172,7 @@ public:
         AppendBdi(out, last);
         if (request.showSeed) {
             out += " &middot; seed ";
-            AppendDecimal(out, static_cast<long long>(request.seed));
+            engine::AppendDecimal(out, static_cast<long long>(request.seed));
         }
         out += "</p>\n";
         AppendAges(out, context_.labels, request.from, request.to);
@@ -215,19 +215,19 @@ public:
         out += "</tr></thead></table>\n";
     }
 
-    void line(const ChronicleLine& line) override
+    void line(const engine::ChronicleLine& line) override
     {
         std::string& out = context_.output.bytes();
         if (rowsInPart_ == 0)
             out += "<div class=\"part\"><table><tbody>\n";
         const std::size_t slot = FormatContext::CategorySlot(line);
         out += categoryRows_[slot];
-        AppendDecimal(out, row_++);
+        engine::AppendDecimal(out, row_++);
         out += "\" data-r=\"";
-        AppendDecimal(out, line.realm);
+        engine::AppendDecimal(out, line.realm);
         if (line.partner >= 0) {
             out += "\" data-p=\"";
-            AppendDecimal(out, line.partner);
+            engine::AppendDecimal(out, line.partner);
             anyPartner_ = true;
         }
         // What the script needs for the history: the year a lasting event
@@ -235,14 +235,14 @@ public:
         // line that caused this one, and whether the realm falls here.
         if (line.lasts()) {
             out += "\" data-u=\"";
-            if (line.lastsUntil == ChronicleLine::kOpenEnded)
+            if (line.lastsUntil == engine::ChronicleLine::kOpenEnded)
                 out += 'o';
             else
-                AppendDecimal(out, line.lastsUntil);
+                engine::AppendDecimal(out, line.lastsUntil);
         }
         if (line.cause > 0) {
             out += "\" data-k=\"";
-            AppendDecimal(out, line.cause - 1);  // ids count from 1, rows from 0
+            engine::AppendDecimal(out, line.cause - 1);  // ids count from 1, rows from 0
         }
         if (line.falls())
             out += "\" data-f=\"1";
@@ -265,7 +265,7 @@ public:
         if (line.year != year_) {
             year_ = line.year;
             yearCell_.clear();
-            AppendDecimal(yearCell_, line.year);
+            engine::AppendDecimal(yearCell_, line.year);
             yearCell_ += "\"><td dir=\"auto\">";
             std::string label;
             context_.labels.appendShortLabel(label, line.year);
@@ -299,24 +299,24 @@ public:
     // A lasting event that is over (or goes on): its start row and its end
     // year ("o": it goes on) wait for the next row, with the others told
     // before it.
-    void lastingEnded(const LastingEnd& ended) override
+    void lastingEnded(const engine::LastingEnd& ended) override
     {
         ended_ += ended_.empty() ? " data-e=\"" : " ";
-        AppendDecimal(ended_, ended.lasting - 1);  // ids count from 1, rows from 0
+        engine::AppendDecimal(ended_, ended.lasting - 1);  // ids count from 1, rows from 0
         ended_ += ':';
-        if (ended.ending == LastingEnding::Ongoing)
+        if (ended.ending == engine::LastingEnding::Ongoing)
             ended_ += 'o';
         else
-            AppendDecimal(ended_, ended.to);
+            engine::AppendDecimal(ended_, ended.to);
     }
 
     // A reign that is over: its attributes wait for the next row.
-    void reignEnded(const Reign& reign) override
+    void reignEnded(const engine::Reign& reign) override
     {
         std::string& attributes = told_.emplace_back(" data-g=\"");
-        AppendDecimal(attributes, reign.crowning - 1);  // ids count from 1, rows from 0
+        engine::AppendDecimal(attributes, reign.crowning - 1);  // ids count from 1, rows from 0
         attributes += "\" data-t=\"";
-        AppendDecimal(attributes, reign.to);
+        engine::AppendDecimal(attributes, reign.to);
         attributes += "\" data-n=\"";
         text_.clear();
         AppendUtf8(text_, reign.name);
@@ -396,7 +396,7 @@ private:
 
     // The ruler reigning in the line's realm, as the csv names them; the
     // cell is made once per reign of each realm.
-    void appendRulerCell(std::string& out, const ChronicleLine& line)
+    void appendRulerCell(std::string& out, const engine::ChronicleLine& line)
     {
         if (line.ruler.isEmpty()) {
             out += "<td></td>";
@@ -414,9 +414,9 @@ private:
         out += cell;
     }
 
-    const Catalogue& catalogue() const
+    const engine::Catalogue& catalogue() const
     {
-        return context_.request.catalogue ? *context_.request.catalogue : BuiltInCatalogue();
+        return context_.request.catalogue ? *context_.request.catalogue : engine::BuiltInCatalogue();
     }
 
     // How an event category's slot is drawn: in the catalogue's colour, or
@@ -424,7 +424,7 @@ private:
     looks::CategoryLook eventLook(std::size_t slot, looks::ColourScheme scheme) const
     {
         const std::size_t index = slot - FormatContext::kFirstEventSlot;
-        const std::vector<EntryTable>& categories = catalogue().categories;
+        const std::vector<engine::EntryTable>& categories = catalogue().categories;
         return looks::EventCategoryLook(static_cast<int>(index),
                                         index < categories.size() ? QStringView(categories[index].colour) : QStringView(),
                                         scheme);
@@ -446,7 +446,7 @@ private:
         for (std::size_t slot = 1; slot < slotCount; ++slot) {
             const std::string colour = slot >= FormatContext::kFirstEventSlot
                                            ? eventLook(slot, scheme).colour
-                                           : std::string(looks::LineKindColour(static_cast<LineKind>(slot), scheme));
+                                           : std::string(looks::LineKindColour(static_cast<engine::LineKind>(slot), scheme));
             out += ".c" + std::to_string(slot) + "{--c:" + colour + "}\n";
         }
         if (scheme == looks::ColourScheme::Light) {
@@ -467,7 +467,7 @@ private:
         // lines.
         const std::size_t slotCount = context_.categoryNames.size();
         const auto item = [&](std::size_t slot) {
-            const bool pinned = slot == static_cast<std::size_t>(LineKind::Pinned);
+            const bool pinned = slot == static_cast<std::size_t>(engine::LineKind::Pinned);
             const std::string cls = "c" + std::to_string(slot);
             out += "<li><label><input type=\"checkbox\" checked data-c=\"" + cls + "\"><span class=\"sw " + cls +
                    (pinned ? " pin" : hollow(slot) ? " hollow" : "") + "\"></span>";
@@ -478,7 +478,7 @@ private:
             item(slot);
         // The crowning and end-of-reign lines only in a world with rulers.
         const std::size_t ownLines = catalogue().rulers ? FormatContext::kFirstEventSlot
-                                                        : static_cast<std::size_t>(LineKind::Crowning);
+                                                        : static_cast<std::size_t>(engine::LineKind::Crowning);
         for (std::size_t slot = 1; slot < ownLines; ++slot)
             item(slot);
         out += "</ul></fieldset>\n";

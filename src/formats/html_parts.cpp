@@ -60,7 +60,7 @@ void AppendBdi(std::string& out, std::string_view text)
     out += "</bdi>";
 }
 
-void AppendAxis(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to)
+void AppendAxis(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to)
 {
     const double span = to - from + 1;
     const auto at = [&](double year) {
@@ -75,8 +75,8 @@ void AppendAxis(std::string& out, const YearLabels& labels, std::int16_t from, s
     while (levels.back() > 1 && span / levels.back() < kMostTicks / 4)
         levels.push_back(looks::FinerYearStep(levels.back()));
     // The number of each year in its age, walking the ages along.
-    const Calendar& calendar = labels.calendar();
-    const std::vector<Age>& ages = calendar.ages();
+    const engine::Calendar& calendar = labels.calendar();
+    const std::vector<engine::Age>& ages = calendar.ages();
     std::vector<long long> numbers(static_cast<std::size_t>(span));
     int age = calendar.ageOf(from);
     for (int year = from; year <= to; ++year) {
@@ -146,10 +146,10 @@ void AppendAxis(std::string& out, const YearLabels& labels, std::int16_t from, s
     out += "</div>\n";
 }
 
-void AppendYearKey(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to)
+void AppendYearKey(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to)
 {
-    const Calendar& calendar = labels.calendar();
-    const std::vector<Age>& ages = calendar.ages();
+    const engine::Calendar& calendar = labels.calendar();
+    const std::vector<engine::Age>& ages = calendar.ages();
     const std::size_t first = labels.ageOf(from);
     const std::size_t last = labels.ageOf(to);
     constexpr std::size_t kMostAges = 100;
@@ -169,10 +169,10 @@ void AppendYearKey(std::string& out, const YearLabels& labels, std::int16_t from
     out += "</div>\n";
 }
 
-void AppendAges(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to)
+void AppendAges(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to)
 {
-    const std::vector<Age>& ages = labels.calendar().ages();
-    if (std::all_of(ages.begin(), ages.end(), [](const Age& age) { return age.name == age.abbreviation; }))
+    const std::vector<engine::Age>& ages = labels.calendar().ages();
+    if (std::all_of(ages.begin(), ages.end(), [](const engine::Age& age) { return age.name == age.abbreviation; }))
         return;
     const std::size_t first = labels.ageOf(from);
     const std::size_t last = labels.ageOf(to);

@@ -28,18 +28,18 @@ void AppendBdi(std::string& out, std::string_view text);
 // then finer ones that the script shows when zoomed in), and the boundaries
 // of the ages that begin within the chronicle, named in a band of their own
 // above the year marks.
-void AppendAxis(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to);
+void AppendAxis(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to);
 
 // What the script needs to name any year of from..to as the labels do: for
 // each age of those years, its first year there, the number of that year and
 // the step of the numbers from year to year, and its abbreviation. Left out
 // for a calendar of very many short ages (the script then names the years
 // of the rows nearest).
-void AppendYearKey(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to);
+void AppendYearKey(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to);
 
 // The ages the years from..to span, by name, when the calendar names them
 // otherwise than by their abbreviations; folded away when there are many, so
 // that the timeline stays on the first screen.
-void AppendAges(std::string& out, const YearLabels& labels, std::int16_t from, std::int16_t to);
+void AppendAges(std::string& out, const engine::YearLabels& labels, std::int16_t from, std::int16_t to);
 
 } // namespace chronicle

@@ -39,7 +39,7 @@ public:
 
     void begin() override { context_.output.bytes() += "["; }
 
-    void line(const ChronicleLine& line) override
+    void line(const engine::ChronicleLine& line) override
     {
         std::string& out = context_.output.bytes();
         out += first_ ? "\n" : ",\n";

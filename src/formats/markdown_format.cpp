@@ -39,7 +39,7 @@ public:
         }
     }
 
-    void line(const ChronicleLine& line) override
+    void line(const engine::ChronicleLine& line) override
     {
         std::string& out = context_.output.bytes();
         out += "| ";
@@ -55,7 +55,7 @@ public:
         out += " |\n";
     }
 
-    void reignEnded(const Reign& reign) override
+    void reignEnded(const engine::Reign& reign) override
     {
         const auto realm = static_cast<std::size_t>(reign.realm);
         if (rowBytes_.size() <= realm)
@@ -100,7 +100,7 @@ private:
     // The most bytes of reigns' rows kept until the end.
     static constexpr std::size_t kMostRowBytes = std::size_t{32} << 20;
 
-    void appendRow(std::string& row, const Reign& reign)
+    void appendRow(std::string& row, const engine::Reign& reign)
     {
         row += "| ";
         text_.clear();
@@ -117,7 +117,7 @@ private:
         row += " | ";
         context_.labels.appendShortLabel(row, static_cast<std::int16_t>(reign.to));
         row += " | ";
-        if (reign.ending == ReignEnding::Reigning) {
+        if (reign.ending == engine::ReignEnding::Reigning) {
             row += "Still reigning.";
         } else {
             text_.clear();
@@ -131,12 +131,12 @@ private:
     // `end`, each realm's in the order its reigns ended.
     void gatherRows(std::size_t first, std::size_t end, std::vector<std::vector<std::string>>& rows)
     {
-        struct Rows final : HistoryListener {
+        struct Rows final : engine::HistoryListener {
             Rows(MarkdownWriter& writer, std::size_t first, std::size_t end, std::vector<std::vector<std::string>>& rows)
                 : writer(writer), first(first), end(end), rows(rows)
             {
             }
-            void reignEnded(const Reign& reign) override
+            void reignEnded(const engine::Reign& reign) override
             {
                 const auto realm = static_cast<std::size_t>(reign.realm);
                 if (realm >= first && realm < end)
@@ -146,7 +146,7 @@ private:
             std::size_t first, end;
             std::vector<std::vector<std::string>>& rows;
         } listener(*this, first, end, rows);
-        WorldTimeline timeline(context_.request);
+        engine::WorldTimeline timeline(context_.request);
         timeline.setListener(&listener);
         while (timeline.next()) {
         }

@@ -21,7 +21,7 @@ public:
 
     void begin() override {}
 
-    void line(const ChronicleLine& line) override
+    void line(const engine::ChronicleLine& line) override
     {
         // The line end before the line and the label are the same for every
         // line of a year: kept together.

@@ -19,7 +19,7 @@ namespace chronicle {
 class NoteText {
 public:
     // Writes into `out`, which it empties first (keeping its room).
-    NoteText(const YearLabels& labels, std::string& out) : labels_(labels), out_(out) { out_.clear(); }
+    NoteText(const engine::YearLabels& labels, std::string& out) : labels_(labels), out_(out) { out_.clear(); }
 
     std::string& out() { return out_; }
 
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    const YearLabels& labels_;
+    const engine::YearLabels& labels_;
     std::string& out_;
     std::string label_;  // a year's label, before it is quoted
 };

@@ -189,7 +189,7 @@ private:
         note.number("seed", request_.seed);
         note.key("catalogue", Utf8(options_.value(Option::Catalogue).value_or(QStringLiteral("built-in"))));
         std::vector<std::string> ages;
-        for (const Age& age : request_.calendar.ages())
+        for (const engine::Age& age : request_.calendar.ages())
             ages.push_back(Utf8(age.abbreviation));
         note.list("calendar", ages);
         note.raw("tags: [world]\n---\n# World\n\n");
@@ -273,7 +273,7 @@ private:
             AppendEscaped(line, realm, Escaping::Timeline);
             line += "} ";
         };
-        const std::vector<Age>& ages = request_.calendar.ages();
+        const std::vector<engine::Age>& ages = request_.calendar.ages();
         for (std::size_t i = 0; i < ages.size(); ++i) {
             const long long start = std::max<long long>(ages[i].start.value_or(request_.from), request_.from);
             const long long end = i + 1 < ages.size() ? std::min<long long>(*ages[i + 1].start - 1, request_.to)
@@ -286,7 +286,7 @@ private:
         }
         // Pins for every realm stand once, without a realm.
         std::vector<std::pair<std::int16_t, std::string>> everyRealm;
-        for (const Pin& pin : request_.pins) {
+        for (const engine::Pin& pin : request_.pins) {
             if (pin.realm.isEmpty())
                 everyRealm.emplace_back(pin.year, Utf8(pin.text));
         }
@@ -297,8 +297,8 @@ private:
         }
         for (const RealmHistory& realm : history_.realms) {
             for (const MarkedLine& line : realm.marked) {
-                const bool fallOrRising = line.kind == LineKind::Rising || line.fall;
-                const bool pinned = line.kind == LineKind::Pinned
+                const bool fallOrRising = line.kind == engine::LineKind::Rising || line.fall;
+                const bool pinned = line.kind == engine::LineKind::Pinned
                                     && std::find(everyRealm.begin(), everyRealm.end(), std::pair(line.year, line.text))
                                            == everyRealm.end();
                 if (!fallOrRising && !pinned)
@@ -331,7 +331,7 @@ private:
     {
         NoteText note(labels_, out);
         note.raw("---\ntype: ages\nages:\n");
-        const std::vector<Age>& ages = request_.calendar.ages();
+        const std::vector<engine::Age>& ages = request_.calendar.ages();
         for (std::size_t i = 0; i < ages.size(); ++i) {
             note.raw("  - name: ");
             note.quoted(Utf8(ages[i].name));
@@ -339,7 +339,7 @@ private:
             note.quoted(Utf8(ages[i].abbreviation));
             note.raw("\n    start: ").raw(ages[i].start ? std::to_string(*ages[i].start) : "null");
             note.raw("\n    end: ").raw(i + 1 < ages.size() ? std::to_string(*ages[i + 1].start - 1) : "null");
-            note.raw("\n    counting: ").raw(ages[i].counting == Counting::Forward ? "forward" : "backward");
+            note.raw("\n    counting: ").raw(ages[i].counting == engine::Counting::Forward ? "forward" : "backward");
             note.raw("\n    first: ").raw(std::to_string(ages[i].first)).raw("\n");
         }
         note.raw("tags: [calendar]\n---\n# Ages\n\nThe ages of the calendar, from the earliest; years are "
@@ -349,7 +349,7 @@ private:
         // Each item starts with its years, never with a name, which could
         // read as markup at the start of a line.
         for (std::size_t i = 0; i < ages.size(); ++i) {
-            const Age& age = ages[i];
+            const engine::Age& age = ages[i];
             note.raw("- From ").raw(age.start ? std::to_string(*age.start) : std::string("the open past"));
             if (i + 1 < ages.size())
                 note.raw(" to ").raw(std::to_string(*ages[i + 1].start - 1));
@@ -360,7 +360,7 @@ private:
             if (age.name != age.abbreviation)
                 note.raw(" (").text(Utf8(age.abbreviation)).raw(")");
             note.raw("; its years are counted ")
-                .raw(age.counting == Counting::Forward ? "forward from " : "backward, the latest being ")
+                .raw(age.counting == engine::Counting::Forward ? "forward from " : "backward, the latest being ")
                 .raw(std::to_string(age.first))
                 .raw(".\n");
         }
@@ -399,7 +399,7 @@ private:
             lineText(note, realm, line, static_cast<int>(index));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
-            if (line.kind == LineKind::Crowning) {
+            if (line.kind == engine::LineKind::Crowning) {
                 while (nextReign != realm.reigns.end() && history_.reigns[std::size_t(*nextReign)].crowning < line.id)
                     ++nextReign;
                 if (nextReign != realm.reigns.end() && history_.reigns[std::size_t(*nextReign)].crowning == line.id)
@@ -426,7 +426,7 @@ private:
             for (const int reign : realm.reigns) {
                 const ReignHistory& r = history_.reigns[static_cast<std::size_t>(reign)];
                 rulerLink(note.raw("- "), reign).raw(": ");
-                span(note, r.from, r.ending == ReignEnding::Reigning ? std::nullopt : std::optional(r.to));
+                span(note, r.from, r.ending == engine::ReignEnding::Reigning ? std::nullopt : std::optional(r.to));
                 note.raw("\n");
             }
         }
@@ -438,7 +438,7 @@ private:
     {
         const std::string_view text = realm.textOf(line);
         std::size_t done = 0;
-        for (const NamePlace& name : realm.namesOf(line)) {
+        for (const engine::NamePlace& name : realm.namesOf(line)) {
             if (name.realm == own || name.realm < 0 || static_cast<std::size_t>(name.realm) >= realmLinks_.size()
                 || name.at < done || name.at + name.size > text.size())
                 continue;
@@ -453,10 +453,10 @@ private:
     static std::string ReignOutcome(const ReignHistory& reign)
     {
         switch (reign.ending) {
-        case ReignEnding::Reigning: return "Reigning at the current year.";
-        case ReignEnding::Fall: return "The realm fell.";
-        case ReignEnding::EndLine:
-        case ReignEnding::Event: break;
+        case engine::ReignEnding::Reigning: return "Reigning at the current year.";
+        case engine::ReignEnding::Fall: return "The realm fell.";
+        case engine::ReignEnding::EndLine:
+        case engine::ReignEnding::Event: break;
         }
         return reign.endText;
     }
@@ -468,11 +468,11 @@ private:
     {
         auto line = std::upper_bound(realm.lines.begin(), realm.lines.end(), reign.crowning,
                                      [](std::int64_t id, const HistoryLine& l) { return id < l.id; });
-        const std::int64_t end = reign.ending == ReignEnding::Fall ? reign.ended + 1 : reign.ended;
+        const std::int64_t end = reign.ending == engine::ReignEnding::Fall ? reign.ended + 1 : reign.ended;
         for (; line != realm.lines.end() && (reign.ended == 0 || line->id < end); ++line) {
-            if (line->kind == LineKind::Crowning)
+            if (line->kind == engine::LineKind::Crowning)
                 break;  // the next reign's, when the reign ended without a line
-            if (line->kind != LineKind::Current)
+            if (line->kind != engine::LineKind::Current)
                 note.raw("- ").label(line->year).raw(": ").text(realm.textOf(*line)).raw("\n");
         }
     }
@@ -488,27 +488,27 @@ private:
         if (!reign.house.empty())
             note.key("house", reign.house);
         note.year("start", reign.from);
-        if (reign.ending != ReignEnding::Reigning)
+        if (reign.ending != engine::ReignEnding::Reigning)
             note.year("end", reign.to);
         const char* ended = "reigning";
         switch (reign.ending) {
-        case ReignEnding::Reigning: break;
-        case ReignEnding::EndLine: ended = "end of reign"; break;
-        case ReignEnding::Event: ended = "event"; break;
-        case ReignEnding::Fall: ended = "fall"; break;
+        case engine::ReignEnding::Reigning: break;
+        case engine::ReignEnding::EndLine: ended = "end of reign"; break;
+        case engine::ReignEnding::Event: ended = "event"; break;
+        case engine::ReignEnding::Fall: ended = "fall"; break;
         }
         note.key("ended", ended);
         note.key("outcome", ReignOutcome(reign));
         note.raw("tags: [ruler]\n---\n# ").text(rulerTitles_[index]).raw("\n\nRuler of ");
         realmLink(note, reign.realm).raw(" from ");
-        span(note, reign.from, reign.ending == ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
+        span(note, reign.from, reign.ending == engine::ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
         if (!reign.house.empty())
             note.raw(", of House ").text(reign.house);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Reign\n\n");
         if (reign.crowned)
             note.raw("- Crowned in ").label(reign.from).raw(": ").text(reign.crowningText).raw("\n");
         reignLines(note, reign, realm);
-        if (reign.ending == ReignEnding::Reigning)
+        if (reign.ending == engine::ReignEnding::Reigning)
             note.raw("- Reigning in ").label(reign.to).raw(".\n");
         else
             note.raw("- Ended in ").label(reign.to).raw(": ").text(ReignOutcome(reign)).raw("\n");
@@ -574,7 +574,7 @@ private:
 
     const ChronicleRequest& request_;
     const OptionValues& options_;
-    YearLabels labels_;
+    engine::YearLabels labels_;
     std::size_t mostLineBytes_;
     WorldHistory history_;
     std::vector<QString> realmNotes_;

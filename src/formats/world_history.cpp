@@ -24,9 +24,9 @@ namespace {
 
 // Keeps the facts the world tells: the reigns, how each war ended, the
 // realms that rose and fell.
-class HistoryKeeper final : public HistoryListener {
+class HistoryKeeper final : public engine::HistoryListener {
 public:
-    HistoryKeeper(WorldHistory& history, const WorldTimeline& timeline) : history_(history), timeline_(timeline) {}
+    HistoryKeeper(WorldHistory& history, const engine::WorldTimeline& timeline) : history_(history), timeline_(timeline) {}
 
     RealmHistory& realm(int index)
     {
@@ -40,11 +40,11 @@ public:
     }
 
     // The war a line belongs to, begun by its start line; -1: none.
-    int warOf(const ChronicleLine& line)
+    int warOf(const engine::ChronicleLine& line)
     {
         if (line.lasting == 0 || line.partner < 0)
             return -1;
-        if ((line.flags & (kStartLine | kMirrorLine)) == kStartLine) {
+        if ((line.flags & (engine::kStartLine | engine::kMirrorLine)) == engine::kStartLine) {
             const int number = static_cast<int>(history_.wars.size());
             WarHistory begun;
             begun.realm = line.realm;
@@ -63,7 +63,7 @@ public:
         return found != wars_.end() ? found->second : -1;
     }
 
-    void lastingEnded(const LastingEnd& ended) override
+    void lastingEnded(const engine::LastingEnd& ended) override
     {
         const auto found = wars_.find(ended.lasting);
         if (found == wars_.end())
@@ -71,20 +71,20 @@ public:
         WarHistory& war = history_.wars[static_cast<std::size_t>(found->second)];
         war.end = static_cast<std::int16_t>(ended.to);
         switch (ended.ending) {
-        case LastingEnding::Outcome: war.ending = WarHistory::Ending::Lines; break;
-        case LastingEnding::DrawnEnd: war.ending = WarHistory::Ending::Quietly; break;
-        case LastingEnding::Fall:
+        case engine::LastingEnding::Outcome: war.ending = WarHistory::Ending::Lines; break;
+        case engine::LastingEnding::DrawnEnd: war.ending = WarHistory::Ending::Quietly; break;
+        case engine::LastingEnding::Fall:
             war.ending = WarHistory::Ending::Fall;
             war.fallen = ended.fallen;
             break;
-        case LastingEnding::Ongoing: war.ending = WarHistory::Ending::Open; break;
+        case engine::LastingEnding::Ongoing: war.ending = WarHistory::Ending::Open; break;
         }
     }
 
-    void realmRose(const RealmRising& rising) override { realm(rising.realm).risenFrom = rising.founder; }
-    void realmFell(const RealmFall& fall) override { realm(fall.realm).fell = static_cast<std::int16_t>(fall.year); }
+    void realmRose(const engine::RealmRising& rising) override { realm(rising.realm).risenFrom = rising.founder; }
+    void realmFell(const engine::RealmFall& fall) override { realm(fall.realm).fell = static_cast<std::int16_t>(fall.year); }
 
-    void reignEnded(const Reign& reign) override
+    void reignEnded(const engine::Reign& reign) override
     {
         ReignHistory kept;
         kept.realm = reign.realm;
@@ -108,7 +108,7 @@ public:
     }
 
     // Keeps a crowning line's text for its reign's note.
-    void crowned(const ChronicleLine& line, std::string_view text)
+    void crowned(const engine::ChronicleLine& line, std::string_view text)
     {
         const auto waiting = uncrowned_.find(line.id);
         if (waiting == uncrowned_.end()) {
@@ -123,13 +123,13 @@ public:
 
     // Keeps a realm's line for the world's timeline when it shows there: a
     // rising, a pinned event, or (known at the end) a fallen realm's last.
-    void mark(const ChronicleLine& line, const std::string& text)
+    void mark(const engine::ChronicleLine& line, const std::string& text)
     {
         const auto index = static_cast<std::size_t>(line.realm);
         if (last_.size() <= index)
             last_.resize(index + 1);
         Last& last = last_[index];
-        last.marked = line.kind == LineKind::Rising || line.kind == LineKind::Pinned;
+        last.marked = line.kind == engine::LineKind::Rising || line.kind == engine::LineKind::Pinned;
         if (last.marked) {
             realm(line.realm).marked.push_back({line.year, line.kind, false, text});
         } else {
@@ -152,7 +152,7 @@ public:
 
 private:
     WorldHistory& history_;
-    const WorldTimeline& timeline_;
+    const engine::WorldTimeline& timeline_;
     std::unordered_map<std::int64_t, int> wars_;  // by the lasting event's id
     std::unordered_map<std::int64_t, std::string> crownings_;  // texts of the reigns going on, by line id
     std::unordered_map<std::int64_t, std::size_t> uncrowned_;  // reigns told before their crowning line
@@ -165,8 +165,8 @@ private:
 
 // Keeps a line of a realm's chronicle, with the places of the names in its
 // text (in bytes).
-HistoryLine& KeepLine(RealmHistory& realm, const ChronicleLine& line, std::string_view text,
-                      std::span<const NamePlace> names)
+HistoryLine& KeepLine(RealmHistory& realm, const engine::ChronicleLine& line, std::string_view text,
+                      std::span<const engine::NamePlace> names)
 {
     if (realm.lines.empty())
         realm.lines.reserve(64);
@@ -186,16 +186,16 @@ HistoryLine& KeepLine(RealmHistory& realm, const ChronicleLine& line, std::strin
 
 std::size_t LineBytes(std::string_view text, std::size_t names)
 {
-    return sizeof(HistoryLine) + text.size() + names * sizeof(NamePlace);
+    return sizeof(HistoryLine) + text.size() + names * sizeof(engine::NamePlace);
 }
 
 // A line's text in UTF-8, with the places of the names it holds in bytes of
 // that text.
-void Utf8WithNames(std::string& out, std::vector<NamePlace>& names, const ChronicleLine& line,
-                   std::span<const NamePlace> places)
+void Utf8WithNames(std::string& out, std::vector<engine::NamePlace>& names, const engine::ChronicleLine& line,
+                   std::span<const engine::NamePlace> places)
 {
     qsizetype done = 0;
-    for (const NamePlace& place : places) {
+    for (const engine::NamePlace& place : places) {
         AppendUtf8(out, line.text.mid(done, place.at - done));
         const std::size_t at = out.size();
         AppendUtf8(out, line.text.mid(place.at, place.size));
@@ -210,18 +210,18 @@ void Utf8WithNames(std::string& out, std::vector<NamePlace>& names, const Chroni
 WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLineBytes)
 {
     WorldHistory history;
-    const Catalogue& catalogue = request.catalogue ? *request.catalogue : BuiltInCatalogue();
-    for (const EntryTable& category : catalogue.categories)
+    const engine::Catalogue& catalogue = request.catalogue ? *request.catalogue : engine::BuiltInCatalogue();
+    for (const engine::EntryTable& category : catalogue.categories)
         history.categories.push_back(category.name.toStdString());
 
-    WorldTimeline timeline(request);
+    engine::WorldTimeline timeline(request);
     timeline.setNoteNames(true);
     HistoryKeeper keeper(history, timeline);
     timeline.setListener(&keeper);
     std::size_t lineBytes = 0;
     std::string text;
-    std::vector<NamePlace> names;
-    while (const ChronicleLine* line = timeline.next()) {
+    std::vector<engine::NamePlace> names;
+    while (const engine::ChronicleLine* line = timeline.next()) {
         RealmHistory& realm = keeper.realm(line->realm);
         if (realm.lineBytes == 0)
             realm.founded = line->year;
@@ -232,7 +232,7 @@ WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLine
         lineBytes += LineBytes(text, names.size());
 
         keeper.mark(*line, text);
-        if (line->kind == LineKind::Crowning)
+        if (line->kind == engine::LineKind::Crowning)
             keeper.crowned(*line, text);
 
         if (line->partner >= 0) {
@@ -242,8 +242,8 @@ WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLine
         const int war = keeper.warOf(*line);
         if (war >= 0) {
             WarHistory& begun = history.wars[static_cast<std::size_t>(war)];
-            const bool mirror = line->is(kMirrorLine);
-            std::string& kept = line->is(kStartLine) ? (mirror ? begun.partnerStartText : begun.startText)
+            const bool mirror = line->is(engine::kMirrorLine);
+            std::string& kept = line->is(engine::kStartLine) ? (mirror ? begun.partnerStartText : begun.startText)
                                                      : (mirror ? begun.partnerEndText : begun.endText);
             kept = text;
         }
@@ -278,14 +278,14 @@ void GatherLines(const ChronicleRequest& request, WorldHistory& history, std::si
 {
     // The lines come in UTF-8 as they are; the wars are numbered again in
     // the order they began, as the first walk numbered them.
-    WorldTimeline timeline(request, TextForm::Utf8);
+    engine::WorldTimeline timeline(request, engine::TextForm::Utf8);
     timeline.setNoteNames(true);
     std::unordered_map<std::int64_t, int> wars;
     int begun = 0;
-    while (const ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         int war = -1;
         if (line->lasting != 0 && line->partner >= 0) {
-            if ((line->flags & (kStartLine | kMirrorLine)) == kStartLine) {
+            if ((line->flags & (engine::kStartLine | engine::kMirrorLine)) == engine::kStartLine) {
                 war = begun++;
                 wars.emplace(line->lasting, war);
             } else if (const auto found = wars.find(line->lasting); found != wars.end()) {
@@ -308,7 +308,7 @@ void DropLines(WorldHistory& history, std::size_t first, std::size_t end)
         RealmHistory& realm = history.realms[i];
         std::vector<HistoryLine>().swap(realm.lines);
         std::string().swap(realm.texts);
-        std::vector<NamePlace>().swap(realm.names);
+        std::vector<engine::NamePlace>().swap(realm.names);
     }
 }
 

@@ -25,7 +25,7 @@ namespace chronicle {
 // One line of a realm's chronicle. Its text lies in the realm's texts.
 struct HistoryLine {
     std::int16_t year = 0;
-    LineKind kind = LineKind::Event;
+    engine::LineKind kind = engine::LineKind::Event;
     int partner = -1;  // the other realm of an event between realms, else -1
     std::int64_t id = 0;
     int war = -1;  // the lasting event between realms this line starts or ends, else -1
@@ -39,7 +39,7 @@ struct HistoryLine {
 // event, or a fallen realm's last line.
 struct MarkedLine {
     std::int16_t year = 0;
-    LineKind kind = LineKind::Event;
+    engine::LineKind kind = engine::LineKind::Event;
     bool fall = false;  // the last line of a realm that fell
     std::string text;
 };
@@ -47,7 +47,7 @@ struct MarkedLine {
 struct RealmHistory {
     std::string_view textOf(const HistoryLine& line) const { return std::string_view(texts).substr(line.textStart, line.textSize); }
     // Where a line's text names realms, in bytes of the text.
-    std::span<const NamePlace> namesOf(const HistoryLine& line) const
+    std::span<const engine::NamePlace> namesOf(const HistoryLine& line) const
     {
         return std::span(names).subspan(line.firstName, line.nameCount);
     }
@@ -59,7 +59,7 @@ struct RealmHistory {
     int risenFrom = -1;               // the realm whose line made it rise; -1 for a realm given
     std::vector<HistoryLine> lines;  // empty while not gathered (WorldHistory::linesKept)
     std::string texts;  // the texts of its lines, one after the other, in UTF-8
-    std::vector<NamePlace> names;  // where its lines name realms
+    std::vector<engine::NamePlace> names;  // where its lines name realms
     std::size_t lineBytes = 0;  // what its lines and texts take, gathered or not
     std::vector<MarkedLine> marked;  // in line order
     std::vector<int> wars;  // its lasting events with other realms, in the order they began
@@ -94,7 +94,7 @@ struct ReignHistory {
     std::int16_t to = 0;    // the year it ended; the current year while it goes on
     std::string name;       // the ruler's full name: style and epithet
     std::string house;      // empty without houses
-    ReignEnding ending = ReignEnding::Reigning;
+    engine::ReignEnding ending = engine::ReignEnding::Reigning;
     std::int64_t crowning = 0;  // the id of the crowning line
     std::int64_t ended = 0;     // the id of the line that ended it; 0: none did
     std::string endText;        // the text of the line that ended it; empty when none did

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace generator {
+namespace engine {
 class DocumentText;
 }
 
@@ -13,7 +13,7 @@ public:
 
     // The document text the generation run reads and appends to. The
     // document window is loaded (hidden) only when the run touches the text.
-    virtual generator::DocumentText& document() = 0;
+    virtual engine::DocumentText& document() = 0;
     // Shows the document window, loading it when it is not loaded.
     virtual void showResults() = 0;
     // The document window in front with the focus in its text area when it

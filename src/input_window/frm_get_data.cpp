@@ -106,7 +106,7 @@ void SelectWholeText(QLineEdit& box)
 
 } // namespace
 
-frmGetData::frmGetData(generator::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
+frmGetData::frmGetData(engine::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
                        QWidget* parent)
     : QWidget(parent), module_(module), prompts_(prompts), documentWindow_(documentWindow)
 {
@@ -181,11 +181,11 @@ void frmGetData::Form_Load()
 
 void frmGetData::cmdGenerate_Click()
 {
-    const generator::GenerationInputs inputs{txtName->text(), txtYrEst->text(), txtYrCurr->text(),
+    const engine::GenerationInputs inputs{txtName->text(), txtYrEst->text(), txtYrCurr->text(),
                                              txtIncr->text()};
-    generator::DocumentText& document = documentWindow_.document();
-    const generator::GenerationResult result = generator::RunGeneration(module_, inputs, document);
-    if (const auto* refusal = std::get_if<generator::Refusal>(&result)) {
+    engine::DocumentText& document = documentWindow_.document();
+    const engine::GenerationResult result = engine::RunGeneration(module_, inputs, document);
+    if (const auto* refusal = std::get_if<engine::Refusal>(&result)) {
         prompts_.messageBox({refusal->message, QStringLiteral("Warning"), platform::MsgIcon::Stop,
                              platform::MsgButtons::Ok, platform::MsgResult::Ok});
         return;

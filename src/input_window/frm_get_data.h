@@ -10,7 +10,7 @@ class QPushButton;
 namespace platform {
 class Prompts;
 }
-namespace generator {
+namespace engine {
 class Module1;
 }
 
@@ -28,7 +28,7 @@ public:
     // Creates the window hidden, centred on the screen, with the design
     // texts. The generation run draws from `module` and warns through
     // `prompts`. The caller runs Form_Load once the window is registered.
-    frmGetData(generator::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
+    frmGetData(engine::Module1& module, platform::Prompts& prompts, DocumentWindowLink& documentWindow,
                QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
@@ -76,7 +76,7 @@ private:
     void createControls();
     void gotFocus(QLineEdit* box);
 
-    generator::Module1& module_;
+    engine::Module1& module_;
     platform::Prompts& prompts_;
     DocumentWindowLink& documentWindow_;
     // The box that took the focus from a mouse press: its selection is made

@@ -55,21 +55,21 @@ CategoryShape EventCategoryShape(int index)
     return hollow ? CategoryShape::Hollow : CategoryShape::Solid;
 }
 
-std::string_view LineKindColour(chronicle::LineKind kind, ColourScheme scheme)
+std::string_view LineKindColour(engine::LineKind kind, ColourScheme scheme)
 {
     switch (kind) {
-    case chronicle::LineKind::Beginning:
+    case engine::LineKind::Beginning:
         return Pick(kBeginning, scheme);
-    case chronicle::LineKind::Rising:
+    case engine::LineKind::Rising:
         return Pick(kRising, scheme);
-    case chronicle::LineKind::Crowning:
+    case engine::LineKind::Crowning:
         return Pick(kCrowning, scheme);
-    case chronicle::LineKind::ReignEnd:
+    case engine::LineKind::ReignEnd:
         return Pick(kReignEnd, scheme);
-    case chronicle::LineKind::Current:
+    case engine::LineKind::Current:
         return Pick(kCurrent, scheme);
-    case chronicle::LineKind::Pinned:
-    case chronicle::LineKind::Event:
+    case engine::LineKind::Pinned:
+    case engine::LineKind::Event:
         break;
     }
     return Pick(kPinned, scheme);

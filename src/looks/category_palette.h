@@ -32,7 +32,7 @@ CategoryShape EventCategoryShape(int index);
 // "#RRGGBB" of the chronicle's own lines, the kinds that are no event: the
 // opening and closing lines, pins, the first line of a realm that rises in
 // the world, a ruler's crowning and the end of a reign.
-std::string_view LineKindColour(chronicle::LineKind kind, ColourScheme scheme);
+std::string_view LineKindColour(engine::LineKind kind, ColourScheme scheme);
 
 // How an event category is drawn: its colour ("#RRGGBB") and shape.
 struct CategoryLook {

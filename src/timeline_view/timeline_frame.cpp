@@ -221,13 +221,13 @@ std::optional<LinePlace> Frame::placeAt(QPoint point) const
         return LinePlace{nearest->realm, nearest->mark};
     for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
         if (!it->link && it->rect.adjusted(0, -1, 0, 1).contains(point)) {
-            const Mark start{it->span.from, chronicle::LineKind::Event, it->span.category, it->span.line, false};
+            const Mark start{it->span.from, engine::LineKind::Event, it->span.category, it->span.line, false};
             return LinePlace{geometry.realmAt(point.y()), start};
         }
     }
     for (const DrawnReign& drawn : reigns) {
         if (drawn.rect.contains(point))
-            return LinePlace{drawn.realm, Mark{drawn.reign.from, chronicle::LineKind::Event, -1, drawn.reign.line, false}};
+            return LinePlace{drawn.realm, Mark{drawn.reign.from, engine::LineKind::Event, -1, drawn.reign.line, false}};
     }
     return std::nullopt;
 }

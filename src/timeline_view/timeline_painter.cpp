@@ -116,13 +116,13 @@ TimelineColours TimelineColours::For(const QPalette& palette, const TimelineSour
         c.events.push_back(Colour(look.colour));
         c.hollow.push_back(look.shape == looks::CategoryShape::Hollow);
     }
-    const auto kindColour = [&](chronicle::LineKind kind) { return Colour(looks::LineKindColour(kind, scheme)); };
-    c.beginning = kindColour(chronicle::LineKind::Beginning);
-    c.rising = kindColour(chronicle::LineKind::Rising);
-    c.current = kindColour(chronicle::LineKind::Current);
-    c.pinned = kindColour(chronicle::LineKind::Pinned);
-    c.crowning = kindColour(chronicle::LineKind::Crowning);
-    c.reignEnd = kindColour(chronicle::LineKind::ReignEnd);
+    const auto kindColour = [&](engine::LineKind kind) { return Colour(looks::LineKindColour(kind, scheme)); };
+    c.beginning = kindColour(engine::LineKind::Beginning);
+    c.rising = kindColour(engine::LineKind::Rising);
+    c.current = kindColour(engine::LineKind::Current);
+    c.pinned = kindColour(engine::LineKind::Pinned);
+    c.crowning = kindColour(engine::LineKind::Crowning);
+    c.reignEnd = kindColour(engine::LineKind::ReignEnd);
     c.base = palette.color(QPalette::Base);
     c.alternateBase = palette.color(QPalette::AlternateBase);
     c.window = palette.color(QPalette::Window);
@@ -161,19 +161,19 @@ bool TimelineColours::eventHollow(int category) const
 QColor TimelineColours::markColour(const Mark& mark) const
 {
     switch (mark.kind) {
-    case chronicle::LineKind::Beginning:
+    case engine::LineKind::Beginning:
         return beginning;
-    case chronicle::LineKind::Current:
+    case engine::LineKind::Current:
         return current;
-    case chronicle::LineKind::Pinned:
+    case engine::LineKind::Pinned:
         return pinned;
-    case chronicle::LineKind::Rising:
+    case engine::LineKind::Rising:
         return rising;
-    case chronicle::LineKind::Crowning:
+    case engine::LineKind::Crowning:
         return crowning;
-    case chronicle::LineKind::ReignEnd:
+    case engine::LineKind::ReignEnd:
         return reignEnd;
-    case chronicle::LineKind::Event:
+    case engine::LineKind::Event:
         break;
     }
     return eventColour(mark.category);
@@ -268,7 +268,7 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
 
     for (const DrawnMark& drawn : frame.marks) {
         const QColor colour = colours.markColour(drawn.mark);
-        const bool hollow = drawn.mark.kind == chronicle::LineKind::Event && colours.eventHollow(drawn.mark.category);
+        const bool hollow = drawn.mark.kind == engine::LineKind::Event && colours.eventHollow(drawn.mark.category);
         painter.fillRect(drawn.rect, colour);
         // An outline as two fills: cheaper than stroking.
         if (hollow)

@@ -15,7 +15,7 @@ namespace timeline {
 // One line of a realm's chronicle as the timeline draws it.
 struct Mark {
     int year = 0;
-    chronicle::LineKind kind = chronicle::LineKind::Event;
+    engine::LineKind kind = engine::LineKind::Event;
     int category = -1;        // an event's category, else -1
     std::int64_t line = 0;    // the line's place in the world (its id), for details and selection
     bool falls = false;       // the realm's last line: the realm falls here

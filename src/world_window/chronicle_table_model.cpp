@@ -15,15 +15,15 @@ std::optional<std::vector<std::uint32_t>> FilterLines(const WorldStore& store, c
     const QStringList& events = store.eventCategories();
     const int event = static_cast<int>(events.indexOf(filter.category));
     std::optional<std::uint8_t> kind;
-    for (std::uint8_t k = 1; k <= static_cast<std::uint8_t>(chronicle::LineKind::Rising); ++k) {
-        if (chronicle::KindName(static_cast<chronicle::LineKind>(k)) == filter.category)
+    for (std::uint8_t k = 1; k <= static_cast<std::uint8_t>(engine::LineKind::Rising); ++k) {
+        if (engine::KindName(static_cast<engine::LineKind>(k)) == filter.category)
             kind = k;
     }
     const auto wanted = [&](std::uint32_t index) {
         if (filter.category.isEmpty())
             return true;
         const WorldStore::Line& line = store.line(index);
-        if (line.kind == static_cast<std::uint8_t>(chronicle::LineKind::Event))
+        if (line.kind == static_cast<std::uint8_t>(engine::LineKind::Event))
             return event >= 0 && line.category == event;
         return kind && line.kind == *kind;
     };
@@ -61,7 +61,7 @@ void ChronicleTableModel::setStore(std::shared_ptr<const WorldStore> store)
     beginResetModel();
     store_ = std::move(store);
     rows_.reset();
-    labels_ = store_ ? std::make_unique<chronicle::YearLabels>(store_->request().calendar) : nullptr;
+    labels_ = store_ ? std::make_unique<engine::YearLabels>(store_->request().calendar) : nullptr;
     endResetModel();
 }
 

@@ -58,7 +58,7 @@ private:
 
     std::shared_ptr<const WorldStore> store_;
     std::optional<std::vector<std::uint32_t>> rows_;
-    std::unique_ptr<chronicle::YearLabels> labels_;
+    std::unique_ptr<engine::YearLabels> labels_;
 };
 
 } // namespace world_window

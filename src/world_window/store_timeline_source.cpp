@@ -4,7 +4,7 @@
 
 namespace world_window {
 
-using chronicle::LineKind;
+using engine::LineKind;
 
 StoreTimelineSource::StoreTimelineSource(std::shared_ptr<const WorldStore> store)
     : store_(std::move(store)), labels_(store_->request().calendar)
@@ -38,7 +38,7 @@ int StoreTimelineSource::categoryCount() const
 
 QString StoreTimelineSource::categoryColour(int category) const
 {
-    const std::shared_ptr<const chronicle::Catalogue>& catalogue = store_->request().catalogue;
+    const std::shared_ptr<const engine::Catalogue>& catalogue = store_->request().catalogue;
     if (!catalogue || category < 0 || static_cast<std::size_t>(category) >= catalogue->categories.size())
         return {};
     return catalogue->categories[static_cast<std::size_t>(category)].colour;
@@ -173,7 +173,7 @@ void StoreTimelineSource::reigns(int realm, int from, int to, std::vector<timeli
 std::vector<timeline::AgeMark> StoreTimelineSource::ages() const
 {
     std::vector<timeline::AgeMark> marks;
-    for (const chronicle::Age& age : store_->request().calendar.ages()) {
+    for (const engine::Age& age : store_->request().calendar.ages()) {
         if (age.start)
             marks.push_back({static_cast<int>(*age.start), age.name});
     }
@@ -194,7 +194,7 @@ QString StoreTimelineSource::yearLabel(int year) const
 
 long long StoreTimelineSource::yearNumber(int year) const
 {
-    const chronicle::Calendar& calendar = store_->request().calendar;
+    const engine::Calendar& calendar = store_->request().calendar;
     const int age = calendar.ageOf(year);
     return age >= 0 ? calendar.numberIn(age, year) : year;
 }

@@ -40,7 +40,7 @@ private:
     void addSpan(std::uint32_t lasting, int from, int to, std::vector<timeline::Span>& out) const;
 
     std::shared_ptr<const WorldStore> store_;
-    chronicle::YearLabels labels_;
+    engine::YearLabels labels_;
 };
 
 } // namespace world_window

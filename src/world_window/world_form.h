@@ -111,7 +111,7 @@ private:
     // A year's field was left: it is checked, and the range with the other
     // year when that fault is this field's.
     void yearEdited(bool isTo);
-    std::optional<chronicle::Calendar> readableCalendar() const;
+    std::optional<engine::Calendar> readableCalendar() const;
     QString chosen(const QComboBox* box) const;
 
     FormServices services_;

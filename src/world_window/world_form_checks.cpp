@@ -21,10 +21,10 @@ namespace world_window {
 using form_labels::IsPathValue;
 using form_labels::ShowMessage;
 
-std::optional<chronicle::Calendar> WorldForm::readableCalendar() const
+std::optional<engine::Calendar> WorldForm::readableCalendar() const
 {
     const chronicle::WorldInputs world = inputs();
-    std::variant<chronicle::Calendar, QString> calendar = chronicle::Calendar();
+    std::variant<engine::Calendar, QString> calendar = engine::Calendar();
     if (world.calendar) {
         // A pipe or a device is read with the making, off the window's
         // thread: here the years wait for that check.
@@ -37,7 +37,7 @@ std::optional<chronicle::Calendar> WorldForm::readableCalendar() const
         calendar = chronicle::ParseAges(world.ages);
     else if (world.era)
         calendar = chronicle::ParseEras(*world.era);
-    if (const auto* read = std::get_if<chronicle::Calendar>(&calendar))
+    if (const auto* read = std::get_if<engine::Calendar>(&calendar))
         return *read;
     return std::nullopt;
 }
@@ -49,7 +49,7 @@ std::optional<long long> WorldForm::checkYear(QLineEdit* field, QLabel* message,
     std::optional<long long> year;
     if (text.trimmed().isEmpty()) {
         refusal = tr("Write a year: a whole number such as -300, or a year of the calendar such as \"300 BC\"");
-    } else if (const std::optional<chronicle::Calendar> calendar = readableCalendar()) {
+    } else if (const std::optional<engine::Calendar> calendar = readableCalendar()) {
         // A calendar that cannot be read leaves the year to the world's
         // check, which tells what is wrong with the calendar.
         const std::variant<long long, QString> read = chronicle::ReadYear(name, text, *calendar);
@@ -89,7 +89,7 @@ void WorldForm::yearEdited(bool isTo)
     // The other year, read without a word: a fault of the range that lies
     // with this year is told beside it.
     QLineEdit* other = isTo ? from_ : to_;
-    const std::optional<chronicle::Calendar> calendar = readableCalendar();
+    const std::optional<engine::Calendar> calendar = readableCalendar();
     if (!calendar || other->text().trimmed().isEmpty())
         return;
     const std::variant<long long, QString> read = chronicle::ReadYear(QString(), other->text(), *calendar);

@@ -11,8 +11,8 @@
 
 namespace world_window {
 
-using chronicle::ChronicleLine;
-using chronicle::LineKind;
+using engine::ChronicleLine;
+using engine::LineKind;
 
 namespace {
 
@@ -59,9 +59,9 @@ std::uint64_t HashOf(std::string_view text)
 
 WorldStore::WorldStore(chronicle::ChronicleRequest request) : request_(std::move(request))
 {
-    const chronicle::Catalogue& catalogue =
-        request_.catalogue ? *request_.catalogue : chronicle::BuiltInCatalogue();
-    for (const chronicle::EntryTable& category : catalogue.categories)
+    const engine::Catalogue& catalogue =
+        request_.catalogue ? *request_.catalogue : engine::BuiltInCatalogue();
+    for (const engine::EntryTable& category : catalogue.categories)
         categories_.push_back(category.name);
     // Room for the lines a walk of this step is likely to make, taken at
     // once rather than copied as it grows; what stays untouched costs no
@@ -109,14 +109,14 @@ void WorldStore::append(const ChronicleLine& line)
 
     // A lasting event: its start line, not the partner's copy. It lasts to
     // the year drawn until the world tells how it ended.
-    if ((line.flags & (chronicle::kStartLine | chronicle::kMirrorLine)) == chronicle::kStartLine) {
+    if ((line.flags & (engine::kStartLine | engine::kMirrorLine)) == engine::kStartLine) {
         const int to = line.lastsUntil == ChronicleLine::kOpenEnded ? request_.to : line.lastsUntil;
         lasting_.push_back({index, line.realm, line.partner, line.year, to, line.category});
     }
     lines_.push_back(stored);
 }
 
-void WorldStore::endLasting(const chronicle::LastingEnd& ended)
+void WorldStore::endLasting(const engine::LastingEnd& ended)
 {
     // In order of their start lines, which come before the end is told.
     const std::int64_t start = ended.lasting - 1;
@@ -174,7 +174,7 @@ std::uint32_t WorldStore::textOf(std::string_view text)
     }
 }
 
-void WorldStore::addReign(const chronicle::Reign& reign)
+void WorldStore::addReign(const engine::Reign& reign)
 {
     if (reign.realm < 0)
         return;
@@ -271,7 +271,7 @@ QString WorldStore::categoryName(std::int64_t index) const
     const Line& stored = line(index);
     if (stored.kind == static_cast<std::uint8_t>(LineKind::Event) && stored.category != kNone)
         return categories_.value(stored.category);
-    return chronicle::KindName(static_cast<LineKind>(stored.kind)).toString();
+    return engine::KindName(static_cast<LineKind>(stored.kind)).toString();
 }
 
 std::size_t WorldStore::memoryBytes() const
@@ -299,16 +299,16 @@ std::unique_ptr<WorldStore> MakeWorld(const chronicle::ChronicleRequest& request
     const chronicle::ChronicleRequest& plan = store->request();
     // The texts in UTF-8: most lines then view their catalogue text where it
     // lies, and the store keeps each distinct text once.
-    chronicle::WorldTimeline timeline(plan, chronicle::TextForm::Utf8);
+    engine::WorldTimeline timeline(plan, engine::TextForm::Utf8);
     WorldStore* kept = store.get();
     const auto [room, roomBytes] = store->roomForLines();
     const PagesAhead pages(room, roomBytes);
     // The reigns and the ends of lasting events, as the world tells them.
-    class Listener final : public chronicle::HistoryListener {
+    class Listener final : public engine::HistoryListener {
     public:
         explicit Listener(WorldStore& store) : store_(store) {}
-        void reignEnded(const chronicle::Reign& reign) override { store_.addReign(reign); }
-        void lastingEnded(const chronicle::LastingEnd& ended) override { store_.endLasting(ended); }
+        void reignEnded(const engine::Reign& reign) override { store_.addReign(reign); }
+        void lastingEnded(const engine::LastingEnd& ended) override { store_.endLasting(ended); }
 
     private:
         WorldStore& store_;

@@ -68,11 +68,11 @@ public:
 
     // Adds the next line of the world, from a timeline that gives its texts
     // in UTF-8 (chronicle::TextForm::Utf8).
-    void append(const chronicle::ChronicleLine& line);
+    void append(const engine::ChronicleLine& line);
     // Adds a reign as the world tells it, when it is over.
-    void addReign(const chronicle::Reign& reign);
+    void addReign(const engine::Reign& reign);
     // Ends a lasting event as the world tells it.
-    void endLasting(const chronicle::LastingEnd& ended);
+    void endLasting(const engine::LastingEnd& ended);
     // Once the last line is in: the realms' names (the risen ones too) and
     // the lists of each realm's lines.
     void finish(const QStringList& realmNames);

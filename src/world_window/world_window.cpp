@@ -494,8 +494,8 @@ void WorldWindow::showWorld(std::shared_ptr<const WorldStore> world)
     categoryFilter_->addItem(tr("Every category"), QString());
     for (const QString& name : world_->eventCategories())
         categoryFilter_->addItem(name, name);
-    for (int k = 1; k <= static_cast<int>(chronicle::LineKind::Rising); ++k) {
-        const QString name = chronicle::KindName(static_cast<chronicle::LineKind>(k)).toString();
+    for (int k = 1; k <= static_cast<int>(engine::LineKind::Rising); ++k) {
+        const QString name = engine::KindName(static_cast<engine::LineKind>(k)).toString();
         categoryFilter_->addItem(name, name);
     }
     status_->setText(tr("%L1 lines, %2 realms, seed %3")

@@ -12,7 +12,7 @@
 
 namespace {
 
-using generator::Module1;
+using engine::Module1;
 using test_support::ScriptedRandom;
 
 const float kLargestBelowOne = std::nextafter(1.0f, 0.0f);
@@ -83,8 +83,8 @@ TEST_F(Draws, RollRangeRefusesAWidthOutsideSixteenBitsAndStoresNothing)
 // floating point.
 struct TwinModules {
     TwinModules(std::uint32_t seed, std::uint32_t realm) : seeded(seed, realm), same(seed, realm) {}
-    chronicle::SeededRandom seeded;
-    chronicle::SeededRandom same;
+    engine::SeededRandom seeded;
+    engine::SeededRandom same;
     Module1 whole{seeded};
     Module1 floating{static_cast<platform::RandomSource&>(same)};
 };
@@ -134,7 +134,7 @@ TEST(SeededRolls, ChoicesMatchTheChoicesOfTheSameSequenceAsValues)
         {32000, {700, 68, 1}},               // up to 32768
     };
     for (const Case& c : cases) {
-        chronicle::WeightedDraw draw(c.firstRoll);
+        engine::WeightedDraw draw(c.firstRoll);
         for (std::size_t i = 0; i < c.weights.size(); ++i)
             draw.add(static_cast<int>(i), c.weights[i]);
         TwinModules twins(7, 1);
@@ -142,7 +142,7 @@ TEST(SeededRolls, ChoicesMatchTheChoicesOfTheSameSequenceAsValues)
         Module1& floating = twins.floating;
         for (int roll = 0; roll < 2000; ++roll) {
             whole.RollResult = floating.RollResult = 1;
-            ASSERT_EQ(chronicle::RollChoice(whole, draw), chronicle::RollChoice(floating, draw))
+            ASSERT_EQ(engine::RollChoice(whole, draw), engine::RollChoice(floating, draw))
                 << c.firstRoll << ", roll " << roll;
             ASSERT_EQ(whole.RollResult, floating.RollResult) << c.firstRoll << ", roll " << roll;
         }

@@ -18,19 +18,19 @@ const QString kFixtures = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/calendars/");
 // The shipped calendars, beside the test data in the source tree.
 const QString kShipped = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/calendars");
 
-chronicle::Calendar Shipped(const char* name)
+engine::Calendar Shipped(const char* name)
 {
     auto read = chronicle::SelectCalendar(QString::fromUtf8(name), kShipped);
     if (const QString* fault = std::get_if<QString>(&read))
         ADD_FAILURE() << fault->toStdString();
-    return std::holds_alternative<chronicle::Calendar>(read) ? std::get<chronicle::Calendar>(read)
-                                                             : chronicle::Calendar();
+    return std::holds_alternative<engine::Calendar>(read) ? std::get<engine::Calendar>(read)
+                                                             : engine::Calendar();
 }
 
-std::string Label(const chronicle::Calendar& calendar, int year)
+std::string Label(const engine::Calendar& calendar, int year)
 {
     std::string label;
-    chronicle::YearLabels(calendar).appendLabel(label, static_cast<std::int16_t>(year));
+    engine::YearLabels(calendar).appendLabel(label, static_cast<std::int16_t>(year));
     return label;
 }
 
@@ -69,15 +69,15 @@ TEST(ChronicleCalendar, ShippedCalendarsLabelTheEdgesOfTheirAges)
 
 TEST(ChronicleCalendar, TheTwoErasAreOneCalendarWhateverItIsWrittenAs)
 {
-    const chronicle::Calendar eras = std::get<chronicle::Calendar>(chronicle::ParseEras(QStringLiteral("AC,BC")));
-    EXPECT_EQ(eras, chronicle::Calendar());
-    EXPECT_EQ(std::get<chronicle::Calendar>(chronicle::SelectCalendar(kFixtures + "two_eras.toml", kShipped)), eras);
-    EXPECT_EQ(std::get<chronicle::Calendar>(
+    const engine::Calendar eras = std::get<engine::Calendar>(chronicle::ParseEras(QStringLiteral("AC,BC")));
+    EXPECT_EQ(eras, engine::Calendar());
+    EXPECT_EQ(std::get<engine::Calendar>(chronicle::SelectCalendar(kFixtures + "two_eras.toml", kShipped)), eras);
+    EXPECT_EQ(std::get<engine::Calendar>(
                   chronicle::ParseAges({QStringLiteral("BC,,1,backward,BC"), QStringLiteral("AC,0,0,forward,AC")})),
               eras);
     // Every year of a chronicle: the number is the year's absolute value, the
     // age its sign, as the labels always were.
-    const chronicle::YearLabels labels(eras);
+    const engine::YearLabels labels(eras);
     char expected[32];
     for (int year = -10000; year <= 8241; ++year) {
         std::string label;
@@ -92,8 +92,8 @@ TEST(ChronicleCalendar, LabelsHaveTheWidthOfTheLongestAbbreviationWhetherOrNotIt
 {
     const auto calendar = chronicle::ParseAges(
         {QStringLiteral("\u00C6,,1,backward,Old"), QStringLiteral("NEWAGE,100000,0,forward,New")});
-    ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(calendar)) << std::get<QString>(calendar).toStdString();
-    EXPECT_EQ(Label(std::get<chronicle::Calendar>(calendar), 8241), "91759 \u00C6          ");
+    ASSERT_TRUE(std::holds_alternative<engine::Calendar>(calendar)) << std::get<QString>(calendar).toStdString();
+    EXPECT_EQ(Label(std::get<engine::Calendar>(calendar), 8241), "91759 \u00C6          ");
 }
 
 TEST(ChronicleCalendar, FaultyFilesAreRefusedWithTheirPlace)
@@ -198,7 +198,7 @@ TEST(ChronicleCalendar, NamesAndAbbreviationsAreShortAndKeepTheirDirection)
     std::string fewMarks = "A\\u0301\\u0301\\u0301\\u0301";  // 9 bytes
     for (int letter = 1; letter < 6; ++letter)
         fewMarks += "A\\u0301\\u0301\\u0301\\u0301\\u0301";  // 11 bytes each
-    EXPECT_TRUE(std::holds_alternative<chronicle::Calendar>(
+    EXPECT_TRUE(std::holds_alternative<engine::Calendar>(
         chronicle::ReadCalendar(age(std::string(256, 'K'), fewMarks), QStringLiteral("c.toml"))));
 }
 
@@ -214,8 +214,8 @@ TEST(ChronicleCalendar, ManyAgesAreReadAndTwoOfOneAbbreviationFoundFarApart)
                 "\nfirst = 1\ndirection = \"forward\"\n";
     }
     const auto read = chronicle::ReadCalendar(text, QStringLiteral("c.toml"));
-    ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(read));
-    EXPECT_EQ(std::get<chronicle::Calendar>(read).ages().size(), std::size_t{kAges});
+    ASSERT_TRUE(std::holds_alternative<engine::Calendar>(read));
+    EXPECT_EQ(std::get<engine::Calendar>(read).ages().size(), std::size_t{kAges});
     const auto again = chronicle::ReadCalendar(text + "[[age]]\nname = \"Age\"\nabbreviation = \"A\"\nstart = " +
                                                    std::to_string(kAges) + "\nfirst = 1\ndirection = \"forward\"\n",
                                                QStringLiteral("c.toml"));
@@ -238,21 +238,21 @@ TEST(ChronicleCalendar, FilesNestedTooDeepAreRefusedBeforeParsing)
 TEST(ChronicleCalendar, ACalendarThatCannotLabelTheChronicleIsRefused)
 {
     const auto read = [](const char* file) {
-        return std::get<chronicle::Calendar>(chronicle::SelectCalendar(kFixtures + file, kShipped));
+        return std::get<engine::Calendar>(chronicle::SelectCalendar(kFixtures + file, kShipped));
     };
-    const chronicle::Calendar late = read("starts_late.toml");
+    const engine::Calendar late = read("starts_late.toml");
     EXPECT_EQ(late.checkChronicle(0, 10), std::nullopt);
     EXPECT_EQ(late.checkChronicle(-1, 10),
               QStringLiteral("The founding year -1 lies before the first age of the calendar, AK, which begins in 0"));
     EXPECT_EQ(read("six_digit_labels.toml").checkChronicle(0, 10),
               QStringLiteral("The year 10 would need more than five digits in the age LC (200010)"));
     // Five digits at most, at either end of an age: 99999 is the last number.
-    const auto longCount = std::get<chronicle::Calendar>(chronicle::ParseAges(
+    const auto longCount = std::get<engine::Calendar>(chronicle::ParseAges(
         {QStringLiteral("BLC,,0,backward,Before"), QStringLiteral("LC,-99999,0,forward,Long Count")}));
     EXPECT_EQ(longCount.checkChronicle(-10000, 0), std::nullopt);
     EXPECT_EQ(longCount.checkChronicle(-10000, 1),
               QStringLiteral("The year 1 would need more than five digits in the age LC (100000)"));
-    const auto backward = std::get<chronicle::Calendar>(chronicle::ParseAges(
+    const auto backward = std::get<engine::Calendar>(chronicle::ParseAges(
         {QStringLiteral("OLD,,0,backward,Old"), QStringLiteral("NEW,90001,0,forward,New")}));
     EXPECT_EQ(backward.checkChronicle(-9999, 0), std::nullopt);  // OLD 99999
     EXPECT_EQ(backward.checkChronicle(-10000, 0),
@@ -289,8 +289,8 @@ TEST(ChronicleCalendar, InlineAgesAreRefusedWithTheAgeTheyAreAbout)
     }
     // A name may hold commas.
     const auto named = chronicle::ParseAges({QStringLiteral("FA,0,1,forward,First Age, the Long")});
-    ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(named));
-    EXPECT_EQ(std::get<chronicle::Calendar>(named).ages().at(0).name, QStringLiteral("First Age, the Long"));
+    ASSERT_TRUE(std::holds_alternative<engine::Calendar>(named));
+    EXPECT_EQ(std::get<engine::Calendar>(named).ages().at(0).name, QStringLiteral("First Age, the Long"));
 }
 
 } // namespace

@@ -36,17 +36,17 @@ const QString kShipped = QStringLiteral(YEARSMITH_TEST_DATA_DIR "/../../data/cat
 using test_support::StringSink;
 using test_support::ReadCatalogueText;
 
-std::shared_ptr<const chronicle::Catalogue> Shipped(const QString& name)
+std::shared_ptr<const engine::Catalogue> Shipped(const QString& name)
 {
     auto selected = chronicle::SelectCatalogue(name, kShipped);
     if (const QString* fault = std::get_if<QString>(&selected)) {
         ADD_FAILURE() << fault->toStdString();
         return nullptr;
     }
-    return std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+    return std::get<std::shared_ptr<const engine::Catalogue>>(selected);
 }
 
-std::string Chronicle(chronicle::ChronicleRequest request, std::shared_ptr<const chronicle::Catalogue> catalogue)
+std::string Chronicle(chronicle::ChronicleRequest request, std::shared_ptr<const engine::Catalogue> catalogue)
 {
     request.catalogue = std::move(catalogue);
     StringSink sink;
@@ -67,8 +67,8 @@ TEST(ChronicleCatalogue, ARollOfTwoToEightPicksTheSameTextAsAWeightedDrawOverSev
     // The natural disaster table rolls 2..8; as seven entries of weight 1 it
     // is drawn as 1..7. Every value of the sequence picks the same entry.
     EveryValue random;
-    generator::Module1 module(random);
-    chronicle::WeightedDraw sevenOfOne;
+    engine::Module1 module(random);
+    engine::WeightedDraw sevenOfOne;
     for (int entry = 0; entry < 7; ++entry)
         sevenOfOne.add(entry, 1);
     for (random.k = 0; random.k < (1u << 24); ++random.k) {
@@ -81,7 +81,7 @@ TEST(ChronicleCatalogue, ARollOfTwoToEightPicksTheSameTextAsAWeightedDrawOverSev
 
 TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBackUnchanged)
 {
-    const std::string printed = chronicle::PrintCatalogue(chronicle::BuiltInCatalogue());
+    const std::string printed = chronicle::PrintCatalogue(engine::BuiltInCatalogue());
     QFile classic(kShipped + QStringLiteral("/classic.toml"));
     ASSERT_TRUE(classic.open(QIODevice::ReadOnly));
     EXPECT_EQ(classic.readAll().toStdString(), printed);
@@ -91,14 +91,14 @@ TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueIsTheShippedClassicAndReadsBa
         ASSERT_TRUE(read);
         EXPECT_EQ(chronicle::PrintCatalogue(*read), text);
     }
-    EXPECT_EQ(*ReadCatalogueText(printed), chronicle::BuiltInCatalogue());
+    EXPECT_EQ(*ReadCatalogueText(printed), engine::BuiltInCatalogue());
 }
 
 TEST(ChronicleCatalogue, CategoryColoursArePrintedAsWrittenAndReadBackUnchanged)
 {
     const auto selected = chronicle::SelectCatalogue(kCatalogues + QStringLiteral("coloured.toml"), kShipped);
-    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(selected));
-    const chronicle::Catalogue& coloured = *std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const engine::Catalogue>>(selected));
+    const engine::Catalogue& coloured = *std::get<std::shared_ptr<const engine::Catalogue>>(selected);
     ASSERT_EQ(coloured.categories.size(), 3u);
     EXPECT_EQ(coloured.categories[0].colour, QStringLiteral("#0072b2"));
     EXPECT_EQ(coloured.categories[1].colour, QStringLiteral("#D55E00"));
@@ -122,7 +122,7 @@ struct RoundTripCase {
 
 TEST(ChronicleCatalogue, ThePrintedBuiltInCatalogueReadBackGivesTheSameBytes)
 {
-    const auto printed = ReadCatalogueText(chronicle::PrintCatalogue(chronicle::BuiltInCatalogue()));
+    const auto printed = ReadCatalogueText(chronicle::PrintCatalogue(engine::BuiltInCatalogue()));
     ASSERT_TRUE(printed);
     using chronicle::Format;
     const RoundTripCase cases[] = {
@@ -185,9 +185,9 @@ text = "+y"
 )");
     ASSERT_TRUE(catalogue);
     const QStringList realms{QStringLiteral("Alone")};
-    const chronicle::EventDraw draw(*catalogue, realms, 0);
-    chronicle::SeededRandom random(2024, 0);
-    generator::Module1 module(random);
+    const engine::EventDraw draw(*catalogue, realms, 0);
+    engine::SeededRandom random(2024, 0);
+    engine::Module1 module(random);
     std::map<QString, int> seen;
     constexpr int kDraws = 200000;
     QString mirror;
@@ -230,8 +230,8 @@ TEST(ChronicleCatalogue, AnEventBetweenRealmsPutsItsMirrorDirectlyAfterItAndChan
     ASSERT_TRUE(request.catalogue);
 
     std::vector<Line> world;
-    chronicle::WorldTimeline timeline(request);
-    while (const chronicle::ChronicleLine* line = timeline.next())
+    engine::WorldTimeline timeline(request);
+    while (const engine::ChronicleLine* line = timeline.next())
         world.push_back({line->realm, line->year, line->category, line->partner, line->text.toString()});
 
     // Each realm's own lines (all but the mirrors it receives) are its walk alone.
@@ -256,12 +256,12 @@ TEST(ChronicleCatalogue, AnEventBetweenRealmsPutsItsMirrorDirectlyAfterItAndChan
         ++i;  // the mirror is no realm's own line
     }
     EXPECT_GT(pairs, 100);
-    const chronicle::PinSchedule pins(request);
+    const engine::PinSchedule pins(request);
     for (int realm = 0; realm < static_cast<int>(request.realms.size()); ++realm) {
         test_support::ReferenceWalk walker(realm, request, pins);
         std::vector<Line> alone;
         while (walker.advance()) {
-            const chronicle::ChronicleLine& line = walker.line();
+            const engine::ChronicleLine& line = walker.line();
             alone.push_back({line.realm, line.year, line.category, line.partner, line.text.toString()});
         }
         EXPECT_EQ(own[static_cast<std::size_t>(realm)], alone) << realm;
@@ -294,9 +294,9 @@ TEST(ChronicleCatalogue, ARealmAloneNeverDrawsAnEventBetweenRealms)
     const auto between = ReadCatalogueText("[[category]]\nname = \"war\"\n[[category.entry]]\ntext = \"War on {other}.\"\n"
                               "mirror = \"War from {other}.\"\n");
     ASSERT_TRUE(between);
-    EXPECT_TRUE(chronicle::CatalogueFitsWorld(*between, 1));
-    EXPECT_FALSE(chronicle::CatalogueFitsWorld(*between, 2));
-    EXPECT_FALSE(chronicle::CatalogueFitsWorld(*world, 1));
+    EXPECT_TRUE(engine::CatalogueFitsWorld(*between, 1));
+    EXPECT_FALSE(engine::CatalogueFitsWorld(*between, 2));
+    EXPECT_FALSE(engine::CatalogueFitsWorld(*world, 1));
 }
 
 struct Refusal {
@@ -371,7 +371,7 @@ TEST(ChronicleCatalogue, FaultyFilesAreRefusedWithTheirPlace)
 // is read.
 std::string Refusal(const std::string& text)
 {
-    const std::variant<chronicle::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
+    const std::variant<engine::Catalogue, QString> read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
     if (const QString* fault = std::get_if<QString>(&read))
         return fault->toStdString().substr(std::string("test.toml:").size());
     return {};
@@ -513,8 +513,8 @@ TEST(ChronicleCatalogue, NonAsciiWhereTheParserLooksForWhitespaceIsReadAsText)
     // toml++ 3.3.0 checks these characters for non-ASCII whitespace through a
     // faulty table; the characters are taken as what they are.
     const auto read = chronicle::SelectCatalogue(kCatalogues + "non_ascii_after_line_ending_backslash.toml", kShipped);
-    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(read));
-    const auto& catalogue = *std::get<std::shared_ptr<const chronicle::Catalogue>>(read);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const engine::Catalogue>>(read));
+    const auto& catalogue = *std::get<std::shared_ptr<const engine::Catalogue>>(read);
     EXPECT_EQ(catalogue.categories.at(0).entries.at(0).text.source(),
               QStringLiteral("\u00a7 Th\u00e9oden \u0416 \u3042 \ufe70."));
 }
@@ -548,12 +548,12 @@ mirror = "{other} meets {realm}"
     ASSERT_TRUE(catalogue);
     // A realm whose name looks like a placeholder keeps it as written.
     const QStringList realms{QStringLiteral("{other}"), QStringLiteral("B{realm}")};
-    const chronicle::EventDraw draw(*catalogue, realms, 0);
-    chronicle::SeededRandom random(1, 0);
-    generator::Module1 module(random);
+    const engine::EventDraw draw(*catalogue, realms, 0);
+    engine::SeededRandom random(1, 0);
+    engine::Module1 module(random);
     QString text;
     QString mirror;
-    const chronicle::DrawnEvent drawn = draw.draw(module, text, mirror);
+    const engine::DrawnEvent drawn = draw.draw(module, text, mirror);
     EXPECT_EQ(drawn.partner, 1);
     EXPECT_EQ(text, QStringLiteral("{{other}} meets B{realm}: {other}"));
     EXPECT_EQ(mirror, QStringLiteral("{other} meets B{realm}"));
@@ -666,20 +666,20 @@ TEST(ChronicleCatalogue, ARulersSectionUsedWronglyIsRefusedWithItsPlace)
 // category of the built-in catalogue is drawn.
 TEST(ChronicleCatalogue, TheBuiltInCatalogueNamesTheCategoryOfItsText)
 {
-    const chronicle::Catalogue& catalogue = chronicle::BuiltInCatalogue();
+    const engine::Catalogue& catalogue = engine::BuiltInCatalogue();
     const QStringList realms{QStringLiteral("Realm")};
-    const chronicle::EventDraw draw(catalogue, realms, 0);
-    chronicle::SeededRandom random(77, 0);
-    generator::Module1 module(random);
+    const engine::EventDraw draw(catalogue, realms, 0);
+    engine::SeededRandom random(77, 0);
+    engine::Module1 module(random);
     QString mirror;
     std::vector<int> seen(catalogue.categories.size());
     for (int i = 0; i < 5000; ++i) {
         module.EntryText.clear();
-        const chronicle::DrawnEvent drawn = draw.draw(module, module.EntryText, mirror);
+        const engine::DrawnEvent drawn = draw.draw(module, module.EntryText, mirror);
         ASSERT_EQ(drawn.partner, -1);
-        const chronicle::EntryTable& category = catalogue.categories[static_cast<std::size_t>(drawn.category)];
+        const engine::EntryTable& category = catalogue.categories[static_cast<std::size_t>(drawn.category)];
         const bool fromCategory = std::any_of(category.entries.begin(), category.entries.end(),
-            [&](const chronicle::CatalogueEntry& entry) { return module.EntryText.startsWith(entry.text.source()); });
+            [&](const engine::CatalogueEntry& entry) { return module.EntryText.startsWith(entry.text.source()); });
         ASSERT_TRUE(fromCategory) << module.EntryText.toStdString();
         ++seen[static_cast<std::size_t>(drawn.category)];
     }
@@ -738,11 +738,11 @@ text = "ends for {realm}."
     ASSERT_TRUE(rulersFile.open(QIODevice::ReadOnly));
     const auto rulers = ReadCatalogueText(rulersFile.readAll().toStdString());
     ASSERT_TRUE(rulers);
-    const std::shared_ptr<const chronicle::Catalogue> catalogues[] = {
+    const std::shared_ptr<const engine::Catalogue> catalogues[] = {
         nullptr, handmade, rulers, Shipped(QStringLiteral("world")), Shipped(QStringLiteral("history"))};
 
     for (const auto& catalogue : catalogues) {
-        chronicle::WorldPlan plan;
+        engine::WorldPlan plan;
         plan.realms = {QStringLiteral("Gondor"), QStringLiteral("Rôhan"), QStringLiteral("Mordor")};
         plan.from = -400;
         plan.to = 400;
@@ -751,12 +751,12 @@ text = "ends for {realm}."
         plan.catalogue = catalogue;
         plan.pins = {{QString(), -400, QStringLiteral("Pinned at the start, ä.")},
                      {QStringLiteral("Rôhan"), 17, QStringLiteral("Pinned for Rôhan.")}};
-        chronicle::WorldTimeline wide(plan);
-        chronicle::WorldTimeline narrow(plan, chronicle::TextForm::Utf8);
+        engine::WorldTimeline wide(plan);
+        engine::WorldTimeline narrow(plan, engine::TextForm::Utf8);
         std::size_t lines = 0;
         for (;;) {
-            const chronicle::ChronicleLine* a = wide.next();
-            const chronicle::ChronicleLine* b = narrow.next();
+            const engine::ChronicleLine* a = wide.next();
+            const engine::ChronicleLine* b = narrow.next();
             ASSERT_EQ(a == nullptr, b == nullptr) << lines;
             if (!a)
                 break;

@@ -15,15 +15,15 @@
 
 namespace {
 
-using chronicle::LineKind;
+using engine::LineKind;
 
 using Line = test_support::KeptLine;
 using test_support::ReadCatalogueText;
 
-chronicle::WorldPlan Plan(std::shared_ptr<const chronicle::Catalogue> catalogue, QStringList realms, int from, int to,
+engine::WorldPlan Plan(std::shared_ptr<const engine::Catalogue> catalogue, QStringList realms, int from, int to,
                           int increment)
 {
-    chronicle::WorldPlan plan;
+    engine::WorldPlan plan;
     plan.realms = std::move(realms);
     plan.from = static_cast<std::int16_t>(from);
     plan.to = static_cast<std::int16_t>(to);
@@ -40,12 +40,12 @@ TEST(ChronicleHistory, RealmsRiseUntilTheWorldHoldsAThousand)
                                 "[[table]]\nname = \"names\"\n[[table.entry]]\ntext = \"Arnor\"\n"
                                 "[[table.entry]]\ntext = \"Arnor II\"\n");
     ASSERT_TRUE(catalogue);
-    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("Gondor")}, 0, 30, 1);
-    chronicle::WorldTimeline timeline(plan);
+    const engine::WorldPlan plan = Plan(catalogue, {QStringLiteral("Gondor")}, 0, 30, 1);
+    engine::WorldTimeline timeline(plan);
     const std::vector<Line> lines = test_support::KeepLines(timeline);
 
     const QStringList& names = timeline.realmNames();
-    ASSERT_EQ(names.size(), chronicle::WorldTimeline::kMostRealms);
+    ASSERT_EQ(names.size(), engine::WorldTimeline::kMostRealms);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     EXPECT_EQ(names[1], QStringLiteral("Arnor"));
     EXPECT_TRUE(names.contains(QStringLiteral("Arnor II")));
@@ -67,7 +67,7 @@ TEST(ChronicleHistory, RealmsRiseUntilTheWorldHoldsAThousand)
             EXPECT_EQ(founder.text, names[line.realm] + QStringLiteral(" Founded."));
         }
     }
-    EXPECT_EQ(risings, chronicle::WorldTimeline::kMostRealms - 1);
+    EXPECT_EQ(risings, engine::WorldTimeline::kMostRealms - 1);
     for (const auto& [realm, line] : first)
         EXPECT_EQ(line->kind, realm == 0 ? LineKind::Beginning : LineKind::Rising) << realm;
     // Once the world is full, nothing is left to draw: the years have no events.
@@ -95,17 +95,17 @@ TEST(ChronicleHistory, ARealmFallsOnlyWhenNoPinLiesAhead)
     ASSERT_TRUE(catalogue);
     const QStringList realms{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     {
-        const chronicle::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
-        chronicle::WorldTimeline timeline(plan);
+        const engine::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
+        engine::WorldTimeline timeline(plan);
         const std::vector<Line> lines = test_support::KeepLines(timeline);
         int closing = 0;
         for (const Line& line : lines)
             closing += line.kind == LineKind::Current;
         EXPECT_EQ(closing, 1) << "two of three realms fall";
     }
-    chronicle::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
+    engine::WorldPlan plan = Plan(catalogue, realms, 0, 200, 5);
     plan.pins.push_back({QString(), 200, QStringLiteral("Still here.")});
-    chronicle::WorldTimeline timeline(plan);
+    engine::WorldTimeline timeline(plan);
     const std::vector<Line> lines = test_support::KeepLines(timeline);
     int closing = 0;
     int wars = 0;
@@ -127,8 +127,8 @@ TEST(ChronicleHistory, ChangedOddsHoldForTheirYearsAndNameTheirCause)
                                 "[[category]]\nname = \"harvest\"\n[[category.entry]]\ntext = \"Harvest.\"\n"
                                 "[[category]]\nname = \"riot\"\n[[category.entry]]\ntext = \"Riot.\"\n");
     ASSERT_TRUE(catalogue);
-    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("A"), QStringLiteral("B")}, 0, 3000, 3);
-    chronicle::WorldTimeline timeline(plan);
+    const engine::WorldPlan plan = Plan(catalogue, {QStringLiteral("A"), QStringLiteral("B")}, 0, 3000, 3);
+    engine::WorldTimeline timeline(plan);
     const std::vector<Line> lines = test_support::KeepLines(timeline);
     std::map<int, std::vector<const Line*>> droughts;  // by realm
     int caused = 0;
@@ -175,8 +175,8 @@ TEST(ChronicleHistory, AChangeToNothingHoldsOverWeightsRaisedToTheirLimit)
                                 "[[category]]\nname = \"ban\"\n[[category.entry]]\ntext = \"Ban.\"\n"
                                 "after = [ { category = \"trade\", times = 0, years = 300 } ]\n");
     ASSERT_TRUE(catalogue);
-    const chronicle::WorldPlan plan = Plan(catalogue, {QStringLiteral("A")}, 0, 4000, 1);
-    chronicle::WorldTimeline timeline(plan);
+    const engine::WorldPlan plan = Plan(catalogue, {QStringLiteral("A")}, 0, 4000, 1);
+    engine::WorldTimeline timeline(plan);
     const std::vector<Line> lines = test_support::KeepLines(timeline);
     int booms = 0;
     int banned = 0;
@@ -224,14 +224,14 @@ TEST(ChronicleHistory, PartnersAreNeighboursAndKeptRealmsStand)
     // A - B - C in a row, D beside C, E an island until it founds a realm.
     const std::vector<std::vector<int>> borders{{1}, {0, 2}, {1, 3}, {2}, {}};
     for (const std::uint32_t seed : {1u, 2u, 3u, 7u, 11u, 40u, 99u, 1234u}) {
-        chronicle::WorldPlan plan =
+        engine::WorldPlan plan =
             Plan(catalogue, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
                              QStringLiteral("E")},
                  0, 600, 4);
         plan.seed = seed;
         plan.neighbours = borders;
         plan.kept = {0, 1, 2, 3, 4};
-        chronicle::WorldTimeline timeline(plan);
+        engine::WorldTimeline timeline(plan);
         const std::vector<Line> lines = test_support::KeepLines(timeline);
         std::vector<QSet<int>> neighbours;
         for (const std::vector<int>& row : borders)
@@ -255,7 +255,7 @@ TEST(ChronicleHistory, PartnersAreNeighboursAndKeptRealmsStand)
                 EXPECT_TRUE(neighbours[static_cast<std::size_t>(line.realm)].contains(line.partner))
                     << "seed " << seed << ", year " << line.year << ": " << line.text.toStdString();
             }
-            if ((line.flags & chronicle::kFallLine) && line.realm < 5)
+            if ((line.flags & engine::kFallLine) && line.realm < 5)
                 fell[static_cast<std::size_t>(line.realm)] = true;
         }
         EXPECT_GT(partnered, 20) << seed;

@@ -76,8 +76,8 @@ TEST(ChroniclePins, FormsAndRefusals)
         SCOPED_TRACE(c.pinText);
         const auto parsed = chronicle::ParsePin(QString::fromUtf8(c.pinText), realms, -150, 120);
         if (c.realm) {
-            ASSERT_TRUE(std::holds_alternative<chronicle::Pin>(parsed)) << std::get<QString>(parsed).toStdString();
-            const auto& pin = std::get<chronicle::Pin>(parsed);
+            ASSERT_TRUE(std::holds_alternative<engine::Pin>(parsed)) << std::get<QString>(parsed).toStdString();
+            const auto& pin = std::get<engine::Pin>(parsed);
             EXPECT_EQ(pin.realm, QString::fromUtf8(c.realm));
             EXPECT_EQ(pin.year, c.year);
             EXPECT_EQ(pin.text, QString::fromUtf8(c.text));
@@ -126,8 +126,8 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eras) + " " + std::to_string(c.year));
         const auto parsed = chronicle::ParseEras(QString::fromUtf8(c.eras));
-        ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(parsed));
-        const chronicle::YearLabels labels(std::get<chronicle::Calendar>(parsed));
+        ASSERT_TRUE(std::holds_alternative<engine::Calendar>(parsed));
+        const engine::YearLabels labels(std::get<engine::Calendar>(parsed));
         std::string label;
         labels.appendLabel(label, static_cast<std::int16_t>(c.year));
         EXPECT_EQ(label, c.label);
@@ -137,7 +137,7 @@ TEST(ChronicleEras, LabelsKeepTheirShapeAndOneWidth)
         EXPECT_EQ(Characters(other), Characters(label)) << other;
     }
     std::string label;
-    chronicle::YearLabels().appendLabel(label, -150);
+    engine::YearLabels().appendLabel(label, -150);
     EXPECT_EQ(label, "00150 BC     ");  // the default eras
 }
 
@@ -245,7 +245,7 @@ TEST(ChronicleSeeds, TheEngineIsStdMt19937SeededBySeedSeq)
     for (const auto& [seed, realm] : {std::pair{0u, 0u}, {1u, 0u}, {1u, 1u}, {4294967295u, 999u}}) {
         std::seed_seq words{seed, realm};
         std::mt19937 standard(words);
-        chronicle::MersenneTwister32 ours;
+        engine::MersenneTwister32 ours;
         ours.seed(seed, realm);
         for (int i = 0; i < 100000; ++i)
             ASSERT_EQ(ours(), standard()) << seed << " " << realm << " output " << i;
@@ -265,8 +265,8 @@ TEST(ChronicleSeeds, EverySeedAndRealmStartAsTheStandardEngine)
         pairs.emplace_back(pick(), static_cast<std::uint32_t>(i % 3 == 0 ? pick() : pick() % 1000));
     // Seeded side by side too, as a world seeds its realms (four at a time,
     // and the one left over alone).
-    std::vector<chronicle::MersenneTwister32> together(pairs.size());
-    std::vector<chronicle::MersenneTwister32*> engines;
+    std::vector<engine::MersenneTwister32> together(pairs.size());
+    std::vector<engine::MersenneTwister32*> engines;
     std::vector<std::uint32_t> seeds;
     std::vector<std::uint32_t> realms;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -274,12 +274,12 @@ TEST(ChronicleSeeds, EverySeedAndRealmStartAsTheStandardEngine)
         seeds.push_back(pairs[i].first);
         realms.push_back(pairs[i].second);
     }
-    chronicle::MersenneTwister32::SeedEach(engines, seeds, realms);
+    engine::MersenneTwister32::SeedEach(engines, seeds, realms);
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const auto& [seed, realm] = pairs[p];
         std::seed_seq words{seed, realm};
         std::mt19937 standard(words);
-        chronicle::MersenneTwister32 ours;
+        engine::MersenneTwister32 ours;
         ours.seed(seed, realm);
         for (int i = 0; i < 700; ++i) {
             const std::uint32_t expected = standard();
@@ -291,10 +291,10 @@ TEST(ChronicleSeeds, EverySeedAndRealmStartAsTheStandardEngine)
 
 TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)
 {
-    chronicle::SeededRandom a(42, 0);
-    chronicle::SeededRandom b(42, 0);
-    chronicle::SeededRandom otherRealm(42, 1);
-    chronicle::SeededRandom otherSeed(43, 0);
+    engine::SeededRandom a(42, 0);
+    engine::SeededRandom b(42, 0);
+    engine::SeededRandom otherRealm(42, 1);
+    engine::SeededRandom otherSeed(43, 0);
     std::vector<float> first;
     int sameRealm = 0;
     int sameSeed = 0;
@@ -320,19 +320,19 @@ TEST(ChronicleSeeds, TheSequenceIsFixedBySeedAndRealmAndRestartsOnReseed)
 // quoting the text and showing what is accepted.
 TEST(ChronicleYears, ReadAsPrintedOrRefused)
 {
-    const chronicle::Calendar eras;
+    const engine::Calendar eras;
     const auto threeAges = [] {
-        std::vector<chronicle::Age> ages(3);
-        ages[0] = {QStringLiteral("Elder Days"), QStringLiteral("ED"), std::nullopt, 1, chronicle::Counting::Backward};
-        ages[1] = {QStringLiteral("Age of Kings"), QStringLiteral("AK"), -3000, 1, chronicle::Counting::Forward};
-        ages[2] = {QStringLiteral("Age of Embers"), QStringLiteral("AE"), 500, 0, chronicle::Counting::Forward};
-        return std::get<chronicle::Calendar>(chronicle::Calendar::Make(std::move(ages)));
+        std::vector<engine::Age> ages(3);
+        ages[0] = {QStringLiteral("Elder Days"), QStringLiteral("ED"), std::nullopt, 1, engine::Counting::Backward};
+        ages[1] = {QStringLiteral("Age of Kings"), QStringLiteral("AK"), -3000, 1, engine::Counting::Forward};
+        ages[2] = {QStringLiteral("Age of Embers"), QStringLiteral("AE"), 500, 0, engine::Counting::Forward};
+        return std::get<engine::Calendar>(engine::Calendar::Make(std::move(ages)));
     }();
     const QString notAYear = QStringLiteral("--from: \"%1\" is not a year; write a whole number such as -300, or a "
                                             "year of the calendar such as \"%2\"");
     struct Case {
         const char* text;
-        const chronicle::Calendar* calendar;
+        const engine::Calendar* calendar;
         long long year;       // when read
         const char* refused;  // or the message; "*": the "not a year" message
     } const cases[] = {

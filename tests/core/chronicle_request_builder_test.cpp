@@ -13,12 +13,12 @@ namespace {
 
 using chronicle::BuildRequest;
 using chronicle::ChronicleRequest;
-using chronicle::Calendar;
+using engine::Calendar;
 using chronicle::Format;
 using chronicle::LineEnd;
 using chronicle::Option;
 using chronicle::OptionValues;
-using chronicle::Pin;
+using engine::Pin;
 using chronicle::UsageError;
 using Built = std::variant<ChronicleRequest, UsageError>;
 
@@ -45,10 +45,10 @@ ChronicleRequest Request(const QStringList& realms, std::int16_t from, std::int1
 std::string AgesOf(const Calendar& calendar)
 {
     std::string text;
-    for (const chronicle::Age& age : calendar.ages()) {
+    for (const engine::Age& age : calendar.ages()) {
         text += " [" + age.abbreviation.toStdString() + " " + age.name.toStdString() + " from " +
                 (age.start ? std::to_string(*age.start) : std::string("the past")) + " first " +
-                std::to_string(age.first) + (age.counting == chronicle::Counting::Forward ? " forward]" : " backward]");
+                std::to_string(age.first) + (age.counting == engine::Counting::Forward ? " forward]" : " backward]");
     }
     return text;
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-using chronicle::LineKind;
-using chronicle::ReignEnding;
+using engine::LineKind;
+using engine::ReignEnding;
 
 using Line = test_support::KeptLine;
 using test_support::ReadCatalogueText;
@@ -43,10 +43,10 @@ struct World {
     QStringList names;
 };
 
-World Walk(const std::shared_ptr<const chronicle::Catalogue>& catalogue, QStringList realms, int from, int to,
-           int increment, std::uint32_t seed, std::vector<chronicle::Pin> pins = {})
+World Walk(const std::shared_ptr<const engine::Catalogue>& catalogue, QStringList realms, int from, int to,
+           int increment, std::uint32_t seed, std::vector<engine::Pin> pins = {})
 {
-    chronicle::WorldPlan plan;
+    engine::WorldPlan plan;
     plan.realms = std::move(realms);
     plan.from = static_cast<std::int16_t>(from);
     plan.to = static_cast<std::int16_t>(to);
@@ -54,11 +54,11 @@ World Walk(const std::shared_ptr<const chronicle::Catalogue>& catalogue, QString
     plan.seed = seed;
     plan.pins = std::move(pins);
     plan.catalogue = catalogue;
-    chronicle::WorldTimeline timeline(plan);
+    engine::WorldTimeline timeline(plan);
     World world;
-    struct Listener final : chronicle::HistoryListener {
+    struct Listener final : engine::HistoryListener {
         explicit Listener(World& world) : world(world) {}
-        void reignEnded(const chronicle::Reign& reign) override
+        void reignEnded(const engine::Reign& reign) override
         {
             world.reigns.push_back({reign.realm, reign.from, reign.to, reign.name.toString(), reign.house.toString(),
                                     reign.ending, reign.crowning, reign.ended, reign.endText.toString()});

@@ -15,7 +15,7 @@
 
 namespace {
 
-using chronicle::LineKind;
+using engine::LineKind;
 
 struct Line {
     int realm;
@@ -43,7 +43,7 @@ chronicle::ChronicleRequest Request(int from, int to, int increment, std::uint32
 
 std::vector<Line> Walk(const chronicle::ChronicleRequest& request, int realm = 0)
 {
-    const chronicle::PinSchedule pins(request);
+    const engine::PinSchedule pins(request);
     test_support::ReferenceWalk walker(realm, request, pins);
     std::vector<Line> lines;
     while (walker.advance()) {
@@ -55,9 +55,9 @@ std::vector<Line> Walk(const chronicle::ChronicleRequest& request, int realm = 0
 
 std::vector<Line> World(const chronicle::ChronicleRequest& request)
 {
-    chronicle::WorldTimeline timeline(request);
+    engine::WorldTimeline timeline(request);
     std::vector<Line> lines;
-    while (const chronicle::ChronicleLine* line = timeline.next())
+    while (const engine::ChronicleLine* line = timeline.next())
         lines.push_back({line->realm, line->year, line->kind, line->text.toString()});
     return lines;
 }
@@ -222,7 +222,7 @@ TEST(ChronicleWorld, PinsForEveryRealmAreSharedNotCopiedPerRealm)
         for (int i = 0; i < pins; ++i)
             request.pins.push_back({QString(), static_cast<std::int16_t>(i % 11), QStringLiteral("Pin.")});
         const std::size_t before = HeapInUse();
-        const chronicle::WorldTimeline timeline(request);
+        const engine::WorldTimeline timeline(request);
         return HeapInUse() - before;
     };
     const std::size_t unpinned = growth(0);

@@ -40,7 +40,7 @@ const float kLargestBelowOne = std::nextafter(1.0f, 0.0f);
 
 struct GoldenCase {
     const char* file;  // under tests/data/desktop_chronicles/
-    generator::GenerationInputs inputs;
+    engine::GenerationInputs inputs;
     Draws draws;
     QString existing = {};  // the document's text before the run
 };
@@ -59,15 +59,15 @@ private:
 // The document's bytes after the run, or "refused: " and the warning.
 QByteArray Generate(const GoldenCase& c)
 {
-    chronicle::SeededRandom seeded(c.draws.seed, 0);
+    engine::SeededRandom seeded(c.draws.seed, 0);
     FixedRandom fixed(c.draws.value);
     platform::RandomSource& random = c.draws.kind == Draws::Kind::Seeded ? static_cast<platform::RandomSource&>(seeded)
                                                                            : fixed;
-    generator::Module1 module(random);
+    engine::Module1 module(random);
     test_support::InMemoryDocument document;
     document.text = c.existing;
-    const generator::GenerationResult result = generator::RunGeneration(module, c.inputs, document);
-    if (const auto* refusal = std::get_if<generator::Refusal>(&result))
+    const engine::GenerationResult result = engine::RunGeneration(module, c.inputs, document);
+    if (const auto* refusal = std::get_if<engine::Refusal>(&result))
         return "refused: " + refusal->message.toUtf8();
     return std::get<QString>(result).toUtf8();
 }
@@ -113,7 +113,7 @@ TEST(DesktopGolden, ChroniclesAreTheRecordedBytes)
 // The companion's text for one realm, or "refused: " and its message.
 QByteArray CommandLineChronicle(const GoldenCase& c)
 {
-    const generator::GenerationInputs& inputs = c.inputs;
+    const engine::GenerationInputs& inputs = c.inputs;
     const auto checked = chronicle::CheckWindowInputs(
         {{inputs.name}, inputs.yearEstablished, inputs.currentYear, inputs.increment});
     if (const QString* refused = std::get_if<QString>(&checked))
@@ -179,12 +179,12 @@ TEST(DesktopGolden, ChecksGiveTheInputWindowsVerdictsAndMessages)
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "|" + c.from + "|" + c.to + "|" + c.increment);
-        chronicle::SeededRandom random(1, 0);
-        generator::Module1 module(random);
+        engine::SeededRandom random(1, 0);
+        engine::Module1 module(random);
         test_support::InMemoryDocument document;
-        const auto result = generator::RunGeneration(module, {c.name, c.from, c.to, c.increment}, document);
+        const auto result = engine::RunGeneration(module, {c.name, c.from, c.to, c.increment}, document);
         const auto checked = chronicle::CheckWindowInputs({{c.name}, c.from, c.to, c.increment});
-        if (const auto* refusal = std::get_if<generator::Refusal>(&result)) {
+        if (const auto* refusal = std::get_if<engine::Refusal>(&result)) {
             ASSERT_TRUE(std::holds_alternative<QString>(checked));
             EXPECT_EQ(std::get<QString>(checked), refusal->message);
         } else {

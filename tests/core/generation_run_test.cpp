@@ -13,9 +13,9 @@
 
 namespace {
 
-using generator::GenerationInputs;
-using generator::GenerationResult;
-using generator::Refusal;
+using engine::GenerationInputs;
+using engine::GenerationResult;
+using engine::Refusal;
 using test_support::InMemoryDocument;
 using test_support::ScriptedRandom;
 
@@ -46,7 +46,7 @@ class Run : public ::testing::Test {
 protected:
     ScriptedRandom random;
     LoggingRandom logged{random};
-    generator::Module1 module{logged};
+    engine::Module1 module{logged};
     InMemoryDocument document;
 
     // Runs a generation; a passing run's text goes into the document, as
@@ -54,7 +54,7 @@ protected:
     bool run(const QString& established, const QString& current, const QString& increment,
              const QString& name = "Tirelen")
     {
-        GenerationResult result = generator::RunGeneration(module, {name, established, current, increment}, document);
+        GenerationResult result = engine::RunGeneration(module, {name, established, current, increment}, document);
         if (QString* text = std::get_if<QString>(&result)) {
             document.replaceDocumentText(*text);
             return true;
@@ -112,7 +112,7 @@ TEST_F(Run, ChecksInTheirFixedOrderAndChangeNothingOnFailure)
                      c.inputs.currentYear.toStdString() + "\", \"" + c.inputs.increment.toStdString() + "\"");
         ScriptedRandom fresh;
         LoggingRandom freshLog{fresh};
-        generator::Module1 untouched{freshLog};
+        engine::Module1 untouched{freshLog};
         untouched.RollResult = 11;
         untouched.EntryText = "kept";
         untouched.WalkYear = 22;
@@ -120,7 +120,7 @@ TEST_F(Run, ChecksInTheirFixedOrderAndChangeNothingOnFailure)
         InMemoryDocument doc;
         doc.text = "Existing\r\n";
 
-        const GenerationResult result = generator::RunGeneration(untouched, c.inputs, doc);
+        const GenerationResult result = engine::RunGeneration(untouched, c.inputs, doc);
         ASSERT_TRUE(std::holds_alternative<Refusal>(result));
         EXPECT_EQ(std::get<Refusal>(result).message, c.message);
         EXPECT_EQ(doc.reads, 0);

@@ -25,9 +25,9 @@
 
 namespace {
 
-using chronicle::ChronicleLine;
-using chronicle::LastingEnd;
-using chronicle::LastingEnding;
+using engine::ChronicleLine;
+using engine::LastingEnd;
+using engine::LastingEnding;
 
 struct World {
     const char* catalogue;
@@ -79,9 +79,9 @@ struct Told {
     std::vector<std::string> order;  // every fact, in the order told
 };
 
-Told Walk(const chronicle::ChronicleRequest& request, chronicle::TextForm form)
+Told Walk(const chronicle::ChronicleRequest& request, engine::TextForm form)
 {
-    struct Listener final : chronicle::HistoryListener {
+    struct Listener final : engine::HistoryListener {
         explicit Listener(Told& told) : told(told) {}
         void lastingEnded(const LastingEnd& e) override
         {
@@ -89,16 +89,16 @@ Told Walk(const chronicle::ChronicleRequest& request, chronicle::TextForm form)
             told.order.push_back("end " + std::to_string(e.lasting) + " " + std::to_string(e.to) + " " +
                                  std::to_string(static_cast<int>(e.ending)));
         }
-        void realmRose(const chronicle::RealmRising& r) override
+        void realmRose(const engine::RealmRising& r) override
         {
             told.order.push_back("rose " + std::to_string(r.realm) + " " + std::to_string(r.cause));
         }
-        void realmFell(const chronicle::RealmFall& f) override
+        void realmFell(const engine::RealmFall& f) override
         {
             told.fell[f.realm] = f.year;
             told.order.push_back("fell " + std::to_string(f.realm) + " " + std::to_string(f.line));
         }
-        void reignEnded(const chronicle::Reign& r) override
+        void reignEnded(const engine::Reign& r) override
         {
             told.order.push_back("reign " + std::to_string(r.crowning) + " " + std::to_string(r.ended));
         }
@@ -106,7 +106,7 @@ Told Walk(const chronicle::ChronicleRequest& request, chronicle::TextForm form)
     };
     Told told;
     Listener listener(told);
-    chronicle::WorldTimeline timeline(request, form);
+    engine::WorldTimeline timeline(request, form);
     timeline.setListener(&listener);
     while (const ChronicleLine* line = timeline.next())
         told.lines.push_back({line->realm, line->year, line->flags, line->id, line->cause, line->lasting, line->partner});
@@ -150,7 +150,7 @@ class HistoryViews : public testing::TestWithParam<World> {};
 
 TEST_P(HistoryViews, NoLineOfARealmFollowsItsClosingLineOrItsFall)
 {
-    const Told told = Walk(RequestOf(GetParam()), chronicle::TextForm::Utf8);
+    const Told told = Walk(RequestOf(GetParam()), engine::TextForm::Utf8);
     std::map<int, std::int64_t> ended;  // realm: the id of its closing or fall line
     std::int64_t id = 0;
     for (const Told::Line& line : told.lines) {
@@ -158,9 +158,9 @@ TEST_P(HistoryViews, NoLineOfARealmFollowsItsClosingLineOrItsFall)
         EXPECT_LT(line.cause, line.id);
         EXPECT_FALSE(ended.contains(line.realm)) << "line " << line.id << " of realm " << line.realm
                                                  << " after its line " << ended[line.realm];
-        if (line.flags & (chronicle::kClosingLine | chronicle::kFallLine)) {
-            EXPECT_NE(line.flags & (chronicle::kClosingLine | chronicle::kFallLine),
-                      chronicle::kClosingLine | chronicle::kFallLine);
+        if (line.flags & (engine::kClosingLine | engine::kFallLine)) {
+            EXPECT_NE(line.flags & (engine::kClosingLine | engine::kFallLine),
+                      engine::kClosingLine | engine::kFallLine);
             ended[line.realm] = line.id;
         }
     }
@@ -170,24 +170,24 @@ TEST_P(HistoryViews, NoLineOfARealmFollowsItsClosingLineOrItsFall)
         realms.insert(line.realm);
     EXPECT_EQ(ended.size(), realms.size());
     for (const auto& [realm, year] : told.fell)
-        EXPECT_TRUE(told.lines[static_cast<std::size_t>(ended[realm] - 1)].flags & chronicle::kFallLine);
+        EXPECT_TRUE(told.lines[static_cast<std::size_t>(ended[realm] - 1)].flags & engine::kFallLine);
 }
 
 TEST_P(HistoryViews, TheFactsAreTheSameWhateverTheFormOfTheTexts)
 {
     const chronicle::ChronicleRequest request = RequestOf(GetParam());
-    EXPECT_EQ(Walk(request, chronicle::TextForm::Utf8).order, Walk(request, chronicle::TextForm::Utf16).order);
+    EXPECT_EQ(Walk(request, engine::TextForm::Utf8).order, Walk(request, engine::TextForm::Utf16).order);
 }
 
 TEST_P(HistoryViews, EachLastingEventEndsOnceAndAtTheFallOfARealmThatFalls)
 {
-    const Told told = Walk(RequestOf(GetParam()), chronicle::TextForm::Utf8);
+    const Told told = Walk(RequestOf(GetParam()), engine::TextForm::Utf8);
     std::map<std::int64_t, int> starts;  // the start lines: their year
     for (const Told::Line& line : told.lines) {
-        if ((line.flags & (chronicle::kStartLine | chronicle::kMirrorLine)) == chronicle::kStartLine) {
+        if ((line.flags & (engine::kStartLine | engine::kMirrorLine)) == engine::kStartLine) {
             EXPECT_EQ(line.lasting, line.id);
             starts[line.id] = line.year;
-        } else if (line.flags & (chronicle::kStartLine | chronicle::kEndLine)) {
+        } else if (line.flags & (engine::kStartLine | engine::kEndLine)) {
             EXPECT_TRUE(starts.contains(line.lasting)) << "line " << line.id;
         }
     }
@@ -213,7 +213,7 @@ TEST_P(HistoryViews, EachLastingEventEndsOnceAndAtTheFallOfARealmThatFalls)
 TEST_P(HistoryViews, TheVaultShowsTheWarsAsTheEngineEndsThem)
 {
     const chronicle::ChronicleRequest request = RequestOf(GetParam());
-    const Ends expected = EndsOfWars(Walk(request, chronicle::TextForm::Utf16));
+    const Ends expected = EndsOfWars(Walk(request, engine::TextForm::Utf16));
     const chronicle::WorldHistory history = chronicle::GatherHistory(request);
     Ends gathered;
     for (const chronicle::WarHistory& war : history.wars) {
@@ -264,7 +264,7 @@ TEST_P(HistoryViews, TheVaultIsTheSameWhenItsRealmsLinesAreGatheredAGroupAtATime
 TEST_P(HistoryViews, TheWindowsSpansEndAsTheEngineEndsThem)
 {
     const chronicle::ChronicleRequest request = RequestOf(GetParam());
-    const Told told = Walk(request, chronicle::TextForm::Utf8);
+    const Told told = Walk(request, engine::TextForm::Utf8);
     world_window::MakingProgress progress;
     const std::shared_ptr<const world_window::WorldStore> store = world_window::MakeWorld(request, progress);
     ASSERT_NE(store, nullptr);
@@ -283,7 +283,7 @@ TEST_P(HistoryViews, TheWindowsSpansEndAsTheEngineEndsThem)
 TEST_P(HistoryViews, ThePageTellsTheWarsEndsAsTheEngineEndsThem)
 {
     chronicle::ChronicleRequest request = RequestOf(GetParam());
-    const Told told = Walk(request, chronicle::TextForm::Utf16);
+    const Told told = Walk(request, engine::TextForm::Utf16);
     request.format = chronicle::Format::Html;
     test_support::StringSink sink;
     ASSERT_TRUE(chronicle::WriteChronicle(request, sink));
@@ -309,13 +309,13 @@ TEST_P(HistoryViews, TheEngineTellsWhereALineNamesARealm)
     const chronicle::ChronicleRequest request = RequestOf(GetParam());
     std::vector<std::vector<int>> named[2];  // by form: each line's named realms
     std::size_t places = 0;
-    for (const chronicle::TextForm form : {chronicle::TextForm::Utf16, chronicle::TextForm::Utf8}) {
-        const bool utf8 = form == chronicle::TextForm::Utf8;
-        chronicle::WorldTimeline timeline(request, form);
+    for (const engine::TextForm form : {engine::TextForm::Utf16, engine::TextForm::Utf8}) {
+        const bool utf8 = form == engine::TextForm::Utf8;
+        engine::WorldTimeline timeline(request, form);
         timeline.setNoteNames(true);
-        while (const chronicle::ChronicleLine* line = timeline.next()) {
+        while (const engine::ChronicleLine* line = timeline.next()) {
             std::vector<int>& realms = named[utf8].emplace_back();
-            for (const chronicle::NamePlace& place : timeline.lineNames()) {
+            for (const engine::NamePlace& place : timeline.lineNames()) {
                 const QString& name = timeline.realmNames()[place.realm];
                 const std::string text = utf8 ? std::string(line->utf8.substr(place.at, place.size))
                                               : line->text.mid(place.at, place.size).toString().toStdString();

@@ -40,7 +40,7 @@ TEST(TextWriting, DecimalNumbersWithAndWithoutLeadingZeros)
     };
     for (const DecimalCase& c : cases) {
         std::string out = "x";
-        chronicle::AppendDecimal(out, c.value, c.width);
+        engine::AppendDecimal(out, c.value, c.width);
         EXPECT_EQ(out, "x" + c.expected) << c.value << " width " << c.width;
     }
 }

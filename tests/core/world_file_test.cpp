@@ -129,7 +129,7 @@ TEST(WorldFile, PinsAreMadeFromTheirFields)
     struct Case {
         const char* name;
         std::vector<WorldPin> pins;
-        std::vector<chronicle::Pin> made;  // none: refused
+        std::vector<engine::Pin> made;  // none: refused
         const char* refusal;
     };
     const QString x = QStringLiteral("x");
@@ -140,11 +140,11 @@ TEST(WorldFile, PinsAreMadeFromTheirFields)
          "The year of the pin \"A@5:x\": \"A@5\" is not a year"},
         {"a text that names a realm stays the text of every realm",
          {WorldPin{std::nullopt, QStringLiteral("5"), QStringLiteral("A@6:y")}},
-         {chronicle::Pin{QString(), 5, QStringLiteral("A@6:y")}},
+         {engine::Pin{QString(), 5, QStringLiteral("A@6:y")}},
          nullptr},
         {"a realm named like a year and text",
          {WorldPin{QStringLiteral("5:A"), QStringLiteral("7"), x}},
-         {chronicle::Pin{QStringLiteral("5:A"), 7, x}},
+         {engine::Pin{QStringLiteral("5:A"), 7, x}},
          nullptr},
         {"a realm the world does not have",
          {WorldPin{QStringLiteral("C"), QStringLiteral("7"), x}},

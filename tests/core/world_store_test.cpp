@@ -146,7 +146,7 @@ TEST(WorldStore, TextsAlikeButForTheirMiddlesAreToldApart)
     ASSERT_NE(store, nullptr);
     int pinned = 0;
     for (std::int64_t line = 0; line < store->size(); ++line) {
-        if (store->line(line).kind != static_cast<std::uint8_t>(chronicle::LineKind::Pinned))
+        if (store->line(line).kind != static_cast<std::uint8_t>(engine::LineKind::Pinned))
             continue;
         const int year = store->line(line).year;
         EXPECT_EQ(store->text(line),
@@ -277,7 +277,7 @@ TEST(StoreTimelineSource, MarksOnePerBucketSpansAndDetails)
     // The pin stands for its bucket.
     bool pin = false;
     for (const timeline::Mark& mark : coarse)
-        pin = pin || (mark.year == 0 && mark.kind == chronicle::LineKind::Pinned);
+        pin = pin || (mark.year == 0 && mark.kind == engine::LineKind::Pinned);
     EXPECT_TRUE(pin);
     std::vector<timeline::Mark> none;
     source.marks(1, 600, 700, 1, none);

@@ -41,7 +41,7 @@ public:
         return static_cast<int>(realms_.size()) - 1;
     }
 
-    std::int64_t addMark(int realm, int year, chronicle::LineKind kind = chronicle::LineKind::Event,
+    std::int64_t addMark(int realm, int year, engine::LineKind kind = engine::LineKind::Event,
                          int category = 0, bool falls = false)
     {
         const std::int64_t line = nextLine_++;
@@ -57,7 +57,7 @@ public:
     // A lasting event and the mark of its start line.
     std::int64_t addSpan(int realm, int partner, int from, int to, int category)
     {
-        const std::int64_t line = addMark(realm, from, chronicle::LineKind::Event, category);
+        const std::int64_t line = addMark(realm, from, engine::LineKind::Event, category);
         spans_.push_back({realm, partner, from, to, category, line});
         return line;
     }
@@ -66,7 +66,7 @@ public:
     {
         const std::int64_t line = nextLine_++;
         realms_[std::size_t(realm)].reigns.push_back({from, to, name, house, line});
-        places_[line] = {realm, {from, chronicle::LineKind::Event, -1, line, false}};
+        places_[line] = {realm, {from, engine::LineKind::Event, -1, line, false}};
         return line;
     }
 
@@ -169,7 +169,7 @@ private:
 
     static bool Preferred(const timeline::Mark& mark)
     {
-        return mark.falls || mark.kind == chronicle::LineKind::Rising || mark.kind == chronicle::LineKind::Pinned;
+        return mark.falls || mark.kind == engine::LineKind::Rising || mark.kind == engine::LineKind::Pinned;
     }
 
     std::vector<Realm> realms_;

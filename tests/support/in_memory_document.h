@@ -8,7 +8,7 @@ namespace test_support {
 
 // A document held in memory, as the generation run reaches it. It counts
 // the reads and the replacements.
-class InMemoryDocument final : public generator::DocumentText {
+class InMemoryDocument final : public engine::DocumentText {
 public:
     QString text;
     int reads = 0;

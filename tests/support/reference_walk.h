@@ -17,11 +17,11 @@ class ReferenceWalk {
 public:
     // The schedule holds the plan's pins for all realms; it must outlive the
     // walk, as must the plan.
-    ReferenceWalk(int realm, const chronicle::WorldPlan& plan, const chronicle::PinSchedule& pins)
+    ReferenceWalk(int realm, const engine::WorldPlan& plan, const engine::PinSchedule& pins)
         : random_(plan.seed, static_cast<std::uint32_t>(realm)),
           module_(random_),
-          walk_(module_, plan.catalogue ? *plan.catalogue : chronicle::BuiltInCatalogue(), plan.realms, realm,
-                plan.increment, chronicle::RealmPins(pins, plan.realms.at(realm)))
+          walk_(module_, plan.catalogue ? *plan.catalogue : engine::BuiltInCatalogue(), plan.realms, realm,
+                plan.increment, engine::RealmPins(pins, plan.realms.at(realm)))
     {
         module_.WalkYear = plan.from;
         module_.EndYear = plan.to;
@@ -30,13 +30,13 @@ public:
     ReferenceWalk& operator=(const ReferenceWalk&) = delete;
 
     bool advance() { return walk_.advance(); }
-    const chronicle::ChronicleLine& line() const { return walk_.line(); }
-    const chronicle::ChronicleLine& mirror() const { return walk_.mirror(); }
+    const engine::ChronicleLine& line() const { return walk_.line(); }
+    const engine::ChronicleLine& mirror() const { return walk_.mirror(); }
 
 private:
-    chronicle::SeededRandom random_;  // before the module, which draws from it
-    generator::Module1 module_;
-    chronicle::RealmWalk walk_;
+    engine::SeededRandom random_;  // before the module, which draws from it
+    engine::Module1 module_;
+    engine::RealmWalk walk_;
 };
 
 } // namespace test_support

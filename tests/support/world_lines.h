@@ -17,14 +17,14 @@ namespace test_support {
 
 // The catalogue of a TOML text; a failure of the test and null when the
 // text is refused.
-inline std::shared_ptr<const chronicle::Catalogue> ReadCatalogueText(std::string_view text)
+inline std::shared_ptr<const engine::Catalogue> ReadCatalogueText(std::string_view text)
 {
     auto read = chronicle::ReadCatalogue(text, QStringLiteral("test.toml"));
     if (const QString* fault = std::get_if<QString>(&read)) {
         ADD_FAILURE() << fault->toStdString();
         return nullptr;
     }
-    return std::make_shared<const chronicle::Catalogue>(std::get<chronicle::Catalogue>(std::move(read)));
+    return std::make_shared<const engine::Catalogue>(std::get<engine::Catalogue>(std::move(read)));
 }
 
 // A line of a world with its texts kept: the timeline's own line holds views
@@ -32,7 +32,7 @@ inline std::shared_ptr<const chronicle::Catalogue> ReadCatalogueText(std::string
 struct KeptLine {
     int realm = 0;
     int year = 0;
-    chronicle::LineKind kind = chronicle::LineKind::Beginning;
+    engine::LineKind kind = engine::LineKind::Beginning;
     int category = -1;
     int partner = -1;
     QString text;
@@ -45,10 +45,10 @@ struct KeptLine {
 };
 
 // Every line the timeline has left, kept.
-inline std::vector<KeptLine> KeepLines(chronicle::WorldTimeline& timeline)
+inline std::vector<KeptLine> KeepLines(engine::WorldTimeline& timeline)
 {
     std::vector<KeptLine> lines;
-    while (const chronicle::ChronicleLine* line = timeline.next()) {
+    while (const engine::ChronicleLine* line = timeline.next()) {
         lines.push_back({line->realm, line->year, line->kind, line->category, line->partner, line->text.toString(),
                          line->id, line->cause, line->ruler.toString(), line->falls(), line->flags, line->lasting});
     }

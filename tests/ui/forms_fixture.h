@@ -27,7 +27,7 @@ protected:
     test_support::ScriptedPrompts prompts;
     test_support::FakeClipboard clipboard;
     test_support::ScriptedRandom random;
-    generator::Module1 module{random};
+    engine::Module1 module{random};
     std::unique_ptr<app_shell::Forms> forms =
         std::make_unique<app_shell::Forms>(prompts, clipboard, module);
     QSignalSpy allUnloaded{forms.get(), &app_shell::Forms::allUnloaded};

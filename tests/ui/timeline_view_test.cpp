@@ -42,7 +42,7 @@ protected:
         for (int realm = 0; realm < kRealms; ++realm) {
             source.addRealm(QStringLiteral("Realm %1").arg(realm));
             for (int year = realm % 10; year <= kLast; year += 10)
-                source.addMark(realm, year, chronicle::LineKind::Event, realm % 12);
+                source.addMark(realm, year, engine::LineKind::Event, realm % 12);
         }
     }
 
@@ -261,7 +261,7 @@ TEST_F(TimelineViewTest, WalksOverYearsBeforeZero)
     const int years[] = {-300, -250, -120, -1, 0, 100};
     std::vector<std::int64_t> lines;
     for (const int year : years)
-        lines.push_back(small.addMark(0, year, chronicle::LineKind::Event, 1));
+        lines.push_back(small.addMark(0, year, engine::LineKind::Event, 1));
     view.resize(800, 300);
     view.setSource(&small);
     view.show();
@@ -287,7 +287,7 @@ TEST_F(TimelineViewTest, ShowLineBringsItsMarkIntoView)
 {
     show();
     view.setPixelsPerYear(5.0, view.laneArea().left());
-    const std::int64_t line = source.addMark(80, 7777, chronicle::LineKind::Pinned, -1);
+    const std::int64_t line = source.addMark(80, 7777, engine::LineKind::Pinned, -1);
     QSignalSpy focused(&view, &TimelineView::lineFocused);
 
     view.showLine(line);
@@ -309,7 +309,7 @@ TEST_F(TimelineViewTest, ShowLineBringsItsMarkIntoView)
 TEST_F(TimelineViewTest, AChosenLineShowsWhereItsBucketShowsAnother)
 {
     show();
-    const std::int64_t line = source.addMark(3, 5004, chronicle::LineKind::Event, 2);
+    const std::int64_t line = source.addMark(3, 5004, engine::LineKind::Event, 2);
     view.showLine(line);
     EXPECT_FALSE(view.markRect(line).isEmpty());
     EXPECT_EQ(view.lineAt(view.markRect(line).center()), line);
@@ -362,7 +362,7 @@ TEST_F(TimelineViewTest, PointerFindsMarksSpansAndReigns)
     FakeTimelineSource small(0, 199);
     small.addRealm("Gondor");
     small.addRealm("Rohan");
-    const std::int64_t mark = small.addMark(0, 20, chronicle::LineKind::Event, 3);
+    const std::int64_t mark = small.addMark(0, 20, engine::LineKind::Event, 3);
     const std::int64_t war = small.addSpan(1, -1, 100, 150, 2);
     const std::int64_t reign = small.addReign(1, 30, 90, "Eorl the Young", 0);
     view.resize(800, 300);
@@ -406,9 +406,9 @@ TEST_F(TimelineViewTest, MarksTakeTheCategoryColoursOfThePalettesScheme)
     FakeTimelineSource small(0, 99);
     small.addRealm("Gondor");
     small.colours[7] = QStringLiteral("#123456");
-    const std::int64_t palette = small.addMark(0, 20, chronicle::LineKind::Event, 4);
-    const std::int64_t hollow = small.addMark(0, 50, chronicle::LineKind::Event, 8);
-    const std::int64_t own = small.addMark(0, 80, chronicle::LineKind::Event, 7);
+    const std::int64_t palette = small.addMark(0, 20, engine::LineKind::Event, 4);
+    const std::int64_t hollow = small.addMark(0, 50, engine::LineKind::Event, 8);
+    const std::int64_t own = small.addMark(0, 80, engine::LineKind::Event, 7);
     view.resize(800, 300);
     view.setSource(&small);
     view.show();
@@ -473,8 +473,8 @@ TEST_F(TimelineViewTest, RisingsAndFallsEndTheLanes)
     FakeTimelineSource small(0, 199);
     small.addRealm("Gondor");
     small.addRealm("Arnor", 40, 150);
-    small.addMark(1, 40, chronicle::LineKind::Rising, -1);
-    small.addMark(1, 150, chronicle::LineKind::Event, 0, true);
+    small.addMark(1, 40, engine::LineKind::Rising, -1);
+    small.addMark(1, 150, engine::LineKind::Event, 0, true);
     view.resize(800, 300);
     view.setSource(&small);
     view.show();
@@ -524,25 +524,25 @@ TEST_F(TimelineViewTest, AgesAreNamedOnTheAxis)
 // age: in three ages, "00100 AK" is the year -2901, not a round signed year.
 TEST(TimelineAxis, NamesYearsByTheWorldsLabelsOnRoundNumbersOfEachAge)
 {
-    using chronicle::Age;
-    using chronicle::Counting;
-    const auto threeAges = chronicle::Calendar::Make({{"Elder Days", "ED", std::nullopt, 1, Counting::Backward},
+    using engine::Age;
+    using engine::Counting;
+    const auto threeAges = engine::Calendar::Make({{"Elder Days", "ED", std::nullopt, 1, Counting::Backward},
                                                       {"Age of Kings", "AK", -3000, 1, Counting::Forward},
                                                       {"Age of Embers", "AE", 500, 0, Counting::Forward}});
-    ASSERT_TRUE(std::holds_alternative<chronicle::Calendar>(threeAges));
+    ASSERT_TRUE(std::holds_alternative<engine::Calendar>(threeAges));
     struct Case {
         const char* name;
-        chronicle::Calendar calendar;
+        engine::Calendar calendar;
         int leftYear;
         QStringList ages;  // the abbreviations expected on the axis, in order
     };
     const std::vector<Case> cases = {
-        {"two eras", chronicle::Calendar(), -350, {"BC", "AC"}},
-        {"three ages", std::get<chronicle::Calendar>(threeAges), -3350, {"ED", "AK"}},
+        {"two eras", engine::Calendar(), -350, {"BC", "AC"}},
+        {"three ages", std::get<engine::Calendar>(threeAges), -3350, {"ED", "AK"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const chronicle::YearLabels labels(c.calendar);
+        const engine::YearLabels labels(c.calendar);
         FakeTimelineSource world(-4000, 1000);
         world.addRealm(QStringLiteral("Gondor"));
         for (const Age& age : c.calendar.ages()) {

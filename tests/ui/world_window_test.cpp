@@ -505,7 +505,7 @@ TEST(Table, TheFilterShowsOneRealmsOrOneCategorysLines)
     // (risen ones too).
     int pinned = 0;
     for (std::int64_t i = 0; i < world->size(); ++i)
-        pinned += world->line(i).kind == static_cast<std::uint8_t>(chronicle::LineKind::Pinned);
+        pinned += world->line(i).kind == static_cast<std::uint8_t>(engine::LineKind::Pinned);
     EXPECT_GE(pinned, 4);
     EXPECT_EQ(f.window->table().rowCount(), pinned);
     EXPECT_EQ(f.window->table().index(0, world_window::ChronicleTableModel::Event).data().toString(),
@@ -848,22 +848,22 @@ TEST(WorldForm, ANewWorldDrawsFromHistoryAndEachCatalogueIsDescribed)
 
     for (const world_window::CatalogueAbout& known : world_window::KnownCatalogues()) {
         SCOPED_TRACE(known.name.isEmpty() ? std::string("built-in") : known.name.toStdString());
-        std::shared_ptr<const chronicle::Catalogue> read;
+        std::shared_ptr<const engine::Catalogue> read;
         if (known.name.isEmpty()) {
-            read = std::make_shared<chronicle::Catalogue>(chronicle::BuiltInCatalogue());
+            read = std::make_shared<engine::Catalogue>(engine::BuiltInCatalogue());
         } else {
             auto selected = chronicle::SelectCatalogue(known.name, QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues"));
-            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const chronicle::Catalogue>>(selected));
-            read = std::get<std::shared_ptr<const chronicle::Catalogue>>(selected);
+            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const engine::Catalogue>>(selected));
+            read = std::get<std::shared_ptr<const engine::Catalogue>>(selected);
         }
         bool lasting = false;
-        for (const chronicle::EntryTable& category : read->categories) {
-            for (const chronicle::CatalogueEntry& entry : category.entries)
+        for (const engine::EntryTable& category : read->categories) {
+            for (const engine::CatalogueEntry& entry : category.entries)
                 lasting = lasting || entry.lasts();
         }
         EXPECT_EQ(read->rulers.has_value(), known.rulers);
         EXPECT_EQ(lasting, known.wars);
-        EXPECT_EQ(*read == chronicle::BuiltInCatalogue(), known.name.isEmpty() || known.sameAsBuiltIn);
+        EXPECT_EQ(*read == engine::BuiltInCatalogue(), known.name.isEmpty() || known.sameAsBuiltIn);
     }
 }
 
