@@ -1,6 +1,7 @@
 #include "engine/catalogue_model.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -72,34 +73,54 @@ std::variant<EventText, QString> EventText::parse(const QString& source)
     return text;
 }
 
-void EventText::appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen,
-                             QStringView ruler, QStringView house) const
+template <bool kNoting, typename Text, typename Name>
+void EventText::appendEach(Text& out, Name realm, Name other, Name risen, Name ruler, Name house,
+                           const RealmNaming* naming) const
 {
+    // A realm's name, with its place noted when the naming names the realm.
+    const auto name = [&](Name text, [[maybe_unused]] int named) {
+        if constexpr (kNoting) {
+            if (named >= 0 && !text.empty()) {
+                naming->places->push_back(
+                    {static_cast<std::uint32_t>(out.size()), static_cast<std::uint32_t>(text.size()), named});
+            }
+        }
+        out += text;
+    };
     for (const Piece& piece : pieces_) {
         switch (piece.part) {
-        case Part::Literal: out += piece.literal; break;
-        case Part::Realm: out += realm; break;
-        case Part::Other: out += other; break;
-        case Part::New: out += risen; break;
+        case Part::Literal:
+            if constexpr (std::is_same_v<Text, QString>)
+                out += piece.literal;
+            else
+                out += piece.utf8;
+            break;
+        case Part::Realm: name(realm, kNoting ? naming->realm : -1); break;
+        case Part::Other: name(other, kNoting ? naming->other : -1); break;
+        case Part::New: name(risen, kNoting ? naming->risen : -1); break;
         case Part::Ruler: out += ruler; break;
         case Part::House: out += house; break;
         }
     }
 }
 
-void EventText::appendPieces(std::string& out, std::string_view realm, std::string_view other,
-                             std::string_view risen, std::string_view ruler, std::string_view house) const
+void EventText::appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen,
+                             QStringView ruler, QStringView house, const RealmNaming* naming) const
 {
-    for (const Piece& piece : pieces_) {
-        switch (piece.part) {
-        case Part::Literal: out += piece.utf8; break;
-        case Part::Realm: out += realm; break;
-        case Part::Other: out += other; break;
-        case Part::New: out += risen; break;
-        case Part::Ruler: out += ruler; break;
-        case Part::House: out += house; break;
-        }
-    }
+    if (naming)
+        appendEach<true>(out, realm, other, risen, ruler, house, naming);
+    else
+        appendEach<false>(out, realm, other, risen, ruler, house, naming);
+}
+
+void EventText::appendPieces(std::string& out, std::string_view realm, std::string_view other,
+                             std::string_view risen, std::string_view ruler, std::string_view house,
+                             const RealmNaming* naming) const
+{
+    if (naming)
+        appendEach<true>(out, realm, other, risen, ruler, house, naming);
+    else
+        appendEach<false>(out, realm, other, risen, ruler, house, naming);
 }
 
 void WeightedDraw::add(int choice, int weight)

@@ -14,6 +14,24 @@
 
 namespace engine {
 
+// Where a realm's name was put into a line's text for {realm}, {other} or
+// {new}: `size` units of the text from `at` (UTF-16 code units, or bytes in
+// the UTF-8 form).
+struct NamePlace {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+    int realm = 0;
+};
+
+// The realms a text's {realm}, {other} and {new} name (-1: none), and where
+// to note the places of their names.
+struct RealmNaming {
+    std::vector<NamePlace>* places = nullptr;
+    int realm = -1;
+    int other = -1;
+    int risen = -1;
+};
+
 // An event text with its placeholders: {realm} names the realm whose
 // chronicle the line is in, {other} the other realm of an event between two
 // realms, {new} the realm that the entry makes rise, {ruler} the ruler
@@ -25,24 +43,26 @@ public:
     // braces.
     static std::variant<EventText, QString> parse(const QString& source);
 
-    // Appends the text with its placeholders filled in.
+    // Appends the text with its placeholders filled in; with `naming`, notes
+    // where each realm's name went.
     void appendTo(QString& out, QStringView realm, QStringView other, QStringView risen = {},
-                  QStringView ruler = {}, QStringView house = {}) const
+                  QStringView ruler = {}, QStringView house = {}, const RealmNaming* naming = nullptr) const
     {
         if (plain_)
             out += source_;  // no placeholder and no doubled brace
         else
-            appendPieces(out, realm, other, risen, ruler, house);
+            appendPieces(out, realm, other, risen, ruler, house, naming);
     }
     // The same in UTF-8, from names in UTF-8: the pieces were encoded once,
     // so a line is made without a QString.
     void appendTo(std::string& out, std::string_view realm, std::string_view other, std::string_view risen = {},
-                  std::string_view ruler = {}, std::string_view house = {}) const
+                  std::string_view ruler = {}, std::string_view house = {},
+                  const RealmNaming* naming = nullptr) const
     {
         if (plain_)
             out += utf8_;
         else
-            appendPieces(out, realm, other, risen, ruler, house);
+            appendPieces(out, realm, other, risen, ruler, house, naming);
     }
 
     const QString& source() const { return source_; }
@@ -68,9 +88,12 @@ private:
     };
 
     void appendPieces(QString& out, QStringView realm, QStringView other, QStringView risen, QStringView ruler,
-                      QStringView house) const;
+                      QStringView house, const RealmNaming* naming) const;
     void appendPieces(std::string& out, std::string_view realm, std::string_view other, std::string_view risen,
-                      std::string_view ruler, std::string_view house) const;
+                      std::string_view ruler, std::string_view house, const RealmNaming* naming) const;
+    template <bool kNoting, typename Text, typename Name>
+    void appendEach(Text& out, Name realm, Name other, Name risen, Name ruler, Name house,
+                    const RealmNaming* naming) const;
 
     // What every draw reads comes first: the flags, then the UTF-8 text.
     bool namesOther_ = false;

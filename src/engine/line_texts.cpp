@@ -22,13 +22,24 @@ const std::string& CurrentUtf8()
 void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
                                 std::string_view risenUtf8)
 {
-    // Without rulers, a realm's ruler and house are empty.
+    // Without rulers, a realm's ruler and house are empty. A realm that
+    // rises from the line rises right after it, as the next realm.
+    const RealmNaming* naming = nullptr;
+    if (noteNames_) {
+        const bool rises = utf8_ ? !risenUtf8.empty() : !risen.isEmpty();
+        noting_ = {&namesOf(line), realm, other, rises ? static_cast<int>(names_.size()) : -1};
+        if (!line.named)
+            noting_.places->clear();  // keeps its room
+        line.named = true;
+        naming = &noting_;
+    }
     if (utf8_) {
         keepWhole(line);
         const std::string_view otherName = other >= 0 ? std::string_view(namesUtf8_[static_cast<std::size_t>(other)])
                                                       : std::string_view();
         if (!rulers_) {
-            text.appendTo(line.utf8, namesUtf8_[static_cast<std::size_t>(realm)], otherName, risenUtf8);
+            text.appendTo(line.utf8, namesUtf8_[static_cast<std::size_t>(realm)], otherName, risenUtf8, {}, {},
+                          naming);
             return;
         }
         const Realm& ruling = *realms_[static_cast<std::size_t>(realm)];
@@ -39,14 +50,15 @@ void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, in
                           ? std::string_view()
                           : std::string_view(catalogue_.tables[static_cast<std::size_t>(rulers_->houses)]
                                                  .entries[static_cast<std::size_t>(house)]
-                                                 .text.utf8Source()));
+                                                 .text.utf8Source()),
+                      naming);
         return;
     }
     const QStringView otherName = other >= 0 ? QStringView(names_[other]) : QStringView();
     if (!rulers_)
-        text.appendTo(line.text, names_[realm], otherName, risen);
+        text.appendTo(line.text, names_[realm], otherName, risen, {}, {}, naming);
     else
-        text.appendTo(line.text, names_[realm], otherName, risen, rulerOf(realm), houseOf(realm));
+        text.appendTo(line.text, names_[realm], otherName, risen, rulerOf(realm), houseOf(realm), naming);
 }
 
 void WorldTimeline::setFixedText(Slot& line, QStringView text, const std::string* utf8)

@@ -337,12 +337,15 @@ void WorldTimeline::rise(int founder, const CatalogueEntry& entry, const QString
     realm->lastPin = pins_.lastYearOf(name);
     realm->risingCause = cause;
     // The new realm has no ruler yet.
+    const RealmNaming noted{&realm->risingNames, index, founder, index};
+    const RealmNaming* naming = noteNames_ ? &noted : nullptr;
     if (utf8_) {
         namesUtf8_.push_back(name.toStdString());
         const std::string& utf8 = namesUtf8_.back();
-        entry.rising->appendTo(realm->risingUtf8, utf8, namesUtf8_[static_cast<std::size_t>(founder)], utf8);
+        entry.rising->appendTo(realm->risingUtf8, utf8, namesUtf8_[static_cast<std::size_t>(founder)], utf8, {}, {},
+                               naming);
     } else {
-        entry.rising->appendTo(realm->risingText, name, names_[founder], name);
+        entry.rising->appendTo(realm->risingText, name, names_[founder], name, {}, {}, naming);
     }
     if (bordered_) {
         // It holds its founder's lands: their neighbours and the founder

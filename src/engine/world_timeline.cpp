@@ -162,6 +162,10 @@ Q_ALWAYS_INLINE void WorldTimeline::produce(int index)
                 slot.utf8 = std::exchange(realm.risingUtf8, std::string());
             else
                 slot.text = std::exchange(realm.risingText, QString());
+            if (noteNames_) {
+                namesOf(slot).swap(realm.risingNames);
+                slot.named = true;
+            }
             slot.line.cause = realm.risingCause;
             // It stands from its first line on.
             standing_.insert(std::upper_bound(standing_.begin(), standing_.end(), index), index);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -99,6 +100,17 @@ public:
 
     // The names of the realms so far: the named ones, then the risen ones in
     // the order they rose. The list grows as realms rise.
+    // Notes, from the next line on, where the texts name realms for {realm},
+    // {other} and {new} (lineNames); off at first.
+    void setNoteNames(bool on) { noteNames_ = on; }
+    // Where the text of the line next() gave last names realms, in the order
+    // written and in the units of the text's form; valid as long as that text.
+    // Empty unless the names are noted.
+    std::span<const NamePlace> lineNames() const
+    {
+        const Slot& slot = queue_[head_ - 1];
+        return slot.named ? std::span<const NamePlace>(slotNames_[slot.names - 1]) : std::span<const NamePlace>();
+    }
     const QStringList& realmNames() const { return names_; }
     // The random values each realm has drawn so far, by realm: what a walk
     // that only draws would draw (for measuring the engine against that).
@@ -124,7 +136,20 @@ private:
         // viewed where it lies instead of copied into `utf8`.
         const std::string* whole = nullptr;
         bool ownText = false;  // the line's text is `text` (or `utf8`, or `whole`)
+        // Where its text names realms: its list in slotNames_ (from 1; 0:
+        // none yet), which holds this line's when `named` (else a line's before).
+        bool named = false;
+        std::uint32_t names = 0;
     };
+    // A slot's list of the places of names, made when it first names a realm.
+    std::vector<NamePlace>& namesOf(Slot& slot)
+    {
+        if (slot.names == 0) {
+            slotNames_.emplace_back();
+            slot.names = static_cast<std::uint32_t>(slotNames_.size());
+        }
+        return slotNames_[slot.names - 1];
+    }
 
     // push, produce, moveOn, planStop, drawEvent and wait run for every
     // line: they are inlined into next().
@@ -262,6 +287,11 @@ private:
     std::vector<Slot> queue_;
     std::size_t count_ = 0;
     std::size_t head_ = 0;
+    // The slots' lists of the places of names: each slot keeps its own, so
+    // that a line that names no realm costs nothing.
+    std::vector<std::vector<NamePlace>> slotNames_;
+    bool noteNames_ = false;
+    RealmNaming noting_;  // the names of the text being made, when noted
     std::int64_t lastId_ = 0;
     // The current year being written whole (writeLastYear).
     bool holding_ = false;

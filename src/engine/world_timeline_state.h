@@ -96,6 +96,7 @@ struct WorldTimeline::Realm {
     std::int64_t risingCause = 0;  // a risen realm: the line that founded it
     QString risingText;
     std::string risingUtf8;  // the same in the UTF-8 form
+    std::vector<NamePlace> risingNames;  // where it names realms
     std::vector<int> givenNames;  // per given name: how many of the realm's rulers bore it
 };
 
@@ -132,6 +133,7 @@ Q_ALWAYS_INLINE WorldTimeline::Slot& WorldTimeline::push(int realm, LineKind kin
     } else
         slot.text.resize(0);  // keeps its room
     slot.ownText = true;
+    slot.named = false;
     if (rulers_)
         slot.line.ruler = realms_[static_cast<std::size_t>(realm)]->ruler.name;
     return slot;

@@ -4,6 +4,7 @@
 #include "chronicle/text_escaping.h"
 #include "formats/vault_map.h"
 #include "formats/vault_names.h"
+#include "formats/vault_note_text.h"
 #include "formats/world_history.h"
 #include "engine/year_labels.h"
 
@@ -14,81 +15,6 @@
 namespace chronicle {
 
 namespace {
-
-// Writing the parts of a note: front matter values, markdown text, labels.
-class NoteText {
-public:
-    // Writes into `out`, which it empties first (keeping its room).
-    NoteText(const engine::YearLabels& labels, std::string& out) : labels_(labels), out_(out) { out_.clear(); }
-
-    std::string& out() { return out_; }
-
-    NoteText& raw(std::string_view text)
-    {
-        out_ += text;
-        return *this;
-    }
-    // Text as the note tool shows it as written.
-    NoteText& text(std::string_view text)
-    {
-        AppendEscaped(out_, text, Escaping::Note);
-        return *this;
-    }
-    NoteText& label(std::int16_t year)
-    {
-        labels_.appendShortLabel(out_, year);
-        return *this;
-    }
-    NoteText& link(const QString& target, std::string_view shown)
-    {
-        AppendWikiLink(out_, target, shown);
-        return *this;
-    }
-
-    // Front matter.
-    void quoted(std::string_view text)
-    {
-        out_ += '"';
-        AppendEscaped(out_, text, Escaping::YamlString);
-        out_ += '"';
-    }
-    void key(std::string_view key, std::string_view text)
-    {
-        out_.append(key).append(": ");
-        quoted(text);
-        out_ += '\n';
-    }
-    void number(std::string_view key, long long value)
-    {
-        out_.append(key).append(": ").append(std::to_string(value)) += '\n';
-    }
-    // A year as its signed number and its label: `start: -300` and
-    // `start_label: "00300 BC"`.
-    void year(std::string_view key, std::int16_t year)
-    {
-        number(key, year);
-        label_.clear();
-        labels_.appendShortLabel(label_, year);
-        out_.append(key).append("_label: ");
-        quoted(label_);
-        out_ += '\n';
-    }
-    void list(std::string_view key, const std::vector<std::string>& items)
-    {
-        out_.append(key).append(": [");
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i > 0)
-                out_ += ", ";
-            quoted(items[i]);
-        }
-        out_ += "]\n";
-    }
-
-private:
-    const engine::YearLabels& labels_;
-    std::string& out_;
-    std::string label_;  // a year's label, before it is quoted
-};
 
 std::string Utf8(const QString& text)
 {
@@ -185,10 +111,17 @@ public:
                     bytes += history_.realms[end++].lineBytes;
                 GatherLines(request_, history_, first, end);
             }
+            // A ruler's note lists the lines of the reign: it is written
+            // while its realm's lines are at hand.
             for (std::size_t i = first; i < end; ++i) {
                 realm(i, note);
                 if (!put(realmNotes_[i] + md, note))
                     return false;
+                for (const int reign : history_.realms[i].reigns) {
+                    ruler(static_cast<std::size_t>(reign), note);
+                    if (!put(rulerNotes_[static_cast<std::size_t>(reign)] + md, note))
+                        return false;
+                }
             }
             DropLines(history_, first, end);
             first = end;
@@ -196,11 +129,6 @@ public:
         for (std::size_t i = 0; i < history_.wars.size(); ++i) {
             war(i, note);
             if (!put(warNotes_[i] + md, note))
-                return false;
-        }
-        for (std::size_t i = 0; i < history_.reigns.size(); ++i) {
-            ruler(i, note);
-            if (!put(rulerNotes_[i] + md, note))
                 return false;
         }
         return true;
@@ -436,7 +364,10 @@ private:
                 note.raw(" to ").raw(std::to_string(*ages[i + 1].start - 1));
             else
                 note.raw(" on");
-            note.raw(": ").text(Utf8(age.name)).raw(" (").text(Utf8(age.abbreviation)).raw(")");
+            // An age named by its abbreviation ("BC") is named once.
+            note.raw(": ").text(Utf8(age.name));
+            if (age.name != age.abbreviation)
+                note.raw(" (").text(Utf8(age.abbreviation)).raw(")");
             note.raw("; its years are counted ")
                 .raw(age.counting == engine::Counting::Forward ? "forward from " : "backward, the latest being ")
                 .raw(std::to_string(age.first))
@@ -475,7 +406,8 @@ private:
         // crowning lines: a crowning line links the next reign when it began it.
         auto nextReign = realm.reigns.begin();
         for (const HistoryLine& line : realm.lines) {
-            note.raw("- ").label(line.year).raw(": ").text(realm.textOf(line));
+            note.raw("- ").label(line.year).raw(": ");
+            lineText(note, realm, line, static_cast<int>(index));
             if (line.war >= 0)
                 warLink(note.raw(" ("), line.war).raw(")");
             if (line.kind == engine::LineKind::Crowning) {
@@ -515,6 +447,23 @@ private:
     // Whether a realm is one of the map's states (the realms given with a map).
     bool mapRealm(std::size_t index) const { return request_.map && index < request_.map->realms.size(); }
 
+    // A line of a realm's chronicle, each other realm it names linked
+    // where its name was put in (never found by searching the text).
+    void lineText(NoteText& note, const RealmHistory& realm, const HistoryLine& line, int own) const
+    {
+        const std::string_view text = realm.textOf(line);
+        std::size_t done = 0;
+        for (const engine::NamePlace& name : realm.namesOf(line)) {
+            if (name.realm == own || name.realm < 0 || static_cast<std::size_t>(name.realm) >= realmLinks_.size()
+                || name.at < done || name.at + name.size > text.size())
+                continue;
+            note.text(text.substr(done, name.at - done));
+            realmLink(note, name.realm);
+            done = name.at + name.size;
+        }
+        note.text(text.substr(done));
+    }
+
     // How a reign ended, in words: the line that ended it, or what happened.
     static std::string ReignOutcome(const ReignHistory& reign)
     {
@@ -525,6 +474,22 @@ private:
         case engine::ReignEnding::Event: break;
         }
         return reign.endText;
+    }
+
+    // The realm's lines after the crowning and before the line that ended
+    // the reign (its fall included; to the realm's last line while it goes
+    // on), as the realm's note has them, without links.
+    void reignLines(NoteText& note, const ReignHistory& reign, const RealmHistory& realm) const
+    {
+        auto line = std::upper_bound(realm.lines.begin(), realm.lines.end(), reign.crowning,
+                                     [](std::int64_t id, const HistoryLine& l) { return id < l.id; });
+        const std::int64_t end = reign.ending == engine::ReignEnding::Fall ? reign.ended + 1 : reign.ended;
+        for (; line != realm.lines.end() && (reign.ended == 0 || line->id < end); ++line) {
+            if (line->kind == engine::LineKind::Crowning)
+                break;  // the next reign's, when the reign ended without a line
+            if (line->kind != engine::LineKind::Current)
+                note.raw("- ").label(line->year).raw(": ").text(realm.textOf(*line)).raw("\n");
+        }
     }
 
     void ruler(std::size_t index, std::string& out) const
@@ -553,10 +518,11 @@ private:
         realmLink(note, reign.realm).raw(" from ");
         span(note, reign.from, reign.ending == engine::ReignEnding::Reigning ? std::nullopt : std::optional(reign.to));
         if (!reign.house.empty())
-            note.raw(", of the house ").text(reign.house);
+            note.raw(", of House ").text(reign.house);
         note.raw(". Part of ").link(QStringLiteral("World"), "World").raw(".\n\n## Reign\n\n");
         if (reign.crowned)
             note.raw("- Crowned in ").label(reign.from).raw(": ").text(reign.crowningText).raw("\n");
+        reignLines(note, reign, realm);
         if (reign.ending == engine::ReignEnding::Reigning)
             note.raw("- Reigning in ").label(reign.to).raw(".\n");
         else

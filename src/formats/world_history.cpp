@@ -99,6 +99,7 @@ public:
         AppendUtf8(kept.house, reign.house);
         kept.ending = reign.ending;
         kept.crowning = reign.crowning;
+        kept.ended = reign.ended;
         AppendUtf8(kept.endText, reign.endText);
         const auto crowned = crownings_.find(reign.crowning);
         if (crowned != crownings_.end()) {
@@ -167,8 +168,10 @@ private:
     std::vector<Last> last_;  // per realm
 };
 
-// Keeps a line of a realm's chronicle.
-HistoryLine& KeepLine(RealmHistory& realm, const engine::ChronicleLine& line, std::string_view text)
+// Keeps a line of a realm's chronicle, with the places of the names in its
+// text (in bytes).
+HistoryLine& KeepLine(RealmHistory& realm, const engine::ChronicleLine& line, std::string_view text,
+                      std::span<const engine::NamePlace> names)
 {
     if (realm.lines.empty())
         realm.lines.reserve(64);
@@ -180,10 +183,32 @@ HistoryLine& KeepLine(RealmHistory& realm, const engine::ChronicleLine& line, st
     kept.textStart = static_cast<std::uint32_t>(realm.texts.size());
     realm.texts.append(text);
     kept.textSize = static_cast<std::uint32_t>(text.size());
+    kept.firstName = static_cast<std::uint32_t>(realm.names.size());
+    kept.nameCount = static_cast<std::uint32_t>(names.size());
+    realm.names.insert(realm.names.end(), names.begin(), names.end());
     return kept;
 }
 
-std::size_t LineBytes(std::string_view text) { return sizeof(HistoryLine) + text.size(); }
+std::size_t LineBytes(std::string_view text, std::size_t names)
+{
+    return sizeof(HistoryLine) + text.size() + names * sizeof(engine::NamePlace);
+}
+
+// A line's text in UTF-8, with the places of the names it holds in bytes of
+// that text.
+void Utf8WithNames(std::string& out, std::vector<engine::NamePlace>& names, const engine::ChronicleLine& line,
+                   std::span<const engine::NamePlace> places)
+{
+    qsizetype done = 0;
+    for (const engine::NamePlace& place : places) {
+        AppendUtf8(out, line.text.mid(done, place.at - done));
+        const std::size_t at = out.size();
+        AppendUtf8(out, line.text.mid(place.at, place.size));
+        names.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(out.size() - at), place.realm});
+        done = qsizetype{place.at} + place.size;
+    }
+    AppendUtf8(out, line.text.mid(done));
+}
 
 } // namespace
 
@@ -195,18 +220,21 @@ WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLine
         history.categories.push_back(category.name.toStdString());
 
     engine::WorldTimeline timeline(request);
+    timeline.setNoteNames(true);
     HistoryKeeper keeper(history, timeline);
     timeline.setListener(&keeper);
     std::size_t lineBytes = 0;
     std::string text;
+    std::vector<engine::NamePlace> names;
     while (const engine::ChronicleLine* line = timeline.next()) {
         RealmHistory& realm = keeper.realm(line->realm);
         if (realm.lineBytes == 0)
             realm.founded = line->year;
         text.clear();
-        AppendUtf8(text, line->text);
-        realm.lineBytes += LineBytes(text);
-        lineBytes += LineBytes(text);
+        names.clear();
+        Utf8WithNames(text, names, *line, timeline.lineNames());
+        realm.lineBytes += LineBytes(text, names.size());
+        lineBytes += LineBytes(text, names.size());
 
         keeper.mark(*line, text);
         if (line->kind == engine::LineKind::Crowning)
@@ -231,7 +259,7 @@ WorldHistory GatherHistory(const ChronicleRequest& request, std::size_t mostLine
             DropLines(history, 0, history.realms.size());
         }
         if (history.linesKept)
-            KeepLine(keeper.realm(line->realm), *line, text).war = war;
+            KeepLine(keeper.realm(line->realm), *line, text, names).war = war;
     }
 
     keeper.markFalls();
@@ -256,6 +284,7 @@ void GatherLines(const ChronicleRequest& request, WorldHistory& history, std::si
     // The lines come in UTF-8 as they are; the wars are numbered again in
     // the order they began, as the first walk numbered them.
     engine::WorldTimeline timeline(request, engine::TextForm::Utf8);
+    timeline.setNoteNames(true);
     std::unordered_map<std::int64_t, int> wars;
     int begun = 0;
     while (const engine::ChronicleLine* line = timeline.next()) {
@@ -274,7 +303,7 @@ void GatherLines(const ChronicleRequest& request, WorldHistory& history, std::si
         RealmHistory& kept = history.realms[realm];
         if (kept.lines.empty())
             kept.texts.reserve(kept.lineBytes);
-        KeepLine(kept, *line, line->utf8).war = war;
+        KeepLine(kept, *line, line->utf8, timeline.lineNames()).war = war;
     }
 }
 
@@ -284,6 +313,7 @@ void DropLines(WorldHistory& history, std::size_t first, std::size_t end)
         RealmHistory& realm = history.realms[i];
         std::vector<HistoryLine>().swap(realm.lines);
         std::string().swap(realm.texts);
+        std::vector<engine::NamePlace>().swap(realm.names);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ struct HistoryLine {
     int war = -1;  // the lasting event between realms this line starts or ends, else -1
     std::uint32_t textStart = 0;
     std::uint32_t textSize = 0;
+    std::uint32_t firstName = 0;  // where its text names realms: in the realm's names, from here
+    std::uint32_t nameCount = 0;
 };
 
 // A line of a realm that the world's timeline shows: a rising, a pinned
@@ -43,6 +46,11 @@ struct MarkedLine {
 
 struct RealmHistory {
     std::string_view textOf(const HistoryLine& line) const { return std::string_view(texts).substr(line.textStart, line.textSize); }
+    // Where a line's text names realms, in bytes of the text.
+    std::span<const engine::NamePlace> namesOf(const HistoryLine& line) const
+    {
+        return std::span(names).subspan(line.firstName, line.nameCount);
+    }
 
     QString name;
     std::string nameUtf8;
@@ -51,6 +59,7 @@ struct RealmHistory {
     int risenFrom = -1;               // the realm whose line made it rise; -1 for a realm given
     std::vector<HistoryLine> lines;  // empty while not gathered (WorldHistory::linesKept)
     std::string texts;  // the texts of its lines, one after the other, in UTF-8
+    std::vector<engine::NamePlace> names;  // where its lines name realms
     std::size_t lineBytes = 0;  // what its lines and texts take, gathered or not
     std::vector<MarkedLine> marked;  // in line order
     std::vector<int> wars;  // its lasting events with other realms, in the order they began
@@ -91,6 +100,7 @@ struct ReignHistory {
     std::string house;      // empty without houses
     engine::ReignEnding ending = engine::ReignEnding::Reigning;
     std::int64_t crowning = 0;  // the id of the crowning line
+    std::int64_t ended = 0;     // the id of the line that ended it; 0: none did
     std::string endText;        // the text of the line that ended it; empty when none did
     std::string crowningText;   // the text of the crowning line
     bool crowned = false;       // the crowning line was seen

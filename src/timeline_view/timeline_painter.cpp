@@ -28,10 +28,6 @@ QColor Mixed(const QColor& colour, const QColor& base)
                   (2 * colour.blue() + base.blue()) / 3);
 }
 
-long long FloorTo(long long value, long long step)
-{
-    return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
-}
 
 void PaintAgeLines(QPainter& painter, const Frame& frame, const std::vector<AgeMark>& ages,
                    const TimelineColours& colours)
@@ -49,8 +45,8 @@ void PaintAgeLines(QPainter& painter, const Frame& frame, const std::vector<AgeM
     }
 }
 
-void PaintAxis(QPainter& painter, const Frame& frame, const std::vector<AgeMark>& ages,
-               const TimelineColours& colours)
+void PaintAxis(QPainter& painter, const Frame& frame, const TimelineSource& source,
+               const std::vector<AgeMark>& ages, const TimelineColours& colours)
 {
     const ViewGeometry& g = frame.geometry;
     const QFontMetrics metrics = painter.fontMetrics();
@@ -81,16 +77,12 @@ void PaintAxis(QPainter& painter, const Frame& frame, const std::vector<AgeMark>
     }
 
     // Years on the lower row.
-    // Years between the labelled ticks: a round step that keeps labels apart.
-    const int step = looks::YearStepOfAtLeast((metrics.horizontalAdvance(QStringLiteral("-00000")) + 16) / g.pixelsPerYear);
     painter.setPen(colours.dimText);
-    for (long long year = FloorTo(frame.fromYear, step); year <= frame.toYear + 1LL; year += step) {
-        const double x = g.xOf(double(year));
-        if (x < g.laneLeft - 1)
-            continue;
-        painter.fillRect(QRect(int(std::floor(x)), g.axisHeight - 5, 1, 4), colours.dimText);
-        painter.drawText(QRect(int(x) + 3, row, 200, g.axisHeight - row - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::number(year));
+    for (const AxisTick& tick : AxisTicks(frame, source, ages, metrics)) {
+        const int x = int(std::floor(g.xOf(tick.year)));
+        painter.fillRect(QRect(x, g.axisHeight - 5, 1, 4), colours.dimText);
+        painter.drawText(QRect(x + 3, row, metrics.horizontalAdvance(tick.label) + 8, g.axisHeight - row - 2),
+                         Qt::AlignLeft | Qt::AlignVCenter, tick.label);
     }
     painter.setClipping(false);
 }
@@ -191,6 +183,44 @@ QColor TimelineColours::markColour(const Mark& mark) const
     return eventColour(mark.category);
 }
 
+std::vector<AxisTick> AxisTicks(const Frame& frame, const TimelineSource& source, const std::vector<AgeMark>& ages,
+                                const QFontMetrics& metrics)
+{
+    std::vector<AxisTick> ticks;
+    const ViewGeometry& g = frame.geometry;
+    if (frame.fromYear > frame.toYear)
+        return ticks;
+    // Labels keep one width, but letters differ: the wider of the two ends.
+    const int labelWidth = std::max(metrics.horizontalAdvance(source.yearLabel(frame.fromYear)),
+                                    metrics.horizontalAdvance(source.yearLabel(frame.toYear)));
+    const int step = looks::YearStepOfAtLeast((labelWidth + 16) / g.pixelsPerYear);
+    int freeFrom = g.laneLeft;
+    // An age's years are numbered in steps of one, forward or backward: in
+    // each stretch of one age, the first round number is found and the rest
+    // follow a step apart.
+    auto next = std::upper_bound(ages.begin(), ages.end(), frame.fromYear,
+                                 [](int year, const AgeMark& age) { return year < age.year; });
+    for (long long first = frame.fromYear; first <= frame.toYear;) {
+        const long long last = next != ages.end() && next->year <= frame.toYear ? next->year - 1LL : frame.toYear;
+        const long long number = source.yearNumber(int(first));
+        const bool backward = last > first && source.yearNumber(int(first + 1)) < number;
+        const long long rest = (number % step + step) % step;
+        for (long long year = first + (backward ? rest : (step - rest) % step); year <= last; year += step) {
+            const int x = int(std::floor(g.xOf(double(year))));
+            if (x < g.laneLeft - 1 || x + 3 < freeFrom)
+                continue;
+            AxisTick& tick = ticks.emplace_back();
+            tick.year = int(year);
+            tick.label = source.yearLabel(tick.year);
+            freeFrom = x + 3 + metrics.horizontalAdvance(tick.label) + 8;
+        }
+        first = last + 1;
+        if (next != ages.end())
+            ++next;
+    }
+    return ticks;
+}
+
 void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& source,
                 const std::vector<AgeMark>& ages, const TimelineColours& colours,
                 std::optional<std::int64_t> focusedLine, bool hasFocus)
@@ -285,7 +315,7 @@ void PaintFrame(QPainter& painter, const Frame& frame, const TimelineSource& sou
     }
 
     PaintNames(painter, frame, source, colours);
-    PaintAxis(painter, frame, ages, colours);
+    PaintAxis(painter, frame, source, ages, colours);
 }
 
 } // namespace timeline

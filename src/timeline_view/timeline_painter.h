@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 class QPalette;
 
@@ -29,6 +30,19 @@ struct TimelineColours {
     bool eventHollow(int category) const;
     QColor markColour(const Mark& mark) const;
 };
+
+// A year marked and labelled on the axis.
+struct AxisTick {
+    int year = 0;
+    QString label;
+};
+
+// The years the axis marks in a frame: on round numbers of their ages (the
+// step the smallest of 1, 2, 5, 10, ... that keeps labels of `metrics` apart),
+// each named by the source's label, none where its label would cover the one
+// before (where ages begin close together).
+std::vector<AxisTick> AxisTicks(const Frame& frame, const TimelineSource& source, const std::vector<AgeMark>& ages,
+                                const QFontMetrics& metrics);
 
 // Paints a laid-out frame: lanes and their names, age boundaries, reigns,
 // lasting events, marks, risings and falls, the axis, and the focused mark.

@@ -100,6 +100,12 @@ public:
     // What the details of a line show: label, realm, event, cause, ruler.
     virtual QString details(std::int64_t line) const = 0;
 
+    // A year as the world names it ("00300 BC"), and its number in its age
+    // (300), on whose round values the axis marks years. The defaults are
+    // the signed year.
+    virtual QString yearLabel(int year) const { return QString::number(year); }
+    virtual long long yearNumber(int year) const { return year; }
+
     // The lasting events that overlap from..to and belong to a realm of
     // firstRealm..lastRealm, or join a realm above that range to one below it
     // (their link crosses the visible lanes). The view asks this one; the

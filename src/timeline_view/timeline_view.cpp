@@ -380,6 +380,16 @@ void TimelineView::walk(int key)
         setFocusedMark(*next, true);
 }
 
+QStringList TimelineView::axisLabels() const
+{
+    QStringList labels;
+    if (source_) {
+        for (const AxisTick& tick : AxisTicks(frame(), *source_, ages_, viewport()->fontMetrics()))
+            labels.append(tick.label);
+    }
+    return labels;
+}
+
 void TimelineView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());

@@ -66,6 +66,8 @@ public:
     QList<QRect> spanRects(std::int64_t line) const;
     // The line drawn under a viewport point: a mark, a lasting event or a reign.
     std::optional<std::int64_t> lineAt(QPoint point) const;
+    // The years labelled on the axis in view, left to right, as drawn.
+    QStringList axisLabels() const;
 
 public slots:
     // Focuses a line's mark and brings it into view (a row chosen in the table).

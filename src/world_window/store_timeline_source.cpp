@@ -198,6 +198,18 @@ QString StoreTimelineSource::label(std::int16_t year) const
     return QString::fromStdString(text);
 }
 
+QString StoreTimelineSource::yearLabel(int year) const
+{
+    return label(static_cast<std::int16_t>(year));
+}
+
+long long StoreTimelineSource::yearNumber(int year) const
+{
+    const engine::Calendar& calendar = store_->request().calendar;
+    const int age = calendar.ageOf(year);
+    return age >= 0 ? calendar.numberIn(age, year) : year;
+}
+
 QString StoreTimelineSource::details(std::int64_t index) const
 {
     if (index < 0 || index >= store_->size())

@@ -27,6 +27,8 @@ public:
     void reigns(int realm, int from, int to, std::vector<timeline::Reign>& out) const override;
     std::vector<timeline::AgeMark> ages() const override;
     QString details(std::int64_t line) const override;
+    QString yearLabel(int year) const override;
+    long long yearNumber(int year) const override;
     void spansInLanes(int firstRealm, int lastRealm, int from, int to, std::vector<timeline::Span>& out) const override;
     timeline::YearRange realmYears(int realm) const override;
     std::optional<timeline::LinePlace> place(std::int64_t line) const override;

@@ -103,6 +103,22 @@ def without_war_link(item):
     return re.sub(r" \(\[\[(Wars|Rulers)/[^\]]*\]\]\)$", "", item)
 
 
+SHOWN = str.maketrans("[]|", "()/")
+
+
+def realm_names(parsed):
+    """The realms' names by what their links show (which CommonMark reads as
+    text, where the note's name may read as emphasis), then by note."""
+    realms = {path[:-3]: front["name"] for path, (front, _) in parsed.items() if path.startswith("Realms/")}
+    return {name.translate(SHOWN): name for name in realms.values()}, realms
+
+
+def resolved(item, names):
+    """A chronicle item with each link to a realm shown as the realm's name."""
+    by_shown, by_note = names
+    return LINK.sub(lambda link: by_shown.get(link.group(2), by_note.get(link.group(1), link.group(0))), item)
+
+
 def list_items(body, heading):
     """The shown texts of the items of the list under a level-2 heading."""
     tokens = MARKDOWN.parse(body)
@@ -206,7 +222,7 @@ class DoneWhen(VaultCase):
             if not path.startswith("Realms/"):
                 continue
             own = [line for line in lines if line["realm"] == front["name"]]
-            shown = [without_war_link(item) for item in list_items(note, "Chronicle")]
+            shown = [resolved(without_war_link(item), realm_names(parsed)) for item in list_items(note, "Chronicle")]
             self.assertEqual(shown, [f"{line['label']}: {line['event']}" for line in own], path)
         # Rulers: each realm's reigns run without gap from its first year to
         # its fall or the current year, and link back and forth.
@@ -232,6 +248,23 @@ class DoneWhen(VaultCase):
                 self.assertTrue(any(line["realm"] == front["realm"] and line["year"] == front["end"]
                                     and line["event"] == front["outcome"] for line in lines), front)
             self.assertIn("[[Realms/", note)
+            if "house" in front:
+                self.assertIn(f", of House {front['house']}.", note)
+            # The reign's lines, between its crowning and the line that ended
+            # it (the fall included), as the realm's chronicle has them.
+            reign = list_items(note, "Reign")
+            own = [line for line in lines if line["realm"] == front["realm"]]
+            crowned = next(i for i, line in enumerate(own) if line["category"] == "crowning"
+                           and reign[0] == f"Crowned in {line['label']}: {line['event']}")
+            during = []
+            for line in own[crowned + 1:]:
+                if line["category"] in ("crowning", "current") or (
+                        front["ended"] in ("end of reign", "event") and line["year"] == front["end"]
+                        and line["event"] == front["outcome"]):
+                    break
+                during.append(f"{line['label']}: {line['event']}")
+            self.assertEqual(reign[1:-1], during, path)
+        self.assertTrue(any(len(list_items(note, "Reign")) > 2 for _, _, note in rulers))
         for war in wars:
             self.assertEqual(war["type"], "war")
             self.assertEqual(len(war["realms"]), 2)
@@ -244,6 +277,44 @@ class DoneWhen(VaultCase):
             starts = [line for line in lines if line["realm"] == war["begun_by"] and line["year"] == war["start"]
                       and line["partner"] in war["realms"]]
             self.assertTrue(starts, war["name"])
+
+    def test_a_line_links_the_realms_it_names_and_nothing_that_only_reads_like_one(self):
+        # A realm named "War" is linked where a line names it as a realm, never
+        # in "War Declared on ...".
+        args = ["--catalogue", "history", "--realm", "War", "--realm", "Rohan", "--realm", "Mordor",
+                "--from", "-500", "--to", "500", "--seed", "7", "--increment", "20"]
+        target, _ = self.vault(*args)
+        parsed = self.check_vault(target)
+        lines = json.loads(run(*args, "--format", "json").stdout)
+        names = realm_names(parsed)[1]
+        by_id = {line["id"]: line for line in lines}
+        first = {}
+        for line in lines:
+            first.setdefault(line["realm"], line)
+        # The realms a line may name: its partner, a realm that rose from it
+        # (or from the line it mirrors), and on a realm's rising its founder.
+        risen_by = {}
+        for realm, line in first.items():
+            if line["cause"] is not None:
+                risen_by.setdefault(line["cause"], set()).add(realm)
+        linked_war = unlinked_war = 0
+        for path, (front, note) in parsed.items():
+            if not path.startswith("Realms/"):
+                continue
+            own = [line for line in lines if line["realm"] == front["name"]]
+            for item, line in zip(list_items(note, "Chronicle"), own):
+                links = [names[target_name] for target_name, _ in LINK.findall(without_war_link(item))]
+                allowed = {line["partner"]} | risen_by.get(line["id"], set()) | risen_by.get(line["cause"], set())
+                if line is first[front["name"]] and line["cause"] in by_id:
+                    allowed.add(by_id[line["cause"]]["realm"])
+                self.assertLessEqual(set(links), allowed, item)
+                self.assertNotIn(front["name"], links, item)
+                linked_war += links.count("War")
+                unlinked_war += without_war_link(item).count("War Declared")
+        self.assertGreater(linked_war, 0)
+        self.assertGreater(unlinked_war, 0)
+        self.assertTrue(any("Rebels Found [[Realms/" in note or "Breaks Away as [[Realms/" in note
+                            for path, (_, note) in parsed.items() if path.startswith("Realms/")))
 
     def test_the_readmes_world_has_notes_of_realms_wars_and_rulers(self):
         # The command the README shows, with its default step: a world small
@@ -259,6 +330,10 @@ class DoneWhen(VaultCase):
         world_body = parsed["World.md"][1]
         block = world_body.split("```chronos\n", 1)[1].split("```", 1)[0].splitlines()
         self.assertTrue(any(line.startswith("@ [") and "War of " in line for line in block))
+        # An age named by its abbreviation is named once.
+        self.assertEqual(list_items("## x\n" + parsed["Ages.md"][1].split("\n\n", 2)[2], "x"),
+                         ["From the open past to -1: BC; its years are counted backward, the latest being 1.",
+                          "From 0 on: AC; its years are counted forward from 0."])
 
     def test_the_timeline_block_holds_ages_wars_falls_and_risings_in_the_plugin_syntax(self):
         target, _ = self.vault(*BUSY, "--pin", "0:Year of the Star.", "--pin", "Rohan@100:Edoras {Built}.")
@@ -305,7 +380,10 @@ class DoneWhen(VaultCase):
         self.assertEqual([(age["name"], age["abbreviation"], age["start"], age["end"]) for age in ages["ages"]],
                          [("Elder Days", "ED", None, -3001), ("Age of Kings", "AK", -3000, 499),
                           ("Age of Embers", "AE", 500, None)])
-        self.assertEqual(len(list_items("## x\n" + body.split("\n\n", 2)[2], "x")), 3)
+        items = list_items("## x\n" + body.split("\n\n", 2)[2], "x")
+        self.assertEqual([item.split(";")[0] for item in items],
+                         ["From the open past to -3001: Elder Days (ED)", "From -3000 to 499: Age of Kings (AK)",
+                          "From 500 on: Age of Embers (AE)"])
         world, world_body = parsed["World.md"]
         self.assertEqual((world["from"], world["from_label"], world["calendar"]), (-3200, "00200 ED", ["ED", "AK", "AE"]))
         for span in ("@ [-3200~-3001] Elder Days", "@ [-3000~499] Age of Kings", "@ [500~600] Age of Embers"):
@@ -359,7 +437,8 @@ class HostileNames(VaultCase):
                         expected += [("h2", 0), ("list", 0)]
                 self.assertEqual(structure, expected, body[:2000])
                 own = [line for line in lines if line["realm"] == name]
-                self.assertEqual([without_war_link(item) for item in list_items(body, "Chronicle")],
+                self.assertEqual([resolved(without_war_link(item), realm_names(parsed))
+                                  for item in list_items(body, "Chronicle")],
                                  [f"{line['label']}: {line['event']}" for line in own])
                 # Shown names in links: as written, but for ] and |.
                 for target_name, shown in LINK.findall(body):

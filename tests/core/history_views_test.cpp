@@ -301,6 +301,34 @@ TEST_P(HistoryViews, ThePageTellsTheWarsEndsAsTheEngineEndsThem)
     EXPECT_EQ(written, expected);
 }
 
+// Where the engine says it put a realm's name into a line, the line holds
+// that realm's name, in either form of the texts, and both forms name the
+// same realms in the same order.
+TEST_P(HistoryViews, TheEngineTellsWhereALineNamesARealm)
+{
+    const chronicle::ChronicleRequest request = RequestOf(GetParam());
+    std::vector<std::vector<int>> named[2];  // by form: each line's named realms
+    std::size_t places = 0;
+    for (const engine::TextForm form : {engine::TextForm::Utf16, engine::TextForm::Utf8}) {
+        const bool utf8 = form == engine::TextForm::Utf8;
+        engine::WorldTimeline timeline(request, form);
+        timeline.setNoteNames(true);
+        while (const engine::ChronicleLine* line = timeline.next()) {
+            std::vector<int>& realms = named[utf8].emplace_back();
+            for (const engine::NamePlace& place : timeline.lineNames()) {
+                const QString& name = timeline.realmNames()[place.realm];
+                const std::string text = utf8 ? std::string(line->utf8.substr(place.at, place.size))
+                                              : line->text.mid(place.at, place.size).toString().toStdString();
+                ASSERT_EQ(text, name.toStdString()) << "line " << line->id;
+                realms.push_back(place.realm);
+                ++places;
+            }
+        }
+    }
+    EXPECT_EQ(named[0], named[1]);
+    EXPECT_GT(places, 0U);
+}
+
 INSTANTIATE_TEST_SUITE_P(Worlds, HistoryViews, testing::ValuesIn(kWorlds));
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "timeline_view/timeline_source.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     mutable std::vector<Asked> reignsAsked;
     mutable std::vector<Asked> spansAsked;
     std::map<int, QString> colours;  // the catalogue's own colours, by category
+    // How the world names and numbers its years; none: the signed years.
+    std::function<QString(int)> labelOf;
+    std::function<long long(int)> numberOf;
 
     FakeTimelineSource(int firstYear, int lastYear) : first(firstYear), last(lastYear) {}
 
@@ -141,6 +145,9 @@ public:
             .arg(it->second.mark.year)
             .arg(line);
     }
+
+    QString yearLabel(int year) const override { return labelOf ? labelOf(year) : TimelineSource::yearLabel(year); }
+    long long yearNumber(int year) const override { return numberOf ? numberOf(year) : year; }
 
     timeline::YearRange realmYears(int realm) const override { return realms_[std::size_t(realm)].years; }
 

@@ -3,12 +3,15 @@
 // marks and their details, showing a line chosen elsewhere, where lasting
 // events are drawn, and the palette's colours.
 
+#include "engine/calendar.h"
+#include "engine/year_labels.h"
 #include "fake_timeline_source.h"
 #include "looks/category_palette.h"
 #include "timeline_view/timeline_view.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -515,6 +518,70 @@ TEST_F(TimelineViewTest, AgesAreNamedOnTheAxis)
     EXPECT_TRUE(inked(view.laneArea().left() + 2, 40));
     EXPECT_TRUE(inked(x + 2, 40));
     EXPECT_FALSE(inked(view.laneArea().left() + 100, x - view.laneArea().left() - 110));
+}
+
+// The axis names years as the world labels them, on round numbers of each
+// age: in three ages, "00100 AK" is the year -2901, not a round signed year.
+TEST(TimelineAxis, NamesYearsByTheWorldsLabelsOnRoundNumbersOfEachAge)
+{
+    using engine::Age;
+    using engine::Counting;
+    const auto threeAges = engine::Calendar::Make({{"Elder Days", "ED", std::nullopt, 1, Counting::Backward},
+                                                      {"Age of Kings", "AK", -3000, 1, Counting::Forward},
+                                                      {"Age of Embers", "AE", 500, 0, Counting::Forward}});
+    ASSERT_TRUE(std::holds_alternative<engine::Calendar>(threeAges));
+    struct Case {
+        const char* name;
+        engine::Calendar calendar;
+        int leftYear;
+        QStringList ages;  // the abbreviations expected on the axis, in order
+    };
+    const std::vector<Case> cases = {
+        {"two eras", engine::Calendar(), -350, {"BC", "AC"}},
+        {"three ages", std::get<engine::Calendar>(threeAges), -3350, {"ED", "AK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::YearLabels labels(c.calendar);
+        FakeTimelineSource world(-4000, 1000);
+        world.addRealm(QStringLiteral("Gondor"));
+        for (const Age& age : c.calendar.ages()) {
+            if (age.start)
+                world.ageList.push_back({int(*age.start), age.name});
+        }
+        world.labelOf = [&labels](int year) {
+            std::string text;
+            labels.appendShortLabel(text, static_cast<std::int16_t>(year));
+            return QString::fromStdString(text);
+        };
+        world.numberOf = [&c](int year) { return c.calendar.numberIn(c.calendar.ageOf(year), year); };
+        TimelineView view;
+        view.resize(800, 300);
+        view.setSource(&world);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setPixelsPerYear(1.0, view.laneArea().left());
+        view.setLeftYear(c.leftYear);
+
+        const QStringList shown = view.axisLabels();
+        ASSERT_GE(shown.size(), 4) << shown.join(QLatin1Char('|')).toStdString();
+        const QRegularExpression form(QStringLiteral("^(\\d{5}) ([A-Z]{2})$"));
+        QStringList ages;
+        std::vector<long long> numbers;
+        for (const QString& label : shown) {
+            const QRegularExpressionMatch match = form.match(label);
+            ASSERT_TRUE(match.hasMatch()) << label.toStdString();
+            numbers.push_back(match.captured(1).toLongLong());
+            if (ages.isEmpty() || ages.back() != match.captured(2))
+                ages.append(match.captured(2));
+        }
+        EXPECT_EQ(ages, c.ages) << shown.join(QLatin1Char('|')).toStdString();
+        // A round step of 1-2-5 that keeps labels apart at a pixel a year.
+        const long long step = std::abs(numbers[1] - numbers[0]);
+        EXPECT_TRUE(step == 100 || step == 200 || step == 500) << step;
+        for (const long long number : numbers)
+            EXPECT_EQ(number % step, 0) << shown.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(TimelineViewTest, NoSourceOrAnEmptyWorldDrawsAndWalksNothing)
