@@ -4,8 +4,7 @@
 // of the realm). The worlds differ, so compare the time per line
 // (items_per_second), not per world. A catalogue without conditions takes
 // the path of before: compare it against the parent commit built aside.
-#include "chronicle/catalogue_reader.h"
-#include "engine/world_timeline.h"
+#include "support/world_walk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,34 +44,15 @@ std::string WithoutConditions(const std::string& text)
 
 std::shared_ptr<const engine::Catalogue> Read(const std::string& text)
 {
-    auto read = chronicle::ReadCatalogue(text, QStringLiteral("bench.toml"));
-    if (std::holds_alternative<QString>(read))
-        return nullptr;
-    return std::make_shared<const engine::Catalogue>(std::get<engine::Catalogue>(std::move(read)));
+    return bench_support::ReadCatalogueText(text);
 }
 
 // Arguments: the realms; 600 years at step 5.
 void Walk(benchmark::State& state, const std::shared_ptr<const engine::Catalogue>& catalogue)
 {
-    if (!catalogue) {
-        state.SkipWithError("the catalogue was refused");
-        return;
-    }
-    engine::WorldPlan plan;
-    for (int realm = 0; realm < state.range(0); ++realm)
-        plan.realms.push_back(QStringLiteral("Realm %1").arg(realm));
-    plan.from = -300;
-    plan.to = 300;
-    plan.increment = 5;
-    plan.seed = 5;
-    plan.catalogue = catalogue;
-    std::int64_t lines = 0;
-    for (auto _ : state) {
-        engine::WorldTimeline timeline(plan, engine::TextForm::Utf8);
-        while (timeline.next())
-            ++lines;
-    }
-    state.SetItemsProcessed(lines);
+    const std::int64_t lines = bench_support::WalkWorld(state, catalogue, static_cast<int>(state.range(0)), -300, 300, 5, 5);
+    if (lines >= 0)
+        state.SetItemsProcessed(lines);
 }
 
 void BM_HistoryWithConditions(benchmark::State& state)

@@ -7,6 +7,7 @@
 
 #include "chronicle/request_builder.h"
 #include "engine/world_timeline.h"
+#include "formats/chronicle_writer.h"
 #include "formats/format_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -41,19 +42,10 @@ chronicle::ChronicleRequest OneYearReigns()
 std::size_t Write(const chronicle::ChronicleRequest& request, std::size_t mostRowBytes)
 {
     chronicle::NullSink sink;
-    engine::WorldTimeline timeline(request, engine::TextForm::Utf16);
-    chronicle::OutputBuffer output(sink);
-    const chronicle::FormatContext context(request, output, timeline.realmNames());
-    const std::unique_ptr<chronicle::FormatWriter> writer =
-        mostRowBytes ? chronicle::MakeMarkdownWriter(context, mostRowBytes) : chronicle::MakeMarkdownWriter(context);
-    timeline.setListener(writer.get());
-    writer->begin();
-    while (const engine::ChronicleLine* line = timeline.next()) {
-        writer->line(*line);
-        output.maybeFlush();
-    }
-    writer->end();
-    output.flush();
+    chronicle::WriteChronicleWith(request, sink, [mostRowBytes](const chronicle::FormatContext& context) {
+        return mostRowBytes ? chronicle::MakeMarkdownWriter(context, mostRowBytes)
+                            : chronicle::MakeMarkdownWriter(context);
+    });
     return sink.written;
 }
 

@@ -7,8 +7,7 @@
 // With the state kept in order, the ratios stay near 1 as the worlds grow;
 // kept as lists scanned at every draw, they grew with the years (10 realms
 // over 18,242 years: 28 s against 0.06 s).
-#include "chronicle/catalogue_reader.h"
-#include "engine/world_timeline.h"
+#include "support/world_walk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +22,7 @@ namespace {
 
 std::shared_ptr<const engine::Catalogue> Read(const std::string& text)
 {
-    auto read = chronicle::ReadCatalogue(text, QStringLiteral("bench.toml"));
-    if (std::holds_alternative<QString>(read))
-        return nullptr;
-    return std::make_shared<const engine::Catalogue>(std::get<engine::Catalogue>(std::move(read)));
+    return bench_support::ReadCatalogueText(text);
 }
 
 // Two categories; each omen changes the odds of both for `years` years.
@@ -57,25 +53,9 @@ std::string WarCatalogue(int lasts)
 void Walk(benchmark::State& state, const std::shared_ptr<const engine::Catalogue>& catalogue, int realms,
           int years, int increment)
 {
-    if (!catalogue) {
-        state.SkipWithError("the catalogue was refused");
-        return;
-    }
-    engine::WorldPlan plan;
-    for (int realm = 0; realm < realms; ++realm)
-        plan.realms.push_back(QStringLiteral("Realm %1").arg(realm));
-    plan.from = 0;
-    plan.to = static_cast<std::int16_t>(years - 1);
-    plan.increment = static_cast<std::int16_t>(increment);
-    plan.seed = 11;
-    plan.catalogue = catalogue;
-    std::int64_t lines = 0;
-    for (auto _ : state) {
-        engine::WorldTimeline timeline(plan, engine::TextForm::Utf8);
-        while (timeline.next())
-            ++lines;
-    }
-    state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
+    const std::int64_t lines = bench_support::WalkWorld(state, catalogue, realms, 0, years - 1, increment, 11);
+    if (lines >= 0)
+        state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
 }
 
 // Arguments: the years; 10 realms at step 1.

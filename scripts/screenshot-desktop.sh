@@ -6,6 +6,8 @@
 #
 # Usage: source scripts/screenshot-desktop.sh; start_virtual_desktop WIDTHxHEIGHT
 # Sets: DISPLAY, scratch (a folder of its own), pids.
+# Or, for a script that shows one program: use_program DEFAULT [PROGRAM]
+# (sets program and out, the folder of pictures) before starting the desktop.
 for tool in Xvfb openbox xdotool xprop scrot; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
 done
@@ -33,4 +35,11 @@ start_virtual_desktop() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.05
   done
+}
+
+use_program() {
+  program=${2:-$1}
+  out=docs/screenshots
+  [ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
+  mkdir -p "$out"
 }

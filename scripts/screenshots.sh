@@ -8,12 +8,8 @@
 # Needs: Xvfb, openbox, xdotool, scrot (scripts/install-deps.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/app/yearsmith}
-out=docs/screenshots
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
-mkdir -p "$out"
-
 source scripts/screenshot-desktop.sh
+use_program build/app/yearsmith "${1:-}"
 start_virtual_desktop 800x560
 
 QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &

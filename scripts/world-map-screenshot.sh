@@ -9,12 +9,8 @@
 # Needs: Xvfb, openbox, xdotool, scrot (scripts/install-deps.sh installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/world/yearsmith-world}
-out=docs/screenshots
-[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
-mkdir -p "$out"
-
 source scripts/screenshot-desktop.sh
+use_program build/world/yearsmith-world "${1:-}"
 start_virtual_desktop 1200x800
 
 cp tests/data/maps/small.map "$scratch/Aldoria.map"

@@ -20,14 +20,15 @@ const std::string& CurrentUtf8()
 }
 
 void WorldTimeline::appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
-                                std::string_view risenUtf8)
+                                std::string_view risenUtf8, int newRealm)
 {
     // Without rulers, a realm's ruler and house are empty. A realm that
     // rises from the line rises right after it, as the next realm.
     const RealmNaming* naming = nullptr;
     if (noteNames_) {
         const bool rises = utf8_ ? !risenUtf8.empty() : !risen.isEmpty();
-        noting_ = {&namesOf(line), realm, other, rises ? static_cast<int>(names_.size()) : -1};
+        noting_ = {&namesOf(line), realm, other,
+                   newRealm >= 0 ? newRealm : rises ? static_cast<int>(names_.size()) : -1};
         if (!line.named)
             noting_.places->clear();  // keeps its room
         line.named = true;

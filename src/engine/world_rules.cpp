@@ -475,9 +475,9 @@ void WorldTimeline::writeAnnexedElsewhere(int standing, int fallen, int by, cons
     const QString& annexer = by >= 0 ? names_[by] : QString();
     if (utf8_) {
         const std::string annexerUtf8 = by >= 0 ? namesUtf8_[static_cast<std::size_t>(by)] : std::string();
-        appendText(line, *lasting.annexedElsewhere, standing, fallen, annexer, annexerUtf8);
+        appendText(line, *lasting.annexedElsewhere, standing, fallen, annexer, annexerUtf8, by);
     } else {
-        appendText(line, *lasting.annexedElsewhere, standing, fallen, annexer);
+        appendText(line, *lasting.annexedElsewhere, standing, fallen, annexer, {}, by);
     }
 }
 

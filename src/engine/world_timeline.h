@@ -205,12 +205,13 @@ private:
     void appendRulerLine(int table, Slot& line, int realm);
     // Appends `text` to the line in the timeline's form: {realm} and the
     // ruler and house are `realm`'s, {other} is `other`'s (-1: none), {new}
-    // is `risen`, which is also given in UTF-8 in that form.
+    // is `risen`, which is also given in UTF-8 in that form: the realm that
+    // rises from the line, or the realm `newRealm` when given.
     void appendText(Slot& line, const EventText& text, int realm, int other, QStringView risen = {},
-                    std::string_view risenUtf8 = {})
+                    std::string_view risenUtf8 = {}, int newRealm = -1)
     {
         if (!utf8_ || text.hasPlaceholders()) {
-            appendNamed(line, text, realm, other, risen, risenUtf8);
+            appendNamed(line, text, realm, other, risen, risenUtf8, newRealm);
         } else if (text.plain() && line.utf8.empty() && !line.whole) {
             line.whole = &text.utf8Source();  // most lines: one text, no name to look up
         } else {
@@ -225,7 +226,7 @@ private:
             line.utf8.assign(*std::exchange(line.whole, nullptr));
     }
     void appendNamed(Slot& line, const EventText& text, int realm, int other, QStringView risen,
-                     std::string_view risenUtf8);
+                     std::string_view risenUtf8, int newRealm);
     // Gives the line a text that is not drawn: the opening and closing
     // texts (with the same in UTF-8, which outlives the timeline), a pin's.
     void setFixedText(Slot& line, QStringView text, const std::string* utf8 = nullptr);

@@ -13,10 +13,17 @@ bool WriteChronicle(const ChronicleRequest& request, ByteSink& sink, QString* fa
     Q_ASSERT_X(format.makeWriter, "WriteChronicle", "a folder format has no stream writer");
     if (!format.makeWriter)
         return false;
+    return WriteChronicleWith(request, sink, format.makeWriter, failure);
+}
+
+bool WriteChronicleWith(const ChronicleRequest& request, ByteSink& sink, const WriterMaker& makeWriter,
+                        QString* failure)
+{
+    const OutputFormat& format = OutputFormatOf(request.format);
     engine::WorldTimeline timeline(request, format.utf8Texts ? engine::TextForm::Utf8 : engine::TextForm::Utf16);
     OutputBuffer output(sink);
     const FormatContext context(request, output, timeline.realmNames());
-    const std::unique_ptr<FormatWriter> writer = format.makeWriter(context);
+    const std::unique_ptr<FormatWriter> writer = makeWriter(context);
 
     timeline.setListener(writer.get());
     writer->begin();

@@ -49,7 +49,7 @@ ORDINARY = ["--from", "0", "--to", "999", "--increment", "2", "--seed", "1"] + \
 # A history of three realms in 400 years: wars between realms and events of
 # one realm that last, some still going on at the current year, realms that
 # fall and realms that rise.
-HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "40",
+HISTORY = ["--catalogue", "history", "--from", "-200", "--to", "200", "--increment", "15", "--seed", "42",
            "--realm", "Gondor", "--realm", "Rohan", "--realm", "Mordor"]
 
 
@@ -409,7 +409,7 @@ class HistoryRows(unittest.TestCase):
 
     def test_rows_carry_the_end_of_a_lasting_event_the_cause_and_the_fall(self):
         # A world with lasting events that end and some still going on.
-        world = [("42" if arg == "40" else arg) for arg in HISTORY]
+        world = HISTORY
         records = csv_records(world)
         rows = row_attributes(run(*world, "--format", "html").decode())
         self.assertEqual(len(rows), len(records))

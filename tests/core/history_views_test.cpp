@@ -10,6 +10,7 @@
 #include "formats/vault_writer.h"
 #include "formats/world_history.h"
 #include "engine/world_timeline.h"
+#include "shipped_worlds.h"
 #include "string_sink.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,8 @@ using engine::ChronicleLine;
 using engine::LastingEnd;
 using engine::LastingEnding;
 
-struct World {
-    const char* catalogue;
-    int realms;
-    int from;
-    int to;
-    int step;
-    unsigned seed;
-};
+// Its own type, so that its printing below names each world in the tests' names.
+struct World : test_support::ShippedWorld {};
 
 std::ostream& operator<<(std::ostream& out, const World& w)
 {
@@ -46,18 +41,7 @@ std::ostream& operator<<(std::ostream& out, const World& w)
 
 chronicle::ChronicleRequest RequestOf(const World& world)
 {
-    chronicle::OptionValues options;
-    options.catalogueFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues");
-    QStringList realms;
-    for (int r = 0; r < world.realms; ++r)
-        realms.push_back(QStringLiteral("Realm %1").arg(r + 1));
-    options.set(chronicle::Option::Realm, realms);
-    options.set(chronicle::Option::From, QString::number(world.from));
-    options.set(chronicle::Option::To, QString::number(world.to));
-    options.set(chronicle::Option::Seed, QString::number(world.seed));
-    options.set(chronicle::Option::Increment, QString::number(world.step));
-    options.set(chronicle::Option::Catalogue, QString::fromLatin1(world.catalogue));
-    auto built = chronicle::BuildRequest(options);
+    auto built = chronicle::BuildRequest(test_support::OptionsOf(world));
     EXPECT_TRUE(std::holds_alternative<chronicle::ChronicleRequest>(built));
     return std::get<chronicle::ChronicleRequest>(std::move(built));
 }

@@ -5,6 +5,7 @@
 #include "engine/world_timeline.h"
 #include "formats/chronicle_writer.h"
 #include "formats/format_writer.h"
+#include "shipped_worlds.h"
 #include "string_sink.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,8 @@ std::ostream& operator<<(std::ostream& out, const World& w)
 
 ChronicleRequest RequestOf(const World& world)
 {
-    chronicle::OptionValues options;
-    options.catalogueFolder = QStringLiteral(YEARSMITH_SOURCE_DIR "/data/catalogues");
-    QStringList realms;
-    for (int r = 0; r < world.realms; ++r)
-        realms.push_back(QStringLiteral("Realm %1").arg(r + 1));
-    options.set(chronicle::Option::Realm, realms);
-    options.set(chronicle::Option::From, QString::number(world.from));
-    options.set(chronicle::Option::To, QString::number(world.to));
-    options.set(chronicle::Option::Seed, QString::number(world.seed));
-    options.set(chronicle::Option::Increment, QString::number(world.step));
-    options.set(chronicle::Option::Catalogue, QString::fromLatin1(world.catalogue));
+    chronicle::OptionValues options = test_support::OptionsOf(
+        {world.catalogue, world.realms, world.from, world.to, world.step, world.seed});
     options.set(chronicle::Option::Format, QStringLiteral("markdown"));
     auto built = chronicle::BuildRequest(options);
     EXPECT_TRUE(std::holds_alternative<ChronicleRequest>(built));
@@ -65,19 +57,9 @@ ChronicleRequest RequestOf(const World& world)
 std::string Markdown(const ChronicleRequest& request, std::size_t mostRowBytes)
 {
     test_support::StringSink sink;
-    engine::WorldTimeline timeline(request, engine::TextForm::Utf16);
-    chronicle::OutputBuffer output(sink);
-    const chronicle::FormatContext context(request, output, timeline.realmNames());
-    const std::unique_ptr<chronicle::FormatWriter> writer = chronicle::MakeMarkdownWriter(context, mostRowBytes);
-    timeline.setListener(writer.get());
-    writer->begin();
-    while (const engine::ChronicleLine* line = timeline.next()) {
-        writer->line(*line);
-        output.maybeFlush();
-    }
-    writer->end();
-    output.flush();
-    EXPECT_FALSE(output.failed());
+    EXPECT_TRUE(chronicle::WriteChronicleWith(request, sink, [mostRowBytes](const chronicle::FormatContext& context) {
+        return chronicle::MakeMarkdownWriter(context, mostRowBytes);
+    }));
     return sink.bytes;
 }
 

@@ -39,17 +39,19 @@ def wait_for(condition, what, timeout=WAIT_SECONDS):
 
 # What a test finds through the accessibility bus.
 
-def find(root, predicate, depth=0):
-    """The first accessible under root (root included) that predicate accepts."""
+def find(root, predicate, depth=0, passing_over=None):
+    """The first accessible under root (root included) that predicate accepts,
+    not looking into those of the role passing_over (a table's hundreds of
+    cells, which the bus would walk one by one)."""
     try:
         if predicate(root):
             return root
-        if depth > 12:
+        if depth > 12 or (passing_over is not None and root.getRole() == passing_over):
             return None
         for child in root:
             if child is None:
                 continue
-            found = find(child, predicate, depth + 1)
+            found = find(child, predicate, depth + 1, passing_over)
             if found is not None:
                 return found
     except Exception:  # an object that went away while walking

@@ -35,21 +35,8 @@ def test(program):
     def enabled(accessible):
         return accessible.getState().contains(pyatspi.STATE_ENABLED)
 
-    def beside_table(root, predicate, depth=0):
-        """find(), passing over the chronicle's table, whose hundreds of cells
-        the accessibility bus would walk one by one."""
-        try:
-            if predicate(root):
-                return root
-            if depth > 12 or root.getRole() == pyatspi.ROLE_TABLE:
-                return None
-            for child in root:
-                found = beside_table(child, predicate, depth + 1) if child is not None else None
-                if found is not None:
-                    return found
-        except Exception:  # an object that went away while walking
-            return None
-        return None
+    def beside_table(root, predicate):
+        return find(root, predicate, passing_over=pyatspi.ROLE_TABLE)
 
     def label(words):
         return beside_table(window, lambda a: a.getRole() == pyatspi.ROLE_LABEL and words in (a.name or ""))
