@@ -27,7 +27,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 # The page's browser tests are left out here: chromium does their work, and
 # the companion's html writer runs under the sanitizers in the other tests. So
-# are the whole-world checks of every view against the engine's facts: the
+# are the whole-world checks of every view against the engine's facts (and of
+# the window's index of lanes against a plain filter): the
 # writers, the store and the page they compare run under the sanitizers in
 # their own tests, and the ordinary pass above checks that they agree.
 ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs" --timeout 600 -LE 'browser|whole-world'
