@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     const auto time = bench_support::RatioOf(reporter, "WindowMakesAndShows", "CompanionCsv");
     if (time.valid()) {
         std::printf("time: the window making and showing 1,000 realms %.0f ms, the companion's csv %.0f ms, "
-                    "ratio %.3f (goal at most 1.3)\n",
+                    "ratio %.3f (goal at most 1.0)\n",
                     time.measured * 1e3, time.baseline * 1e3, time.ratio());
         const auto cpu = bench_support::RatioOf(reporter, "WindowMakesAndShows", "CompanionCsv", true);
         std::printf("processor time: the window %.0f ms, the companion's csv %.0f ms, ratio %.3f\n",
