@@ -30,6 +30,13 @@
     }
     var reign = reignOf(row);
     if (reign) details.append(doc.createElement("br"), "ruler: ", isolated(reign.name));
+    // Who won the war the line starts (or a partner's copy of its start),
+    // where its end says.
+    var won = row.hasAttribute("data-u") ? wonOf[row.id.slice(1)] : undefined;
+    if (won === undefined && row.hasAttribute("data-u") && row.hasAttribute("data-k"))
+      won = wonOf[row.getAttribute("data-k")];
+    if (won === "=") details.append(doc.createElement("br"), "neither side won");
+    else if (won !== undefined) details.append(doc.createElement("br"), "won by: ", isolated(realmName(Number(won))));
   }
   // A reign's ruler, house and years.
   function describeReign(reign) {
@@ -107,6 +114,20 @@
       endOf[fact.slice(0, at)] = fact.slice(at + 1);
     });
   });
+  // Who won each war whose end says so, told as its end is: by its start
+  // row, the winning realm or "=" when neither won.
+  var wonOf = {};
+  doc.querySelectorAll("#chronicle [data-w]").forEach(function (told) {
+    told.getAttribute("data-w").split(" ").forEach(function (fact) {
+      var at = fact.indexOf(":");
+      wonOf[fact.slice(0, at)] = fact.slice(at + 1);
+    });
+  });
+  // A realm's name as its rows give it.
+  function realmName(realm) {
+    var row = doc.querySelector('#chronicle tr[data-r="' + realm + '"]');
+    return row ? row.cells[1].textContent : "";
+  }
   // The end of a lasting event on the axis (in years from the start, the
   // current year's end when it goes on), from the row of its start or of a
   // partner's copy of it (which names the start row as its cause).

@@ -591,7 +591,7 @@ class PageInChromium(unittest.TestCase):
             {"key": "zoom and back", "page": cls.meet, "width": 1280, "height": 800, "steps": ["zoomIn", "zoomOut"]},
             {"key": "drag", "page": cls.meet, "width": 1280, "height": 800, "steps": ["drag"]},
             {"key": "history", "page": cls.history, "width": 1280, "height": 800,
-             "steps": ["history", "tabToCause", "hoverCause"]},
+             "steps": ["history", "tabToCause", "hoverCause", "wonWars"]},
             {"key": "history zoomed", "page": cls.history, "width": 1280, "height": 800,
              "steps": ["zoomIn", "history"]},
             {"key": "reigns", "page": cls.history, "width": 1280, "height": 800,
@@ -979,6 +979,36 @@ class PageInChromium(unittest.TestCase):
         self.assertIsNotNone(hovered["row"])
         if records[int(hovered["row"][1:])]["cause"]:
             self.assertEqual(hovered["details"].split("\n")[1], after(hovered["row"]))
+
+    def test_the_start_of_a_war_says_who_won_as_its_end_says(self):
+        page = run(*HISTORY, "--format", "html").decode()
+        won = {}
+        for told in re.findall(r'data-w="([^"]*)"', page):
+            for fact in told.split(" "):
+                start, winner = fact.split(":")
+                won[start] = winner
+        self.assertTrue(won)
+        # A realm's name by its number, from the rows and the csv of the same world.
+        records = csv_records(HISTORY)
+        rows = row_attributes(page)
+        self.assertEqual(len(rows), len(records))
+        name_of = {}
+        for row, record in zip(rows, records):
+            name_of.setdefault(row["data-r"], record["realm"])
+        told = 0
+        for start in self.results["history"]["steps"]["wonWars"]:
+            key = start["row"][1:]
+            winner = won.get(key, won.get(start["cause"]) if start["cause"] is not None else None)
+            lines = start["details"].split("\n")
+            if winner is None:
+                self.assertFalse(any(line.startswith(("won by:", "neither side won")) for line in lines), start)
+            elif winner == "=":
+                self.assertIn("neither side won", lines)
+                told += 1
+            else:
+                self.assertIn("won by: " + name_of[winner], lines)
+                told += 1
+        self.assertGreater(told, 0)
 
     def test_reigns_are_bands_that_follow_each_other_named_as_the_rulers_table_names_them(self):
         records = csv_records(HISTORY)

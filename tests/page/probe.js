@@ -206,6 +206,20 @@ const steps = {
     }
     return {tabs: -1};
   },
+  async wonWars(page) {
+    // What the details say of the start of each war whose end says who
+    // won, its mark given the focus.
+    return page.evaluate(() => {
+      const out = [];
+      for (const m of document.querySelectorAll(".m")) {
+        const row = document.getElementById(m.getAttribute("href").slice(1));
+        if (!row.hasAttribute("data-u")) continue;
+        m.focus();
+        out.push({row: row.id, cause: row.dataset.k || null, details: document.getElementById("details").innerText});
+      }
+      return out;
+    });
+  },
   async hoverCause(page) {
     // The pointer on the last mark of a line that another line made.
     const at = await page.evaluate(() => {
