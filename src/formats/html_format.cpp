@@ -125,6 +125,15 @@ public:
         std::string title;
         if (request.title)
             AppendUtf8(title, *request.title);
+        // The realms named, each written by `append`, and how many more.
+        const auto appendNamed = [&](void (*append)(std::string&, std::string_view)) {
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                append(out, named[i]);
+            }
+            out += more;
+        };
 
         out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -138,12 +147,7 @@ public:
             // Plain text: the title bar and the tab show the isolates as
             // marks of their own, and the tab's text is laid out as a whole.
             out += "Chronicle: ";
-            for (std::size_t i = 0; i < named.size(); ++i) {
-                if (i > 0)
-                    out += ", ";
-                AppendHtml(out, named[i]);
-            }
-            out += more;
+            appendNamed(AppendHtml);
             out += ", ";
             AppendHtml(out, first);
             out += " to ";
@@ -160,12 +164,7 @@ public:
             AppendBdi(out, title);
         } else {
             out += "Chronicle of ";
-            for (std::size_t i = 0; i < named.size(); ++i) {
-                if (i > 0)
-                    out += ", ";
-                AppendBdi(out, named[i]);
-            }
-            out += more;
+            appendNamed(AppendBdi);
         }
         out += "</h1>\n<p class=\"sub\">";
         AppendBdi(out, first);
