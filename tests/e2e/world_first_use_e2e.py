@@ -11,6 +11,7 @@ Usage (under dbus-run-session):
 Exit code 77 when the machine lacks what the test needs."""
 
 import os
+import re
 
 from desktop_session import ProgramOnDesktop, SessionError, find, run_program_test, text_of, wait_for
 
@@ -60,6 +61,13 @@ def test(program):
     def status(words):
         return find(window, lambda a: a.getRole() == pyatspi.ROLE_LABEL and words in a.name)
 
+    # The status of a world made: its lines and realms (realms rise in a
+    # history world, so their count is not the count given) and its seed.
+    def made(other_than=None):
+        said = find(window, lambda a: a.getRole() == pyatspi.ROLE_LABEL
+                    and re.search(r"\d+ lines, \d+ realms", a.name or "") is not None)
+        return said.name if said is not None and said.name != other_than else None
+
     def dialog(title):
         return wait_for(lambda: find(app, lambda a: a.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
                                      and showing(a) and (title is None or a.name == title)),
@@ -81,12 +89,12 @@ def test(program):
     for attempt in range(3):
         named("Make world", pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
         try:
-            wait_for(lambda: status("lines, 1 realms") or status("Making the world"), "the making started",
+            wait_for(lambda: made() or status("Making the world"), "the making started",
                      timeout=15)
             break
         except SessionError:
             print(f"note: Make world pressed again (attempt {attempt + 2})")
-    wait_for(lambda: status("lines, 1 realms"), "the world made", timeout=60)
+    first_world = wait_for(made, "the world made", timeout=60)
 
     # A current year out of range: told in a box; once it is closed, told
     # beside To, which has the focus.
@@ -123,7 +131,7 @@ def test(program):
     # on the filter of the web page it offers.
     session.run(["xdotool", "key", "ctrl+r"])
     try:
-        wait_for(lambda: status("lines, 1 realms"), "the world made again", timeout=60)
+        wait_for(lambda: made(other_than=first_world), "the world made again", timeout=60)
     except SessionError:
         raise SessionError("\n".join(l for l in dump(window) if "label" in l))
     focus(to, "To")
